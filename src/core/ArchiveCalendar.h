@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace quorvel {
+
+// The Gregorian calendar in one time zone: how instants become calendar days.
+// Injected everywhere a date turns into a day so tests need no real midnight.
+class ArchiveCalendar
+{
+public:
+    ArchiveCalendar() : m_timeZone(QTimeZone::systemTimeZone()) {}
+    explicit ArchiveCalendar(QTimeZone timeZone) : m_timeZone(std::move(timeZone)) {}
+
+    // The calendar of the system's current time zone.
+    [[nodiscard]] static ArchiveCalendar current() { return ArchiveCalendar(QTimeZone::systemTimeZone()); }
+
+    [[nodiscard]] const QTimeZone& timeZone() const { return m_timeZone; }
+    [[nodiscard]] QDate dateOf(const QDateTime& instant) const { return instant.toTimeZone(m_timeZone).date(); }
+    [[nodiscard]] QDateTime startOfDay(QDate date) const { return date.startOfDay(m_timeZone); }
+    [[nodiscard]] QDateTime startOfNextDay(QDate date) const { return date.addDays(1).startOfDay(m_timeZone); }
+
+    friend bool operator==(const ArchiveCalendar& a, const ArchiveCalendar& b) { return a.m_timeZone == b.m_timeZone; }
+
+private:
+    QTimeZone m_timeZone;
+};
+
+} // namespace quorvel

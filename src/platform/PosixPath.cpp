@@ -1,0 +1,85 @@
+#include "platform/PosixPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace quorvel::PosixPath {
+
+QByteArray encode(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString standardized(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    QString absolute = path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
+    QStringList kept;
+    for (const QString& piece : absolute.split(u'/', Qt::SkipEmptyParts)) {
+        if (piece == u".")
+            continue;
+        if (piece == u"..") {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            continue;
+        }
+        kept.append(piece);
+    }
+    return u'/' + kept.join(u'/');
+}
+
+QString resolvingSymlinks(const QString& path)
+{
+    // Resolve the longest existing prefix, then re-attach the rest unchanged.
+    const QString standard = standardized(path);
+    QStringList pieces = components(standard);
+    QStringList tail;
+    while (true) {
+        const QString prefix = u'/' + pieces.join(u'/');
+        char buffer[PATH_MAX];
+        if (::realpath(encode(prefix).constData(), buffer)) {
+            QString resolved = QFile::decodeName(buffer);
+            for (const QString& piece : tail)
+                resolved = appending(resolved, piece);
+            return standardized(resolved);
+        }
+        if (pieces.isEmpty())
+            return standard;
+        tail.prepend(pieces.takeLast());
+    }
+}
+
+QString appending(const QString& directory, const QString& component)
+{
+    if (directory.endsWith(u'/'))
+        return directory + component;
+    return directory + u'/' + component;
+}
+
+QString lastComponent(const QString& path)
+{
+    const QStringList pieces = components(path);
+    return pieces.isEmpty() ? QString() : pieces.last();
+}
+
+QStringList components(const QString& path)
+{
+    return path.split(u'/', Qt::SkipEmptyParts);
+}
+
+bool isRepresentableName(const char* name)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(QByteArrayView(name, qsizetype(std::strlen(name))));
+    return !decoder.hasError();
+}
+
+} // namespace quorvel::PosixPath
