@@ -1,0 +1,13 @@
+#pragma once
+
+#include <chrono>
+
+namespace quorvel {
+
+// System uptime from CLOCK_MONOTONIC. Components that measure quiet intervals take an uptime
+// source as a std::function so tests can step it instead of sleeping.
+using Uptime = std::chrono::nanoseconds;
+
+[[nodiscard]] Uptime monotonicUptime();
+
+} // namespace quorvel
