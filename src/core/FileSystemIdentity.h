@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace quorvel::FileSystemIdentity {
+
+// "v2:" + lower-case volume UUID + ":" + inode of the path's own entry (a final link is not
+// followed). None on any doubt, including the entry being replaced while it was identified.
+[[nodiscard]] std::optional<QString> identifier(const QString& path, bool requireDirectory, bool allowSymbolicLink);
+
+struct Components
+{
+    bool isLegacy = false;
+    quint64 inode = 0;
+};
+
+// Parses the current form or the legacy "device:inode" form of earlier versions.
+[[nodiscard]] std::optional<Components> components(QStringView text);
+
+// Equal texts match; a stored legacy identity also matches a current one with the same inode.
+[[nodiscard]] bool matches(QStringView stored, QStringView current);
+
+} // namespace quorvel::FileSystemIdentity
