@@ -1,0 +1,281 @@
+#include "core/ArchiveEngine.h"
+
+#include "core/CollisionNameResolver.h"
+#include "core/HeldAdvisoryFileLock.h"
+#include "core/QuorvelDirectoryOwnershipMarker.h"
+#include "platform/PosixFileSystem.h"
+#include "platform/PosixPath.h"
+
+#include <sys/stat.h>
+
+#include <variant>
+
+namespace quorvel {
+namespace {
+
+using Kind = ArchiveEngineError::Kind;
+
+bool isLink(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(PosixPath::encode(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+} // namespace
+
+ArchiveEngine::ArchiveEngine(ArchiveCalendar calendar, ArchiveFileOperations operations)
+    : m_router(std::move(calendar)), m_operations(std::move(operations))
+{
+}
+
+bool ArchiveEngine::isStrictDescendant(const QString& candidate, const QString& root)
+{
+    QString prefix = PosixPath::standardized(root);
+    if (!prefix.endsWith(u'/'))
+        prefix += u'/';
+    return PosixPath::standardized(candidate).startsWith(prefix);
+}
+
+bool ArchiveEngine::containsSymbolicLink(const QString& base, const QStringList& components) const
+{
+    // lstat rather than an existence test that follows links, so a dangling link counts too.
+    QString step = base;
+    for (const QString& component : components) {
+        step = PosixPath::appending(step, component);
+        if (isLink(step))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> ArchiveEngine::safeDescendant(const QString& root, const QString& relativePath) const
+{
+    const QStringList pieces = relativePath.split(u'/');
+    if (relativePath.isEmpty())
+        return std::nullopt;
+    for (const QString& piece : pieces) {
+        if (piece.isEmpty() || piece == u"." || piece == u"..")
+            return std::nullopt;
+    }
+    const QString standardRoot = PosixPath::standardized(root);
+    QString candidate = standardRoot;
+    for (const QString& piece : pieces)
+        candidate = PosixPath::appending(candidate, piece);
+    candidate = PosixPath::standardized(candidate);
+
+    if (!isStrictDescendant(PosixPath::resolvingSymlinks(candidate), PosixPath::resolvingSymlinks(standardRoot)))
+        return std::nullopt;
+    if (containsSymbolicLink(standardRoot, pieces))
+        return std::nullopt;
+    return candidate;
+}
+
+QStringList ArchiveEngine::missingAncestorContainers(const QString& root, const QString& relativePath) const
+{
+    const QStringList pieces = relativePath.split(u'/', Qt::SkipEmptyParts);
+    QStringList missing;
+    if (pieces.size() < 2)
+        return missing;
+    QString step = PosixPath::standardized(root);
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        step = PosixPath::appending(step, pieces[i]);
+        if (!m_operations.fileExists(step))
+            missing.append(step);
+    }
+    return missing;
+}
+
+bool ArchiveEngine::isSafeFileSource(const QString& source, const QString& root, int maximumDepth) const
+{
+    const QString standardSource = PosixPath::standardized(source);
+    const QString standardRoot = PosixPath::standardized(root);
+    const QStringList sourcePieces = PosixPath::components(standardSource);
+    const QStringList rootPieces = PosixPath::components(standardRoot);
+    if (sourcePieces.size() <= rootPieces.size() || sourcePieces.mid(0, rootPieces.size()) != rootPieces)
+        return false;
+    const QStringList remainder = sourcePieces.mid(rootPieces.size());
+    if (remainder.size() > maximumDepth)
+        return false;
+    if (containsSymbolicLink(standardRoot, remainder))
+        return false;
+    return isStrictDescendant(PosixPath::resolvingSymlinks(standardSource), PosixPath::resolvingSymlinks(standardRoot));
+}
+
+std::expected<void, ArchiveEngineError> ArchiveEngine::confirmDayFolder(const QString& root,
+                                                                        const QString& relativePath,
+                                                                        const QString& dayFolder) const
+{
+    const auto resolved = safeDescendant(root, relativePath);
+    if (!resolved || PosixPath::standardized(*resolved) != PosixPath::standardized(dayFolder) ||
+        !m_operations.isDirectory(dayFolder))
+        return std::unexpected(ArchiveEngineError{Kind::unsafeDestination, dayFolder});
+    return {};
+}
+
+ArchiveFolderPreparationResult ArchiveEngine::prepareTargetFolder(const ArchiveDay& day, const ArchiveDay& reference,
+                                                                  const QString& root) const
+{
+    const ArchiveRoute route = m_router.route(day, reference);
+    const QString standardRoot = PosixPath::standardized(root);
+    const QString relativePath = route.relativePath();
+
+    ArchiveFolderPreparationResult result;
+    result.sourceDay = day;
+    result.relativeFolderPath = relativePath;
+
+    const auto dayFolder = safeDescendant(standardRoot, relativePath);
+    if (!dayFolder) {
+        result.folderPath = standardRoot;
+        result.errorMessage = invalidRouteMessage;
+        return result;
+    }
+    result.folderPath = *dayFolder;
+
+    const bool existedBefore = m_operations.fileExists(*dayFolder);
+    const QStringList missingContainers = missingAncestorContainers(standardRoot, relativePath);
+
+    const auto prepared = [&]() -> std::expected<void, QString> {
+        if (existedBefore && !m_operations.isDirectory(*dayFolder))
+            return std::unexpected(ArchiveEngineError{Kind::destinationIsNotDirectory, *dayFolder}.description());
+        if (auto created = m_operations.createDirectory(*dayFolder); !created)
+            return std::unexpected(created.error());
+        if (auto confirmed = confirmDayFolder(standardRoot, relativePath, *dayFolder); !confirmed)
+            return std::unexpected(confirmed.error().description());
+        result.directoryIdentity = m_operations.directoryIdentity(*dayFolder);
+        if (!result.directoryIdentity)
+            return std::unexpected(ArchiveEngineError{Kind::directoryIdentityUnavailable, *dayFolder}.description());
+        for (const QString& container : missingContainers)
+            static_cast<void>(QuorvelDirectoryOwnershipMarker::markContainer(container)); // best effort
+        if (existedBefore) {
+            result.ownershipDateIdentifier = QuorvelDirectoryOwnershipMarker::dateIdentifier(*dayFolder);
+        } else {
+            if (auto marked = QuorvelDirectoryOwnershipMarker::mark(*dayFolder, day.encoded()); !marked)
+                return std::unexpected(PosixFileSystem::errorDescription(marked.error()));
+            result.ownershipDateIdentifier = day.encoded();
+        }
+        return {};
+    }();
+
+    if (prepared) {
+        result.wasCreated = !existedBefore;
+        result.succeeded = true;
+        return result;
+    }
+    // Leave no empty day folder of ours behind; containers and their markers stay.
+    if (!existedBefore && m_operations.fileExists(*dayFolder)) {
+        const auto contents = m_operations.directoryContents(*dayFolder);
+        if (contents && contents->isEmpty())
+            static_cast<void>(m_operations.removeItem(*dayFolder));
+    }
+    result.directoryIdentity.reset();
+    result.ownershipDateIdentifier.reset();
+    result.errorMessage = prepared.error();
+    return result;
+}
+
+bool ArchiveEngine::discardPreparedTargetFolderIfEmpty(const ArchiveFolderPreparationResult& preparation,
+                                                       const QString& root) const
+{
+    if (!preparation.succeeded || !preparation.wasCreated || !preparation.directoryIdentity)
+        return false;
+    const auto resolved = safeDescendant(PosixPath::standardized(root), preparation.relativeFolderPath);
+    if (!resolved || *resolved != PosixPath::standardized(preparation.folderPath))
+        return false;
+    if (m_operations.directoryIdentity(*resolved) != preparation.directoryIdentity)
+        return false;
+    const auto contents = m_operations.directoryContents(*resolved);
+    if (!contents || !contents->isEmpty())
+        return false;
+    return m_operations.removeItem(*resolved).has_value();
+}
+
+ArchiveFileMoveResult ArchiveEngine::moveFile(const QString& source, const ArchiveDay& sourceDay,
+                                              const ArchiveDay& reference, const QString& root,
+                                              const std::optional<QString>& expectedSourceIdentity,
+                                              const std::optional<QString>& expectedTargetDirectoryIdentity) const
+{
+    return moveItem(source, sourceDay, reference, root, expectedSourceIdentity, expectedTargetDirectoryIdentity,
+                    nullptr);
+}
+
+ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const ArchiveDay& sourceDay,
+                                              const ArchiveDay& reference, const QString& root,
+                                              const std::optional<QString>& expectedSourceIdentity,
+                                              const std::optional<QString>& expectedTargetDirectoryIdentity,
+                                              const FolderMoveHoldAcquirer* folderHold) const
+{
+    const ArchiveRoute route = m_router.route(sourceDay, reference);
+    const QString standardRoot = PosixPath::standardized(root);
+    const QString relativePath = route.relativePath();
+    const bool isFolder = folderHold != nullptr;
+
+    ArchiveFileMoveResult result;
+    result.sourcePath = source;
+    result.destinationPath = standardRoot;
+    result.sourceDay = sourceDay;
+    result.relativeFolderPath = relativePath;
+
+    if (!isSafeFileSource(source, standardRoot, isFolder ? 1 : 2)) {
+        result.errorMessage = unsafeSourceMessage;
+        return result;
+    }
+    const auto dayFolder = safeDescendant(standardRoot, relativePath);
+    if (!dayFolder) {
+        result.errorMessage = invalidRouteMessage;
+        return result;
+    }
+
+    const QString standardSource = PosixPath::standardized(source);
+    const QString name = PosixPath::lastComponent(standardSource);
+    QString destination = PosixPath::appending(*dayFolder, name);
+    const bool alreadyInPlace = destination == standardSource;
+    if (alreadyInPlace) {
+        destination = standardSource;
+    } else if (m_operations.fileExists(destination)) {
+        destination = PosixPath::appending(
+            *dayFolder, CollisionNameResolver::freeName(name, isFolder, [&](const QString& candidate) {
+                return m_operations.fileExists(PosixPath::appending(*dayFolder, candidate));
+            }));
+    }
+    result.destinationPath = destination;
+
+    const auto moved = [&]() -> std::expected<void, QString> {
+        if (auto created = m_operations.createDirectory(*dayFolder); !created)
+            return std::unexpected(created.error());
+        if (auto confirmed = confirmDayFolder(standardRoot, relativePath, *dayFolder); !confirmed)
+            return std::unexpected(confirmed.error().description());
+        if (expectedTargetDirectoryIdentity &&
+            m_operations.directoryIdentity(*dayFolder) != expectedTargetDirectoryIdentity)
+            return std::unexpected(ArchiveEngineError{Kind::destinationIdentityChanged, *dayFolder}.description());
+
+        // Held until the end of the move; keeps cooperating writers out.
+        std::variant<std::monostate, HeldAdvisoryFileLock, std::unique_ptr<ArchiveMoveHold>> hold;
+        if (isFolder) {
+            auto guard = (*folderHold)(standardRoot);
+            if (!guard)
+                return std::unexpected(guard.error());
+            hold = std::move(*guard);
+        } else {
+            auto lock = HeldAdvisoryFileLock::acquire(standardSource);
+            if (!lock)
+                return std::unexpected(ArchiveEngineError{Kind::sourceIsBusy, standardSource}.description());
+            hold = std::move(*lock);
+        }
+
+        if (expectedSourceIdentity && m_operations.itemIdentity(standardSource) != expectedSourceIdentity)
+            return std::unexpected(ArchiveEngineError{Kind::sourceIdentityChanged, standardSource}.description());
+        if (alreadyInPlace)
+            return {};
+        // Never replaces: a name that appeared since the collision check makes the move fail.
+        return m_operations.moveItem(standardSource, destination);
+    }();
+
+    if (!moved) {
+        result.errorMessage = moved.error();
+        return result;
+    }
+    result.succeeded = true;
+    return result;
+}
+
+} // namespace quorvel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/ArchiveEngineError.h"
+#include "core/ArchiveEngineResults.h"
+#include "core/ArchiveFileOperations.h"
+#include "core/ArchiveMoveHold.h"
+#include "core/ArchivePathRouter.h"
+
+namespace quorvel {
+
+// The only component that creates day folders and moves items into them. Every path under the
+// Downloads folder is re-resolved and every identity re-checked right before it is used. Calls are
+// synchronous; the controller runs the engine inside an Actor so calls never overlap. Nothing
+// here throws: failures come back as results with an error message.
+class ArchiveEngine
+{
+public:
+    explicit ArchiveEngine(ArchiveCalendar calendar = ArchiveCalendar::current(),
+                           ArchiveFileOperations operations = ArchiveFileOperations::live());
+
+    // Creates (or finds) the day's folder chain and marks what it created.
+    [[nodiscard]] ArchiveFolderPreparationResult prepareTargetFolder(const ArchiveDay& day, const ArchiveDay& reference,
+                                                                     const QString& root) const;
+    // Removes a folder that the preparation created if it is still empty and still the same folder.
+    bool discardPreparedTargetFolderIfEmpty(const ArchiveFolderPreparationResult& preparation,
+                                            const QString& root) const;
+    // Moves a regular file (top level or one folder below) into its day folder under a free name,
+    // holding an exclusive advisory lock on it.
+    [[nodiscard]] ArchiveFileMoveResult moveFile(const QString& source, const ArchiveDay& sourceDay,
+                                                 const ArchiveDay& reference, const QString& root,
+                                                 const std::optional<QString>& expectedSourceIdentity,
+                                                 const std::optional<QString>& expectedTargetDirectoryIdentity) const;
+    // With `folderHold` the source is a top-level folder moved whole while the hold is taken.
+    [[nodiscard]] ArchiveFileMoveResult moveItem(const QString& source, const ArchiveDay& sourceDay,
+                                                 const ArchiveDay& reference, const QString& root,
+                                                 const std::optional<QString>& expectedSourceIdentity,
+                                                 const std::optional<QString>& expectedTargetDirectoryIdentity,
+                                                 const FolderMoveHoldAcquirer* folderHold) const;
+
+    // The path checks shared by preparation, moves and migration.
+    [[nodiscard]] std::optional<QString> safeDescendant(const QString& root, const QString& relativePath) const;
+    [[nodiscard]] QStringList missingAncestorContainers(const QString& root, const QString& relativePath) const;
+    [[nodiscard]] bool isSafeFileSource(const QString& source, const QString& root, int maximumDepth) const;
+    [[nodiscard]] bool containsSymbolicLink(const QString& base, const QStringList& components) const;
+    [[nodiscard]] static bool isStrictDescendant(const QString& candidate, const QString& root);
+
+    [[nodiscard]] const ArchivePathRouter& router() const { return m_router; }
+    [[nodiscard]] const ArchiveFileOperations& operations() const { return m_operations; }
+
+    static inline const QString invalidRouteMessage = QStringLiteral("目标路径无效。");
+    static inline const QString unsafeSourceMessage =
+        QStringLiteral("来源文件不在“下载”目录顶层或下一层安全路径中。");
+
+private:
+    // The day folder exists, is a directory and still resolves to the same safe place.
+    [[nodiscard]] std::expected<void, ArchiveEngineError> confirmDayFolder(const QString& root,
+                                                                           const QString& relativePath,
+                                                                           const QString& dayFolder) const;
+
+    ArchivePathRouter m_router;
+    ArchiveFileOperations m_operations;
+};
+
+} // namespace quorvel
