@@ -1,0 +1,28 @@
+#pragma once
+
+#include "records/HistoryClassification.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+// One file (or package) of a whole-tree scan of the Downloads folder. Dates are UTC with
+// millisecond precision, which survives the round trip through the index's REAL columns.
+struct DownloadFileSnapshot
+{
+    QString fileSystemIdentity;
+    QString relativePath; // below the scanned root, components joined with "/"
+    QString fileName;
+    std::optional<quint64> size;
+    std::optional<QDateTime> creationDate;
+    std::optional<QDateTime> modificationDate;
+    HistoryFileCategory fileCategory = HistoryFileCategory::unknown;
+    bool isPackage = false;
+
+    friend bool operator==(const DownloadFileSnapshot&, const DownloadFileSnapshot&) = default;
+};
+
+} // namespace quorvel

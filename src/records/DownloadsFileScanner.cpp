@@ -1,0 +1,287 @@
+#include "records/DownloadsFileScanner.h"
+
+#include "platform/PosixFileSystem.h"
+#include "platform/PosixPath.h"
+#include "records/FileTypeClassifier.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+const QString identityFailure = QStringLiteral("无法验证文件身份或相对路径。");
+
+struct DirectoryCloser
+{
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+using DirectoryStream = std::unique_ptr<DIR, DirectoryCloser>;
+
+// A folder whose entries are being read; its descriptor stays open while its sub-folders are
+// walked, so every descent is relative to a folder already verified not to be a link.
+struct OpenFolder
+{
+    DirectoryStream stream;
+    QString relativePath; // "" for the root
+};
+
+bool isValidRelativePath(const QString& text)
+{
+    if (text.isEmpty() || text.startsWith(u'/') || text.endsWith(u'/') || text.contains(QChar(0)))
+        return false;
+    for (QStringView piece : QStringView(text).split(u'/')) {
+        if (piece.isEmpty() || piece == u"." || piece == u"..")
+            return false;
+    }
+    return true;
+}
+
+// Decodes a directory entry name; absent when it is not valid UTF-8 (such names cannot be recorded).
+std::optional<QString> decodedName(const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    bool ascii = true;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(name[i]) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return QString::fromLatin1(name, qsizetype(length));
+    if (!PosixPath::isRepresentableName(name))
+        return std::nullopt;
+    return QString::fromUtf8(name, qsizetype(length));
+}
+
+QDateTime utcDate(const struct statx_timestamp& stamp)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1'000'000, QTimeZone::utc());
+}
+
+class TreeWalk
+{
+public:
+    explicit TreeWalk(QString root) : m_root(std::move(root)) {}
+
+    std::expected<QList<DownloadFileSnapshot>, DownloadsFileScannerError> run()
+    {
+        const int rootFd = ::open(PosixPath::encode(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (rootFd < 0)
+            return std::unexpected(DownloadsFileScannerError::unableToEnumerate(m_root));
+        DirectoryStream rootStream(::fdopendir(rootFd));
+        if (!rootStream) {
+            ::close(rootFd);
+            return std::unexpected(DownloadsFileScannerError::unableToEnumerate(m_root));
+        }
+        m_folders.push_back({std::move(rootStream), QString()});
+
+        while (!m_folders.empty()) {
+            OpenFolder& folder = m_folders.back();
+            errno = 0;
+            const dirent* entry = ::readdir(folder.stream.get());
+            if (!entry) {
+                if (errno != 0)
+                    return std::unexpected(DownloadsFileScannerError::incompleteScan(
+                        absolutePath(folder.relativePath), PosixFileSystem::errorDescription(errno)));
+                m_folders.pop_back();
+                continue;
+            }
+            if (auto failure = visit(folder, *entry))
+                return std::unexpected(std::move(*failure));
+        }
+        return std::move(m_snapshots);
+    }
+
+private:
+    QString absolutePath(const QString& relative) const
+    {
+        return relative.isEmpty() ? m_root : PosixPath::appending(m_root, relative);
+    }
+
+    std::optional<DownloadsFileScannerError> visit(const OpenFolder& folder, const dirent& entry)
+    {
+        const char* rawName = entry.d_name;
+        if (rawName[0] == '.' && (rawName[1] == '\0' || (rawName[1] == '.' && rawName[2] == '\0')))
+            return std::nullopt;
+        // Links, devices, sockets and pipes are never listed; no metadata is needed to skip them.
+        switch (entry.d_type) {
+        case DT_LNK:
+        case DT_FIFO:
+        case DT_SOCK:
+        case DT_CHR:
+        case DT_BLK:
+            return std::nullopt;
+        default:
+            break;
+        }
+        const std::optional<QString> name = decodedName(rawName);
+        if (!name)
+            return std::nullopt;
+        const QString relative = folder.relativePath.isEmpty() ? *name : folder.relativePath + u'/' + *name;
+        const int folderFd = ::dirfd(folder.stream.get());
+
+        if (entry.d_type == DT_DIR)
+            return descend(folderFd, rawName, relative);
+
+        struct statx info
+        {
+        };
+        if (::statx(folderFd, rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
+                    STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) != 0)
+            return DownloadsFileScannerError::incompleteScan(absolutePath(relative),
+                                                             PosixFileSystem::errorDescription(errno));
+        if (S_ISDIR(info.stx_mode))
+            return descend(folderFd, rawName, relative);
+        if (!S_ISREG(info.stx_mode))
+            return std::nullopt;
+        return record(info, *name, relative);
+    }
+
+    std::optional<DownloadsFileScannerError> descend(int parentFd, const char* rawName, const QString& relative)
+    {
+        // O_NOFOLLOW: a folder swapped for a link after it was listed fails instead of being followed.
+        const int fd = ::openat(parentFd, rawName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return DownloadsFileScannerError::incompleteScan(absolutePath(relative),
+                                                             PosixFileSystem::errorDescription(errno));
+        DirectoryStream stream(::fdopendir(fd));
+        if (!stream) {
+            const int error = errno;
+            ::close(fd);
+            return DownloadsFileScannerError::incompleteScan(absolutePath(relative),
+                                                             PosixFileSystem::errorDescription(error));
+        }
+        m_folders.push_back({std::move(stream), relative});
+        return std::nullopt;
+    }
+
+    std::optional<DownloadsFileScannerError> record(const struct statx& info, const QString& name,
+                                                    const QString& relative)
+    {
+        // The identity is built from the same statx result as the metadata, so both describe one
+        // and the same file even if the path is replaced meanwhile.
+        const std::optional<QString> volume = volumeOf(makedev(info.stx_dev_major, info.stx_dev_minor), relative);
+        if (!volume || !(info.stx_mask & STATX_INO))
+            return DownloadsFileScannerError::incompleteScan(absolutePath(relative), identityFailure);
+
+        DownloadFileSnapshot snapshot;
+        snapshot.fileSystemIdentity = QStringLiteral("v2:") + *volume + u':' + QString::number(quint64(info.stx_ino));
+        snapshot.relativePath = relative;
+        snapshot.fileName = name;
+        if (info.stx_mask & STATX_SIZE)
+            snapshot.size = quint64(info.stx_size);
+        if (info.stx_mask & STATX_BTIME)
+            snapshot.creationDate = utcDate(info.stx_btime);
+        if (info.stx_mask & STATX_MTIME)
+            snapshot.modificationDate = utcDate(info.stx_mtime);
+        snapshot.fileCategory = categoryOf(name);
+        m_snapshots.append(std::move(snapshot));
+        return std::nullopt;
+    }
+
+    std::optional<QString> volumeOf(dev_t device, const QString& relative)
+    {
+        if (const auto found = m_volumes.constFind(device); found != m_volumes.cend())
+            return *found;
+        const std::optional<QString> uuid = PosixFileSystem::volumeUuid(absolutePath(relative));
+        if (!uuid || uuid->isEmpty())
+            return std::nullopt;
+        const QString lowered = uuid->toLower();
+        m_volumes.insert(device, lowered);
+        return lowered;
+    }
+
+    HistoryFileCategory categoryOf(const QString& name)
+    {
+        // The category depends on the extension alone, so one lookup serves every name sharing it.
+        const QString key = FileTypeClassifier::extension(name);
+        if (const auto found = m_categories.constFind(key); found != m_categories.cend())
+            return *found;
+        const HistoryFileCategory category = FileTypeClassifier::category(name);
+        m_categories.insert(key, category);
+        return category;
+    }
+
+    QString m_root;
+    std::vector<OpenFolder> m_folders;
+    QList<DownloadFileSnapshot> m_snapshots;
+    QHash<dev_t, QString> m_volumes;
+    QHash<QString, HistoryFileCategory> m_categories;
+};
+
+// The user's collation; the C locale has no numeric ordering, so it falls back to English rules.
+QCollator fileBrowserCollator()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+} // namespace
+
+std::expected<QList<DownloadFileSnapshot>, DownloadsFileScannerError>
+DownloadsFileScanner::snapshots(const QString& root) const
+{
+    auto result = TreeWalk(PosixPath::standardized(root)).run();
+    if (result)
+        sortByRelativePath(*result);
+    return result;
+}
+
+std::optional<QString> DownloadsFileScanner::relativePath(const QString& item, const QString& root)
+{
+    const QStringList itemPieces = PosixPath::components(PosixPath::standardized(item));
+    const QStringList rootPieces = PosixPath::components(PosixPath::standardized(root));
+    if (itemPieces.size() <= rootPieces.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < rootPieces.size(); ++i) {
+        if (itemPieces[i] != rootPieces[i])
+            return std::nullopt;
+    }
+    const QString relative = itemPieces.mid(rootPieces.size()).join(u'/');
+    if (!isValidRelativePath(relative))
+        return std::nullopt;
+    return relative;
+}
+
+void DownloadsFileScanner::sortByRelativePath(QList<DownloadFileSnapshot>& snapshots)
+{
+    const QCollator collator = fileBrowserCollator();
+    struct Keyed
+    {
+        QCollatorSortKey key;
+        qsizetype position;
+    };
+    std::vector<Keyed> keys;
+    keys.reserve(std::size_t(snapshots.size()));
+    for (qsizetype i = 0; i < snapshots.size(); ++i)
+        keys.push_back({collator.sortKey(snapshots[i].relativePath), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.key.compare(b.key) < 0; });
+
+    QList<DownloadFileSnapshot> sorted;
+    sorted.reserve(snapshots.size());
+    for (const Keyed& keyed : keys)
+        sorted.append(std::move(snapshots[keyed.position]));
+    snapshots = std::move(sorted);
+}
+
+} // namespace quorvel

@@ -1,0 +1,277 @@
+#include "records/DownloadsFileScanner.h"
+#include "records/FileTypeClassifier.h"
+
+#include "core/FileSystemIdentity.h"
+#include "platform/PosixFileSystem.h"
+#include "platform/PosixPath.h"
+#include "support/TemporaryTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace quorvel {
+namespace {
+
+using test::TemporaryTree;
+
+QStringList pathsOf(const QList<DownloadFileSnapshot>& snapshots)
+{
+    QStringList paths;
+    for (const DownloadFileSnapshot& snapshot : snapshots)
+        paths.append(snapshot.relativePath);
+    return paths;
+}
+
+void setModificationTime(const QString& path, qint64 seconds, long nanoseconds)
+{
+    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, PosixPath::encode(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// Runs `scan` where permission bits apply: directly for an ordinary user, in a child process that
+// has dropped to "nobody" when the tests run as root. Returns the error description, or "" when
+// the scan succeeded.
+QString scanDescriptionWithoutPrivileges(const QString& root)
+{
+    const auto describe = [&root]() -> QString {
+        const auto result = DownloadsFileScanner().snapshots(root);
+        return result ? QString() : result.error().description();
+    };
+    if (::geteuid() != 0)
+        return describe();
+
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const QByteArray text = describe().toUtf8();
+        const ssize_t written = ::write(channel[1], text.constData(), size_t(text.size()));
+        ::_exit(written == text.size() ? 0 : 3);
+    }
+    ::close(channel[1]);
+    QByteArray text;
+    char buffer[512];
+    ssize_t count = 0;
+    while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, count);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("child failed");
+    return QString::fromUtf8(text);
+}
+
+TEST(DownloadsFileScannerTest, EmptyFolderYieldsEmptyList)
+{
+    TemporaryTree tree;
+    const auto result = DownloadsFileScanner().snapshots(tree.root());
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->isEmpty());
+}
+
+TEST(DownloadsFileScannerTest, ListsEveryFileWithItsMetadataAndFullRelativePath)
+{
+    TemporaryTree tree;
+    const QString report = tree.writeFile(QStringLiteral("2024-05/03/report.pdf"), QByteArray(1234, 'x'));
+    tree.writeFile(QStringLiteral(".hidden"), QByteArrayLiteral("h"));
+    tree.writeFile(QStringLiteral("Day 2024-05-04/.config/settings.json"), QByteArrayLiteral("{}"));
+    tree.writeFile(QStringLiteral("empty-folder-sibling/noext"), QByteArray());
+    tree.makeDirectory(QStringLiteral("empty/nested/deeper"));
+    setModificationTime(report, 1714723200, 987654321);
+
+    // Scanning through a non-standard spelling of the root gives the same relative paths.
+    const auto result = DownloadsFileScanner().snapshots(tree.root() + QStringLiteral("/./empty/..//"));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(pathsOf(*result), (QStringList{QStringLiteral(".hidden"), QStringLiteral("2024-05/03/report.pdf"),
+                                             QStringLiteral("Day 2024-05-04/.config/settings.json"),
+                                             QStringLiteral("empty-folder-sibling/noext")}));
+
+    const DownloadFileSnapshot& pdf = (*result)[1];
+    EXPECT_EQ(pdf.fileName, QStringLiteral("report.pdf"));
+    EXPECT_EQ(pdf.size, 1234u);
+    ASSERT_TRUE(pdf.modificationDate.has_value());
+    EXPECT_EQ(pdf.modificationDate->toMSecsSinceEpoch(), 1714723200987);
+    EXPECT_EQ(pdf.creationDate, PosixFileSystem::birthTime(report));
+    EXPECT_EQ(pdf.fileCategory, FileTypeClassifier::category(u"report.pdf"));
+    EXPECT_FALSE(pdf.isPackage);
+    // The scanner's identity is the same text the identity service gives for the path.
+    EXPECT_EQ(pdf.fileSystemIdentity, FileSystemIdentity::identifier(report, false, false).value_or(QString()));
+
+    EXPECT_EQ((*result)[0].fileName, QStringLiteral(".hidden"));
+    EXPECT_EQ((*result)[2].fileCategory, FileTypeClassifier::category(u"settings.json"));
+    EXPECT_EQ((*result)[3].size, 0u);
+    EXPECT_EQ((*result)[3].fileCategory, HistoryFileCategory::unknown);
+}
+
+TEST(DownloadsFileScannerTest, HardLinksAreListedUnderEachPathWithOneIdentity)
+{
+    TemporaryTree tree;
+    const QString original = tree.writeFile(QStringLiteral("a.txt"));
+    ASSERT_EQ(::link(PosixPath::encode(original).constData(),
+                     PosixPath::encode(tree.path(QStringLiteral("b.txt"))).constData()),
+              0);
+    const auto result = DownloadsFileScanner().snapshots(tree.root());
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->size(), 2);
+    EXPECT_EQ((*result)[0].fileSystemIdentity, (*result)[1].fileSystemIdentity);
+}
+
+TEST(DownloadsFileScannerTest, SymbolicLinksAreNeverListedOrFollowed)
+{
+    TemporaryTree outside;
+    outside.writeFile(QStringLiteral("secret/outside.txt"));
+    TemporaryTree tree;
+    tree.writeFile(QStringLiteral("real/inside.txt"));
+    tree.makeSymbolicLink(QStringLiteral("link-to-inside-file"), tree.path(QStringLiteral("real/inside.txt")));
+    tree.makeSymbolicLink(QStringLiteral("link-to-inside-folder"), tree.path(QStringLiteral("real")));
+    tree.makeSymbolicLink(QStringLiteral("sub/link-to-outside-folder"), outside.path(QStringLiteral("secret")));
+    tree.makeSymbolicLink(QStringLiteral("link-to-outside-file"), outside.path(QStringLiteral("secret/outside.txt")));
+    tree.makeSymbolicLink(QStringLiteral("dangling"), tree.path(QStringLiteral("missing")));
+    tree.makeSymbolicLink(QStringLiteral("loop"), tree.path(QStringLiteral("loop")));
+
+    const auto result = DownloadsFileScanner().snapshots(tree.root());
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(pathsOf(*result), QStringList{QStringLiteral("real/inside.txt")});
+}
+
+TEST(DownloadsFileScannerTest, RootReachedThroughALinkIsScanned)
+{
+    // The authorised folder itself may be a link (a Downloads folder kept on another disk).
+    TemporaryTree tree;
+    tree.writeFile(QStringLiteral("target/file.txt"));
+    const QString link = tree.makeSymbolicLink(QStringLiteral("Downloads"), tree.path(QStringLiteral("target")));
+    const auto result = DownloadsFileScanner().snapshots(link);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(pathsOf(*result), QStringList{QStringLiteral("file.txt")});
+}
+
+TEST(DownloadsFileScannerTest, SkipsSpecialFilesAndNamesThatAreNotUtf8)
+{
+    TemporaryTree tree;
+    tree.writeFile(QStringLiteral("kept.txt"));
+    ASSERT_EQ(::mkfifo(PosixPath::encode(tree.path(QStringLiteral("pipe"))).constData(), 0600), 0);
+    const QByteArray root = PosixPath::encode(tree.root());
+    const QByteArray badFile = root + "/bad\xff.txt";
+    const QByteArray badFolder = root + "/folder\xfe";
+    const int fd = ::open(badFile.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::mkdir(badFolder.constData(), 0700), 0);
+    const int inner = ::open((badFolder + "/inner.txt").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(inner, 0);
+    ::close(inner);
+
+    const auto result = DownloadsFileScanner().snapshots(tree.root());
+    // Qt cannot name these entries, so they are removed here rather than by the temporary folder.
+    ::unlink((badFolder + "/inner.txt").constData());
+    ::rmdir(badFolder.constData());
+    ::unlink(badFile.constData());
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(pathsOf(*result), QStringList{QStringLiteral("kept.txt")});
+}
+
+TEST(DownloadsFileScannerTest, SortsLikeAFileBrowser)
+{
+    TemporaryTree tree;
+    for (const char* name : {"file10", "b", "file2", "apple", "Banana", "Apple", "2024-05/10/x", "2024-05/9/x",
+                             "2024-05/03/report.pdf", "file1"})
+        tree.writeFile(QString::fromUtf8(name));
+    const auto result = DownloadsFileScanner().snapshots(tree.root());
+    ASSERT_TRUE(result.has_value());
+    const QStringList paths = pathsOf(*result);
+    ASSERT_EQ(paths.size(), 10);
+
+    EXPECT_EQ(paths.mid(0, 3), (QStringList{QStringLiteral("2024-05/03/report.pdf"), QStringLiteral("2024-05/9/x"),
+                                            QStringLiteral("2024-05/10/x")}));
+    // Apple and apple compare equal (their order is the enumeration order) and come before b.
+    EXPECT_EQ(QSet<QString>(paths.begin() + 3, paths.begin() + 5),
+              (QSet<QString>{QStringLiteral("Apple"), QStringLiteral("apple")}));
+    EXPECT_EQ(paths.mid(5), (QStringList{QStringLiteral("b"), QStringLiteral("Banana"), QStringLiteral("file1"),
+                                         QStringLiteral("file2"), QStringLiteral("file10")}));
+}
+
+TEST(DownloadsFileScannerTest, SortIsStableForNamesThatCompareEqual)
+{
+    QList<DownloadFileSnapshot> snapshots;
+    for (const char* path : {"b", "APPLE", "a", "apple", "Apple"}) {
+        DownloadFileSnapshot snapshot;
+        snapshot.relativePath = QString::fromUtf8(path);
+        snapshots.append(snapshot);
+    }
+    DownloadsFileScanner::sortByRelativePath(snapshots);
+    EXPECT_EQ(pathsOf(snapshots), (QStringList{QStringLiteral("a"), QStringLiteral("APPLE"), QStringLiteral("apple"),
+                                               QStringLiteral("Apple"), QStringLiteral("b")}));
+}
+
+TEST(DownloadsFileScannerTest, MissingRootCannotBeEnumerated)
+{
+    TemporaryTree tree;
+    const QString missing = tree.path(QStringLiteral("nowhere"));
+    for (const QString& root : {missing, tree.writeFile(QStringLiteral("a-file"))}) {
+        SCOPED_TRACE(root.toStdString());
+        const auto result = DownloadsFileScanner().snapshots(root);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().kind, DownloadsFileScannerError::Kind::unableToEnumerate);
+        EXPECT_EQ(result.error().description(), QStringLiteral("无法递归扫描下载目录：") + root);
+    }
+}
+
+TEST(DownloadsFileScannerTest, UnreadableFolderEndsTheScanNamingThatFolder)
+{
+    TemporaryTree tree;
+    tree.writeFile(QStringLiteral("a/first.txt"));
+    tree.writeFile(QStringLiteral("m/locked/hidden.txt"));
+    tree.writeFile(QStringLiteral("z/last.txt"));
+    const QString locked = tree.path(QStringLiteral("m/locked"));
+    // Everything but the locked folder is open to every user (the check may run as "nobody").
+    for (const QString& folder :
+         {tree.root(), tree.path(QStringLiteral("a")), tree.path(QStringLiteral("m")), tree.path(QStringLiteral("z"))})
+        ASSERT_EQ(::chmod(PosixPath::encode(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(PosixPath::encode(locked).constData(), 0), 0);
+
+    const QString description = scanDescriptionWithoutPrivileges(tree.root());
+    ::chmod(PosixPath::encode(locked).constData(), 0700);
+    EXPECT_EQ(description, QStringLiteral("下载目录扫描未完成（") + locked + QStringLiteral("）：") +
+                               PosixFileSystem::errorDescription(EACCES));
+}
+
+TEST(DownloadsFileScannerTest, RelativePathOfAnItemBelowTheRoot)
+{
+    struct Row
+    {
+        const char* item;
+        const char* root;
+        std::optional<QString> expected;
+    };
+    const Row rows[] = {
+        {"/home/u/Downloads/a.txt", "/home/u/Downloads", QStringLiteral("a.txt")},
+        {"/home/u/Downloads/2024-05/03/report.pdf", "/home/u/Downloads/", QStringLiteral("2024-05/03/report.pdf")},
+        {"/home/u/Downloads/./x/../y//z", "/home/u/Downloads", QStringLiteral("y/z")},
+        {"/home/u/Downloads", "/home/u/Downloads", std::nullopt},
+        {"/home/u", "/home/u/Downloads", std::nullopt},
+        {"/home/u/Downloads2/a.txt", "/home/u/Downloads", std::nullopt},
+        {"/home/u/Downloads/../other/a.txt", "/home/u/Downloads", std::nullopt},
+        {"/elsewhere/a.txt", "/home/u/Downloads", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.item) + " below " + row.root);
+        EXPECT_EQ(DownloadsFileScanner::relativePath(QString::fromUtf8(row.item), QString::fromUtf8(row.root)),
+                  row.expected);
+    }
+}
+
+} // namespace
+} // namespace quorvel
