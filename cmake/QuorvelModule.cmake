@@ -8,8 +8,8 @@ function(quorvel_add_module name)
   target_include_directories(quorvel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(quorvel_${name} PUBLIC ${ARG_DEPENDS} PRIVATE quorvel_build_settings ${ARG_PRIVATE_DEPENDS})
   target_precompile_headers(quorvel_${name} PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:<QtCore/QString>>" "$<$<COMPILE_LANGUAGE:CXX>:<QtCore/QDateTime>>"
-    "$<$<COMPILE_LANGUAGE:CXX>:<expected>>" "$<$<COMPILE_LANGUAGE:CXX>:<optional>>")
+    "$<$<COMPILE_LANGUAGE:CXX>:<QtCore/QString$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:CXX>:<QtCore/QDateTime$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<expected$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:CXX>:<optional$<ANGLE-R>>")
 endfunction()
 
 # quorvel_add_test_suite(<module> DEPENDS <targets...>)
