@@ -1,0 +1,20 @@
+#pragma once
+
+#include "extraction/ExtractionFileStamp.h"
+
+#include <QString>
+
+namespace quorvel {
+
+// One file or folder inside an extracted folder, by its normalised path relative to the folder.
+struct ExtractedFolderTreeEntry
+{
+    QString path;
+    bool isDirectory = false;
+    quint64 size = 0; // 0 for directories
+    ExtractionFileStamp stamp;
+
+    friend bool operator==(const ExtractedFolderTreeEntry&, const ExtractedFolderTreeEntry&) = default;
+};
+
+} // namespace quorvel
