@@ -15,8 +15,7 @@ namespace quorvel {
 // Runs every call on one object on a single worker thread of its own, one call at a time and in
 // submission order. Each call returns a QFuture that a QCoro coroutine can co_await; the coroutine
 // resumes on the thread that awaited it. The wrapped class stays plain and synchronous.
-template <typename T>
-class Actor
+template <typename T> class Actor
 {
 public:
     // `purpose` names the worker thread ("com.tessmark.Quorvel.<purpose>.<uuid>").
@@ -38,8 +37,7 @@ public:
         m_thread.wait();
     }
 
-    template <typename Function>
-    auto call(Function&& function) -> QFuture<std::invoke_result_t<Function&, T&>>
+    template <typename Function> auto call(Function&& function) -> QFuture<std::invoke_result_t<Function&, T&>>
     {
         using Result = std::invoke_result_t<Function&, T&>;
         auto promise = std::make_shared<QPromise<Result>>();

@@ -17,7 +17,9 @@ using Kind = ArchiveEngineError::Kind;
 
 bool isLink(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(PosixPath::encode(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
@@ -101,9 +103,8 @@ bool ArchiveEngine::isSafeFileSource(const QString& source, const QString& root,
     return isStrictDescendant(PosixPath::resolvingSymlinks(standardSource), PosixPath::resolvingSymlinks(standardRoot));
 }
 
-std::expected<void, ArchiveEngineError> ArchiveEngine::confirmDayFolder(const QString& root,
-                                                                        const QString& relativePath,
-                                                                        const QString& dayFolder) const
+std::expected<void, ArchiveEngineError>
+ArchiveEngine::confirmDayFolder(const QString& root, const QString& relativePath, const QString& dayFolder) const
 {
     const auto resolved = safeDescendant(root, relativePath);
     if (!resolved || PosixPath::standardized(*resolved) != PosixPath::standardized(dayFolder) ||

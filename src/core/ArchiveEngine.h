@@ -48,14 +48,12 @@ public:
     [[nodiscard]] const ArchiveFileOperations& operations() const { return m_operations; }
 
     static inline const QString invalidRouteMessage = QStringLiteral("目标路径无效。");
-    static inline const QString unsafeSourceMessage =
-        QStringLiteral("来源文件不在“下载”目录顶层或下一层安全路径中。");
+    static inline const QString unsafeSourceMessage = QStringLiteral("来源文件不在“下载”目录顶层或下一层安全路径中。");
 
 private:
     // The day folder exists, is a directory and still resolves to the same safe place.
-    [[nodiscard]] std::expected<void, ArchiveEngineError> confirmDayFolder(const QString& root,
-                                                                           const QString& relativePath,
-                                                                           const QString& dayFolder) const;
+    [[nodiscard]] std::expected<void, ArchiveEngineError>
+    confirmDayFolder(const QString& root, const QString& relativePath, const QString& dayFolder) const;
 
     ArchivePathRouter m_router;
     ArchiveFileOperations m_operations;

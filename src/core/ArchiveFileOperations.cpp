@@ -32,7 +32,9 @@ std::expected<void, QString> createDirectoryWithParents(const QString& path)
         if (::mkdir(encoded.constData(), 0777) == 0)
             continue;
         const int error = errno;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (error == EEXIST && ::stat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode))
             continue;
         return std::unexpected(failure(error, current));
@@ -70,11 +72,15 @@ ArchiveFileOperations ArchiveFileOperations::live()
 {
     ArchiveFileOperations operations;
     operations.fileExists = [](const QString& path) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::lstat(PosixPath::encode(path).constData(), &info) == 0;
     };
     operations.isDirectory = [](const QString& path) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::lstat(PosixPath::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
     };
     operations.createDirectory = createDirectoryWithParents;
@@ -85,16 +91,22 @@ ArchiveFileOperations ArchiveFileOperations::live()
     };
     operations.removeItem = [](const QString& path) -> std::expected<void, QString> {
         const QByteArray encoded = PosixPath::encode(path);
-        struct stat info {};
+        struct stat info
+        {
+        };
         const bool isDirectory = ::lstat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode);
         if ((isDirectory ? ::rmdir(encoded.constData()) : ::unlink(encoded.constData())) != 0)
             return std::unexpected(failure(errno, path));
         return {};
     };
     operations.directoryContents = listDirectory;
-    operations.directoryIdentity = [](const QString& path) { return FileSystemIdentity::identifier(path, true, false); };
+    operations.directoryIdentity = [](const QString& path) {
+        return FileSystemIdentity::identifier(path, true, false);
+    };
     operations.itemIdentity = [](const QString& path) { return FileSystemIdentity::identifier(path, false, false); };
-    operations.pathEntryIdentity = [](const QString& path) { return FileSystemIdentity::identifier(path, false, true); };
+    operations.pathEntryIdentity = [](const QString& path) {
+        return FileSystemIdentity::identifier(path, false, true);
+    };
     return operations;
 }
 

@@ -9,7 +9,8 @@ ArchiveRoute ArchivePathRouter::route(const ArchiveDay& day, const ArchiveDay& r
 {
     // The year test comes first: late December seen from early January goes to the year layout.
     if (day.year != reference.year)
-        return {day, ArchiveHierarchy::yearMonthAndDay, {yearFolderName(day), monthFolderName(day), dayFolderName(day)}};
+        return {
+            day, ArchiveHierarchy::yearMonthAndDay, {yearFolderName(day), monthFolderName(day), dayFolderName(day)}};
     if (naturalDayDistance(day, reference) > recentDayDistance)
         return {day, ArchiveHierarchy::monthAndDay, {monthFolderName(day), dayFolderName(day)}};
     return {day, ArchiveHierarchy::recentDay, {dayFolderName(day)}};

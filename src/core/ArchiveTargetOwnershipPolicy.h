@@ -10,11 +10,11 @@ namespace quorvel {
 struct ArchiveTargetOwnershipDecision
 {
     enum class Kind {
-        useManaged,   // the day's managed folder, marker agrees
-        repairMarker, // the day's managed folder without a readable marker: write it, then use it
+        useManaged,     // the day's managed folder, marker agrees
+        repairMarker,   // the day's managed folder without a readable marker: write it, then use it
         registerFolder, // no record; new folder or one marked for this day: use it and record it
-        useUnmanaged, // no record; pre-existing folder without marker: use it without claiming it
-        reject,       // do not use it; `message` says why
+        useUnmanaged,   // no record; pre-existing folder without marker: use it without claiming it
+        reject,         // do not use it; `message` says why
     };
 
     Kind kind;

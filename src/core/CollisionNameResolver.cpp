@@ -14,7 +14,8 @@ QString freeName(const QString& name, bool isFolder, const std::function<bool(co
 {
     const SplitName split = isFolder ? SplitName{name, QString()} : splitFileName(name);
     for (quint64 counter = 1;; ++counter) {
-        QString candidate = split.stem + QStringLiteral(" (") + QString::number(counter) + u')' + split.extensionWithDot;
+        QString candidate =
+            split.stem + QStringLiteral(" (") + QString::number(counter) + u')' + split.extensionWithDot;
         if (!isTaken(candidate))
             return candidate;
     }

@@ -28,7 +28,9 @@ std::optional<quint64> decimal(QStringView text)
 std::optional<QString> identifier(const QString& path, bool requireDirectory, bool allowSymbolicLink)
 {
     const QByteArray encoded = PosixPath::encode(path);
-    struct stat first {};
+    struct stat first
+    {
+    };
     if (::lstat(encoded.constData(), &first) != 0)
         return std::nullopt;
     const mode_t type = first.st_mode & S_IFMT;
@@ -41,9 +43,11 @@ std::optional<QString> identifier(const QString& path, bool requireDirectory, bo
     if (!volume || volume->isEmpty())
         return std::nullopt;
 
-    struct stat second {};
-    if (::lstat(encoded.constData(), &second) != 0 || second.st_dev != first.st_dev ||
-        second.st_ino != first.st_ino || (second.st_mode & S_IFMT) != type)
+    struct stat second
+    {
+    };
+    if (::lstat(encoded.constData(), &second) != 0 || second.st_dev != first.st_dev || second.st_ino != first.st_ino ||
+        (second.st_mode & S_IFMT) != type)
         return std::nullopt;
 
     return QStringLiteral("v2:") + volume->toLower() + u':' + QString::number(quint64(first.st_ino));

@@ -13,7 +13,9 @@ std::optional<HeldAdvisoryFileLock> HeldAdvisoryFileLock::acquire(const QString&
     UniqueFd descriptor(::open(PosixPath::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!descriptor)
         return std::nullopt;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(descriptor.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     if (::flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0)

@@ -30,7 +30,9 @@ std::optional<QString> uuidFromDiskById(dev_t device)
     const QDir byUuid(QStringLiteral("/dev/disk/by-uuid"));
     const QStringList entries = byUuid.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(PosixPath::encode(byUuid.filePath(entry)).constData(), &info) != 0)
             continue;
         if (S_ISBLK(info.st_mode) && info.st_rdev == device) {
@@ -64,7 +66,9 @@ QByteArray mountDescription(dev_t device)
 
 QString derivedVolumeUuid(const QString& path, dev_t device)
 {
-    struct statfs fileSystem {};
+    struct statfs fileSystem
+    {
+    };
     QByteArray name = QByteArray::number(quint64(device));
     if (::statfs(PosixPath::encode(path).constData(), &fileSystem) == 0) {
         name += '\0' + QByteArray::number(qint64(fileSystem.f_type), 16);
@@ -86,8 +90,8 @@ std::expected<void, int> renameNoReplace(const QString& from, const QString& to)
 
 std::expected<void, int> setExtendedAttribute(const QString& path, const QByteArray& name, const QByteArray& value)
 {
-    if (::setxattr(PosixPath::encode(path).constData(), name.constData(), value.constData(), size_t(value.size()),
-                   0) != 0)
+    if (::setxattr(PosixPath::encode(path).constData(), name.constData(), value.constData(), size_t(value.size()), 0) !=
+        0)
         return std::unexpected(errno);
     return {};
 }
@@ -106,7 +110,9 @@ std::optional<QByteArray> extendedAttribute(const QString& path, const QByteArra
 
 std::optional<QDateTime> birthTime(int directoryFd, const char* name)
 {
-    struct statx info {};
+    struct statx info
+    {
+    };
     if (::statx(directoryFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &info) != 0)
         return std::nullopt;
     if (!(info.stx_mask & STATX_BTIME))
@@ -122,7 +128,9 @@ std::optional<QDateTime> birthTime(const QString& path)
 
 std::optional<QString> volumeUuid(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(PosixPath::encode(path).constData(), &info) != 0)
         return std::nullopt;
 

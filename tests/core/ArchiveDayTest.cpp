@@ -12,10 +12,12 @@ TEST(ArchiveDayTest, ParsesOnlyExactIdentifiersOfExistingDays)
         const char16_t* text;
         bool parses;
     } rows[] = {
-        {u"2024-02-29", true},  {u"2023-02-29", false}, {u"2024-04-31", false}, {u"2024-13-01", false},
-        {u"2024-00-10", false}, {u"0000-01-01", false}, {u"0001-01-01", true},  {u"9999-12-31", true},
-        {u"2024-5-03", false},  {u"2024/05/03", false}, {u" 2024-05-03", false}, {u"2024-05-03 ", false},
-        {u"2024-05-0\u0663", false}, {u"+024-05-03", false}, {u"", false},       {u"2024-05-030", false},
+        {u"2024-02-29", true},       {u"2023-02-29", false},  {u"2024-04-31", false},
+        {u"2024-13-01", false},      {u"2024-00-10", false},  {u"0000-01-01", false},
+        {u"0001-01-01", true},       {u"9999-12-31", true},   {u"2024-5-03", false},
+        {u"2024/05/03", false},      {u" 2024-05-03", false}, {u"2024-05-03 ", false},
+        {u"2024-05-0\u0663", false}, {u"+024-05-03", false},  {u"", false},
+        {u"2024-05-030", false},
     };
     for (const auto& row : rows) {
         const QString text = QString::fromUtf16(row.text);
@@ -51,8 +53,7 @@ TEST(ArchiveDayTest, SerialisesAsTextAndRejectsInvalidText)
 TEST(ArchiveDayTest, TakesTheDayOfTheCalendarsTimeZone)
 {
     const QDateTime instant(QDate(2024, 3, 10), QTime(3, 30), QTimeZone::utc());
-    EXPECT_EQ(ArchiveDay::fromDate(instant, ArchiveCalendar(QTimeZone("America/New_York"))),
-              (ArchiveDay{2024, 3, 9}));
+    EXPECT_EQ(ArchiveDay::fromDate(instant, ArchiveCalendar(QTimeZone("America/New_York"))), (ArchiveDay{2024, 3, 9}));
     EXPECT_EQ(ArchiveDay::fromDate(instant, ArchiveCalendar(QTimeZone("Asia/Shanghai"))), (ArchiveDay{2024, 3, 10}));
 }
 

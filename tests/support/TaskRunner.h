@@ -10,15 +10,13 @@
 namespace quorvel::test {
 
 namespace detail {
-template <typename T>
-struct TaskState
+template <typename T> struct TaskState
 {
     std::optional<T> value;
     bool done = false;
 };
 
-template <typename T>
-QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<TaskState<T>> state)
+template <typename T> QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<TaskState<T>> state)
 {
     state->value = co_await std::move(task);
     state->done = true;

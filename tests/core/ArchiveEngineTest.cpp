@@ -1,0 +1,294 @@
+#include "core/ArchiveEngine.h"
+#include "core/CollisionNameResolver.h"
+#include "core/FileSystemIdentity.h"
+#include "core/QuorvelDirectoryOwnershipMarker.h"
+#include "support/ForeignProcessLock.h"
+#include "support/TemporaryTree.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+namespace Marker = QuorvelDirectoryOwnershipMarker;
+
+const ArchiveDay today{2024, 6, 20};
+const ArchiveDay oldDay{2024, 6, 5};
+const ArchiveDay lastYear{2023, 12, 30};
+
+struct EmptyHold : ArchiveMoveHold
+{
+};
+
+const FolderMoveHoldAcquirer permissiveHold =
+    [](const QString&) -> std::expected<std::unique_ptr<ArchiveMoveHold>, QString> {
+    return std::make_unique<EmptyHold>();
+};
+
+class ArchiveEngineTest : public ::testing::Test
+{
+protected:
+    QString root() const { return tree.root(); }
+    ArchiveFileMoveResult moveFile(const QString& source, const ArchiveDay& day = today,
+                                   std::optional<QString> sourceIdentity = std::nullopt,
+                                   std::optional<QString> targetIdentity = std::nullopt)
+    {
+        return engine.moveFile(source, day, today, root(), sourceIdentity, targetIdentity);
+    }
+
+    test::TemporaryTree tree;
+    ArchiveEngine engine{ArchiveCalendar(QTimeZone("Europe/Berlin"))};
+};
+
+TEST_F(ArchiveEngineTest, PreparesNewRecentFolderWithDateMarkerOnly)
+{
+    const auto result = engine.prepareTargetFolder(today, today, root());
+    ASSERT_TRUE(result.succeeded) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result.relativeFolderPath, QStringLiteral("Day 2024-06-20"));
+    EXPECT_EQ(result.folderPath, tree.path(QStringLiteral("Day 2024-06-20")));
+    EXPECT_TRUE(result.wasCreated);
+    EXPECT_EQ(result.ownershipDateIdentifier, QStringLiteral("2024-06-20"));
+    EXPECT_EQ(result.directoryIdentity, FileSystemIdentity::identifier(result.folderPath, true, false));
+    EXPECT_EQ(Marker::dateIdentifier(result.folderPath), QStringLiteral("2024-06-20"));
+    EXPECT_FALSE(Marker::isManagedContainer(result.folderPath));
+}
+
+TEST_F(ArchiveEngineTest, MarksOnlyTheContainersItCreated)
+{
+    tree.makeDirectory(QStringLiteral("Year 2023")); // the user's own folder of that name
+    const auto old = engine.prepareTargetFolder(oldDay, today, root());
+    ASSERT_TRUE(old.succeeded);
+    EXPECT_EQ(old.relativeFolderPath, QStringLiteral("Month 2024-06/Day 2024-06-05"));
+    EXPECT_TRUE(Marker::isManagedContainer(tree.path(QStringLiteral("Month 2024-06"))));
+    EXPECT_FALSE(Marker::dateIdentifier(tree.path(QStringLiteral("Month 2024-06"))));
+    EXPECT_FALSE(Marker::isManagedContainer(old.folderPath));
+    EXPECT_EQ(Marker::dateIdentifier(old.folderPath), QStringLiteral("2024-06-05"));
+
+    const auto previous = engine.prepareTargetFolder(lastYear, today, root());
+    ASSERT_TRUE(previous.succeeded);
+    EXPECT_EQ(previous.relativeFolderPath, QStringLiteral("Year 2023/Month 2023-12/Day 2023-12-30"));
+    EXPECT_FALSE(Marker::isManagedContainer(tree.path(QStringLiteral("Year 2023"))));
+    EXPECT_TRUE(Marker::isManagedContainer(tree.path(QStringLiteral("Year 2023/Month 2023-12"))));
+}
+
+TEST_F(ArchiveEngineTest, ExistingFolderKeepsItsMarker)
+{
+    const QString folder = tree.makeDirectory(QStringLiteral("Day 2024-06-20"));
+    ASSERT_TRUE(Marker::mark(folder, QStringLiteral("2024-06-19")));
+    const auto marked = engine.prepareTargetFolder(today, today, root());
+    ASSERT_TRUE(marked.succeeded);
+    EXPECT_FALSE(marked.wasCreated);
+    EXPECT_EQ(marked.ownershipDateIdentifier, QStringLiteral("2024-06-19"));
+    EXPECT_EQ(Marker::dateIdentifier(folder), QStringLiteral("2024-06-19")) << "never rewritten";
+
+    const QString unmarked = tree.makeDirectory(QStringLiteral("Day 2024-06-19"));
+    const auto plain = engine.prepareTargetFolder(ArchiveDay{2024, 6, 19}, today, root());
+    ASSERT_TRUE(plain.succeeded);
+    EXPECT_FALSE(plain.ownershipDateIdentifier);
+    EXPECT_FALSE(Marker::dateIdentifier(unmarked));
+}
+
+TEST_F(ArchiveEngineTest, FileInTheWayIsNotAFolder)
+{
+    tree.writeFile(QStringLiteral("Day 2024-06-20"), "not a folder");
+    const auto result = engine.prepareTargetFolder(today, today, root());
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_EQ(result.errorMessage, QStringLiteral("迁移目标不是文件夹：Day 2024-06-20"));
+    EXPECT_FALSE(result.directoryIdentity);
+    EXPECT_EQ(tree.read(QStringLiteral("Day 2024-06-20")), QByteArray("not a folder"));
+}
+
+TEST_F(ArchiveEngineTest, SymbolicLinkInsideTheRouteIsRefused)
+{
+    test::TemporaryTree elsewhere;
+    const QString inside = tree.makeDirectory(QStringLiteral("Real"));
+    for (const QString& target : {elsewhere.root(), inside}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(tree.path(QStringLiteral("Month 2024-06")));
+        tree.makeSymbolicLink(QStringLiteral("Month 2024-06"), target);
+        const auto result = engine.prepareTargetFolder(oldDay, today, root());
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_EQ(result.errorMessage, ArchiveEngine::invalidRouteMessage);
+        EXPECT_EQ(result.folderPath, root());
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Day 2024-06-05"))) << "nothing created through it";
+
+        const QString file = tree.writeFile(QStringLiteral("report.pdf"));
+        const auto move = moveFile(file, oldDay);
+        EXPECT_FALSE(move.succeeded);
+        EXPECT_EQ(move.errorMessage, ArchiveEngine::invalidRouteMessage);
+        EXPECT_TRUE(QFileInfo::exists(file));
+    }
+}
+
+TEST_F(ArchiveEngineTest, DiscardsOnlyAnEmptyFolderItCreated)
+{
+    const auto created = engine.prepareTargetFolder(today, today, root());
+    ASSERT_TRUE(created.succeeded);
+    tree.writeFile(QStringLiteral("Day 2024-06-20/kept.txt"));
+    EXPECT_FALSE(engine.discardPreparedTargetFolderIfEmpty(created, root()));
+    ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("Day 2024-06-20/kept.txt"))));
+    EXPECT_TRUE(engine.discardPreparedTargetFolderIfEmpty(created, root()));
+    EXPECT_FALSE(tree.exists(QStringLiteral("Day 2024-06-20")));
+
+    tree.makeDirectory(QStringLiteral("Day 2024-06-20"));
+    const auto existing = engine.prepareTargetFolder(today, today, root());
+    EXPECT_FALSE(engine.discardPreparedTargetFolderIfEmpty(existing, root())) << "not created by this preparation";
+    EXPECT_TRUE(tree.exists(QStringLiteral("Day 2024-06-20")));
+}
+
+TEST_F(ArchiveEngineTest, MovesUnderTheFirstFreeName)
+{
+    tree.writeFile(QStringLiteral("Day 2024-06-20/photo.jpg"), "first");
+    tree.writeFile(QStringLiteral("Day 2024-06-20/photo (1).jpg"), "second");
+    const QString source = tree.writeFile(QStringLiteral("photo.jpg"), "third");
+    const auto result = moveFile(source);
+    ASSERT_TRUE(result.succeeded) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result.destinationPath, tree.path(QStringLiteral("Day 2024-06-20/photo (2).jpg")));
+    EXPECT_EQ(result.relativeFolderPath, QStringLiteral("Day 2024-06-20"));
+    EXPECT_EQ(tree.read(QStringLiteral("Day 2024-06-20/photo (2).jpg")), QByteArray("third"));
+    EXPECT_EQ(tree.read(QStringLiteral("Day 2024-06-20/photo.jpg")), QByteArray("first"));
+    EXPECT_FALSE(tree.exists(QStringLiteral("photo.jpg")));
+
+    // A file one folder below the top level is accepted too.
+    const QString nested = tree.writeFile(QStringLiteral("Inbox/notes.txt"));
+    EXPECT_TRUE(moveFile(nested).succeeded);
+    EXPECT_TRUE(tree.exists(QStringLiteral("Day 2024-06-20/notes.txt")));
+}
+
+TEST_F(ArchiveEngineTest, MovesAFolderWholeUnderAFreeName)
+{
+    tree.makeDirectory(QStringLiteral("Day 2024-06-20/Docs"));
+    tree.writeFile(QStringLiteral("Docs/a.txt"), "a");
+    const auto result = engine.moveItem(tree.path(QStringLiteral("Docs")), today, today, root(), std::nullopt,
+                                        std::nullopt, &permissiveHold);
+    ASSERT_TRUE(result.succeeded) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result.destinationPath, tree.path(QStringLiteral("Day 2024-06-20/Docs (1)")));
+    EXPECT_EQ(tree.read(QStringLiteral("Day 2024-06-20/Docs (1)/a.txt")), QByteArray("a"));
+}
+
+TEST_F(ArchiveEngineTest, RejectsUnsafeSources)
+{
+    const QString deep = tree.writeFile(QStringLiteral("a/b/deep.txt"));
+    const QString target = tree.writeFile(QStringLiteral("target.txt"));
+    const QString link = tree.makeSymbolicLink(QStringLiteral("link.txt"), target);
+    const QString outside = test::TemporaryTree().root();
+    tree.makeDirectory(QStringLiteral("Inbox/Extracted"));
+
+    const struct
+    {
+        const char* name;
+        QString source;
+        const FolderMoveHoldAcquirer* hold;
+    } rows[] = {
+        {"two folders below", deep, nullptr},
+        {"a symbolic link", link, nullptr},
+        {"outside the root", outside + QStringLiteral("/x.txt"), nullptr},
+        {"the root itself", root(), nullptr},
+        {"extracted folder one level down", tree.path(QStringLiteral("Inbox/Extracted")), &permissiveHold},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto result = engine.moveItem(row.source, today, today, root(), std::nullopt, std::nullopt, row.hold);
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_EQ(result.errorMessage, QStringLiteral("来源文件不在“下载”目录顶层或下一层安全路径中。"));
+        EXPECT_EQ(result.destinationPath, root());
+    }
+    EXPECT_TRUE(tree.exists(QStringLiteral("a/b/deep.txt")));
+    EXPECT_FALSE(tree.exists(QStringLiteral("Day 2024-06-20")));
+}
+
+TEST_F(ArchiveEngineTest, RefusesWhenIdentitiesChanged)
+{
+    const QString source = tree.writeFile(QStringLiteral("photo.jpg"), "new");
+    const QString other = tree.writeFile(QStringLiteral("other.jpg"));
+    const auto staleIdentity = FileSystemIdentity::identifier(other, false, false);
+    const auto sourceMove = moveFile(source, today, staleIdentity);
+    EXPECT_FALSE(sourceMove.succeeded);
+    EXPECT_EQ(sourceMove.errorMessage, QStringLiteral("受管理目录的文件系统身份已变化：photo.jpg"));
+    EXPECT_EQ(tree.read(QStringLiteral("photo.jpg")), QByteArray("new"));
+
+    const auto targetMove = moveFile(source, today, std::nullopt, staleIdentity);
+    EXPECT_FALSE(targetMove.succeeded);
+    EXPECT_EQ(targetMove.errorMessage, QStringLiteral("目标目录的文件系统身份已变化：Day 2024-06-20"));
+    EXPECT_TRUE(tree.exists(QStringLiteral("photo.jpg")));
+}
+
+TEST_F(ArchiveEngineTest, ItemAlreadyInPlaceSucceedsWithoutMoving)
+{
+    const QString source = tree.writeFile(QStringLiteral("Day 2024-06-20/photo.jpg"));
+    const auto result = moveFile(source, today, FileSystemIdentity::identifier(source, false, false));
+    ASSERT_TRUE(result.succeeded);
+    EXPECT_EQ(result.destinationPath, source);
+    EXPECT_TRUE(tree.exists(QStringLiteral("Day 2024-06-20/photo.jpg")));
+    EXPECT_FALSE(tree.exists(QStringLiteral("Day 2024-06-20/photo (1).jpg")));
+}
+
+TEST_F(ArchiveEngineTest, BusySourcesStayWhereTheyAre)
+{
+    const QString source = tree.writeFile(QStringLiteral("movie.mkv"));
+    {
+        test::ForeignProcessLock foreign(source, test::ForeignProcessLock::Mode::exclusive);
+        ASSERT_TRUE(foreign.isHeld());
+        const auto result = moveFile(source);
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_EQ(result.errorMessage, QStringLiteral("文件仍被其他进程占用：movie.mkv"));
+        EXPECT_EQ(result.destinationPath, tree.path(QStringLiteral("Day 2024-06-20/movie.mkv")));
+        EXPECT_TRUE(tree.exists(QStringLiteral("movie.mkv")));
+    }
+    const QString folder = tree.makeDirectory(QStringLiteral("Folder"));
+    EXPECT_EQ(moveFile(folder).errorMessage, QStringLiteral("文件仍被其他进程占用：Folder"))
+        << "plain moves take only regular files";
+
+    const FolderMoveHoldAcquirer refusing =
+        [](const QString&) -> std::expected<std::unique_ptr<ArchiveMoveHold>, QString> {
+        return std::unexpected(QStringLiteral("refused by the guard"));
+    };
+    const auto guarded = engine.moveItem(folder, today, today, root(), std::nullopt, std::nullopt, &refusing);
+    EXPECT_EQ(guarded.errorMessage, QStringLiteral("refused by the guard"));
+    EXPECT_TRUE(tree.exists(QStringLiteral("Folder")));
+}
+
+TEST_F(ArchiveEngineTest, NameThatAppearsBeforeTheRenameIsNeverOverwritten)
+{
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    const auto liveMove = operations.moveItem;
+    operations.moveItem = [&](const QString& from, const QString& to) {
+        tree.writeFile(QStringLiteral("Day 2024-06-20/photo.jpg"), "someone else's"); // the race
+        return liveMove(from, to);
+    };
+    const ArchiveEngine racing(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
+    const QString source = tree.writeFile(QStringLiteral("photo.jpg"), "mine");
+    const auto result = racing.moveFile(source, today, today, root(), std::nullopt, std::nullopt);
+    EXPECT_FALSE(result.succeeded);
+    ASSERT_TRUE(result.errorMessage);
+    EXPECT_EQ(tree.read(QStringLiteral("photo.jpg")), QByteArray("mine"));
+    EXPECT_EQ(tree.read(QStringLiteral("Day 2024-06-20/photo.jpg")), QByteArray("someone else's"));
+}
+
+TEST(CollisionNameResolverTest, SplitsAtTheLastInnerDot)
+{
+    const struct
+    {
+        const char* name;
+        const char* stem;
+        const char* extension;
+    } rows[] = {{"archive.tar.gz", "archive.tar", ".gz"},
+                {"report.pdf", "report", ".pdf"},
+                {".env", ".env", ""},
+                {"notes.", "notes.", ""},
+                {"README", "README", ""},
+                {"a.b", "a", ".b"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto split = CollisionNameResolver::splitFileName(QString::fromLatin1(row.name));
+        EXPECT_EQ(split.stem, QString::fromLatin1(row.stem));
+        EXPECT_EQ(split.extensionWithDot, QString::fromLatin1(row.extension));
+    }
+    const auto never = [](const QString&) { return false; };
+    EXPECT_EQ(CollisionNameResolver::freeName(QStringLiteral("report.pdf"), false, never),
+              QStringLiteral("report (1).pdf"));
+    EXPECT_EQ(CollisionNameResolver::freeName(QStringLiteral("v1.2"), true, never), QStringLiteral("v1.2 (1)"));
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,115 @@
+#include "core/FileSystemIdentity.h"
+#include "support/TemporaryTree.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace quorvel {
+namespace {
+
+using FileSystemIdentity::identifier;
+
+quint64 inodeOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+TEST(FileSystemIdentityTest, IdentifiesFilesFoldersAndLinksByKind)
+{
+    test::TemporaryTree tree;
+    const QString file = tree.writeFile(QStringLiteral("photo.jpg"));
+    const QString folder = tree.makeDirectory(QStringLiteral("Docs"));
+    const QString fileLink = tree.makeSymbolicLink(QStringLiteral("link.jpg"), file);
+    const QString folderLink = tree.makeSymbolicLink(QStringLiteral("DocsLink"), folder);
+
+    const auto fileIdentity = identifier(file, false, false);
+    ASSERT_TRUE(fileIdentity);
+    static const QRegularExpression form(QStringLiteral("^v2:[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}:(\\d+)$"));
+    const auto match = form.match(*fileIdentity);
+    ASSERT_TRUE(match.hasMatch()) << fileIdentity->toStdString();
+    EXPECT_EQ(match.captured(2).toULongLong(), inodeOf(file));
+    EXPECT_EQ(identifier(file, false, false), fileIdentity) << "stable across calls";
+
+    EXPECT_FALSE(identifier(file, true, false)) << "a file is not a directory";
+    EXPECT_TRUE(identifier(folder, true, false));
+    EXPECT_NE(identifier(folder, true, false), fileIdentity);
+
+    EXPECT_FALSE(identifier(fileLink, false, false)) << "a link has no item identity";
+    const auto linkEntry = identifier(fileLink, false, true);
+    ASSERT_TRUE(linkEntry) << "but has a path-entry identity";
+    EXPECT_NE(linkEntry, fileIdentity) << "the link itself, not its target";
+    EXPECT_FALSE(identifier(folderLink, true, false)) << "a folder reached through a link has no directory identity";
+    EXPECT_FALSE(identifier(tree.path(QStringLiteral("missing")), false, true));
+}
+
+TEST(FileSystemIdentityTest, ReplacedFolderChangesIdentity)
+{
+    test::TemporaryTree tree;
+    const QString folder = tree.makeDirectory(QStringLiteral("Day 2024-05-03"));
+    const QString keep = tree.makeDirectory(QStringLiteral("keep")); // keeps the old inode from being reused
+    const auto before = identifier(folder, true, false);
+    ASSERT_TRUE(QDir().rename(folder, keep + QStringLiteral("/old")));
+    tree.makeDirectory(QStringLiteral("Day 2024-05-03"));
+    const auto after = identifier(folder, true, false);
+    ASSERT_TRUE(before && after);
+    EXPECT_NE(before, after);
+}
+
+TEST(FileSystemIdentityTest, ParsesCurrentAndLegacyForms)
+{
+    const struct
+    {
+        const char* text;
+        bool parses;
+        bool isLegacy;
+        quint64 inode;
+    } rows[] = {
+        {"v2:0f3c2a1b-1234-4abc-9def-0123456789ab:42", true, false, 42},
+        {"v2:0F3C2A1B-1234-4ABC-9DEF-0123456789AB:42", true, false, 42},
+        {"1:2", true, true, 2},
+        {"16777220:18446744073709551615", true, true, 18446744073709551615ull},
+        {"v2:not-a-uuid:42", false, false, 0},
+        {"v2::42", false, false, 0},
+        {"v3:0f3c2a1b-1234-4abc-9def-0123456789ab:42", false, false, 0},
+        {"v2:0f3c2a1b-1234-4abc-9def-0123456789ab:", false, false, 0},
+        {"v2:0f3c2a1b-1234-4abc-9def-0123456789ab:-4", false, false, 0},
+        {"v2:{0f3c2a1b-1234-4abc-9def-0123456789ab}:42", false, false, 0},
+        {"1:", false, false, 0},
+        {":2", false, false, 0},
+        {"1:x", false, false, 0},
+        {"1:+2", false, false, 0},
+        {"1:18446744073709551616", false, false, 0},
+        {"12", false, false, 0},
+        {"", false, false, 0},
+        {"1:2:3:4", false, false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const auto parts = FileSystemIdentity::components(QString::fromLatin1(row.text));
+        ASSERT_EQ(parts.has_value(), row.parses);
+        if (parts) {
+            EXPECT_EQ(parts->isLegacy, row.isLegacy);
+            EXPECT_EQ(parts->inode, row.inode);
+        }
+    }
+}
+
+TEST(FileSystemIdentityTest, LegacyIdentityMatchesOnInodeOnly)
+{
+    const QString current = QStringLiteral("v2:0f3c2a1b-1234-4abc-9def-0123456789ab:42");
+    EXPECT_TRUE(FileSystemIdentity::matches(current, current));
+    EXPECT_TRUE(FileSystemIdentity::matches(QStringLiteral("7:42"), current));
+    EXPECT_FALSE(FileSystemIdentity::matches(QStringLiteral("7:43"), current));
+    EXPECT_FALSE(FileSystemIdentity::matches(QStringLiteral("v2:0f3c2a1b-1234-4abc-9def-0123456789ac:42"), current))
+        << "a current identity on another volume never matches";
+}
+
+} // namespace
+} // namespace quorvel
