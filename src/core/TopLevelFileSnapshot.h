@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+// What the system saw of one listed item at one moment. Two snapshots are equal when every field
+// is (absent equals absent); the pipeline compares them to notice changes.
+struct TopLevelFileSnapshot
+{
+    QString url;      // the item's path as listed (not standardised)
+    QString identity; // file-system identity, or the standardised path when none can be formed
+    QString fileName;
+    bool isHidden = false; // no hidden flag on Linux: the name begins with "."
+    bool isDirectory = false;
+    bool isPackage = false; // nothing is a package on Linux
+    bool isRegularFile = false;
+    bool isSymbolicLink = false;
+    std::optional<quint64> size;
+    std::optional<QDateTime> creationDate; // statx birth time where the file system reports it
+    std::optional<QDateTime> modificationDate;
+    std::optional<QDateTime> addedToDirectoryDate; // not reported on Linux; the only mutable field
+
+    friend bool operator==(const TopLevelFileSnapshot&, const TopLevelFileSnapshot&) = default;
+};
+
+} // namespace quorvel
