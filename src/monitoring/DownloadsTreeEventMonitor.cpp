@@ -1,0 +1,481 @@
+#include "monitoring/DownloadsTreeEventMonitor.h"
+
+#include "monitoring/DownloadsTreeEventFlag.h"
+#include "monitoring/InotifyEvent.h"
+#include "platform/PosixPath.h"
+#include "platform/UniqueFd.h"
+
+#include <QFile>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <dirent.h>
+#include <fcntl.h>
+
+namespace quorvel {
+
+namespace {
+
+namespace Flag = DownloadsTreeEventFlag;
+
+constexpr quint32 folderMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB |
+                               IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+
+// Identifiers increase across every tree monitor of the process, like the platform's event ids.
+quint64 nextEventId()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+QString joined(const QString& directory, const QString& name)
+{
+    return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
+}
+
+struct DirectoryCloser
+{
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+} // namespace
+
+DownloadsTreeEventMonitor::DownloadsTreeEventMonitor(const QString& rootURL, double latency, QObject* parent,
+                                                     InotifyHub* hub)
+    : QObject(parent), m_rootURL(PosixPath::standardized(rootURL)), m_latency(latency),
+      m_hub(hub ? *hub : InotifyHub::shared())
+{
+    m_flushTimer.setSingleShot(true);
+    connect(&m_flushTimer, &QTimer::timeout, this, &DownloadsTreeEventMonitor::flush);
+}
+
+DownloadsTreeEventMonitor::~DownloadsTreeEventMonitor()
+{
+    stop();
+}
+
+std::expected<void, DownloadsTreeEventMonitor::Error> DownloadsTreeEventMonitor::start(Handler handler)
+{
+    m_handler = std::move(handler);
+    if (m_running)
+        return {};
+
+    struct stat status
+    {
+    };
+    const bool readable = ::lstat(PosixPath::encode(m_rootURL).constData(), &status) == 0;
+    if (!readable || !S_ISDIR(status.st_mode)) {
+        const int error = readable ? ENOTDIR : errno;
+        m_handler = nullptr;
+        return std::unexpected(Error::unableToCreateStream(m_rootURL, error));
+    }
+    const int error = watchSubtree(nullptr, QString(), Walk::initial);
+    if (error || !m_root) {
+        // No partial tree: a watch limit hit halfway would silently leave folders unobserved.
+        stop();
+        return std::unexpected(Error::unableToStartStream(m_rootURL, error));
+    }
+    m_running = true;
+    m_sinceFlush.invalidate();
+    return {};
+}
+
+void DownloadsTreeEventMonitor::stop()
+{
+    m_running = false;
+    m_handler = nullptr;
+    m_flushTimer.stop();
+    m_sinceFlush.invalidate();
+    m_batch.clear();
+    m_batchIndex.clear();
+    m_movedAway.clear();
+    m_unwatched.clear();
+    for (auto& [watchDescriptor, folder] : m_folders)
+        m_hub.removeWatch(folder->registration);
+    m_folders.clear();
+    m_root = nullptr;
+}
+
+int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name, Walk walk)
+{
+    struct Item
+    {
+        Folder* parent;
+        QString name;
+        QString path;
+    };
+    const quint64 mark = ++m_mark;
+    const bool reportEntries = walk == Walk::created;
+    std::vector<Item> pending;
+    pending.push_back(Item{parent, name, parent ? joined(pathOf(parent), name) : m_rootURL});
+
+    while (!pending.empty()) {
+        Item item = std::move(pending.back());
+        pending.pop_back();
+        const QByteArray encoded = PosixPath::encode(item.path);
+        // The watch comes first and the listing second: whatever appears after the watch is placed is
+        // reported by it, whatever appeared before is found by the listing.
+        auto registration = m_hub.addWatch(encoded, folderMask, this);
+        if (!registration) {
+            const int error = registration.error();
+            if (!item.parent)
+                return error;
+            if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES)
+                continue; // vanished, replaced by a file or link, or unreadable: nothing to follow
+            if (walk == Walk::initial)
+                return error;
+            if (walk != Walk::retry)
+                record(item.path, Flag::mustScanSubDirs | Flag::itemIsDir);
+            m_unwatched.push_back(
+                UnwatchedFolder{item.parent->watchDescriptor, item.parent->registration.id, item.name});
+            continue;
+        }
+        bool alreadyKnown = false;
+        Folder* folder = adopt(registration->watchDescriptor, *registration, item.parent, item.name, &alreadyKnown);
+        if (!folder || folder->seenMark == mark)
+            continue; // a folder met twice in one walk (a bind mount of an ancestor)
+        folder->seenMark = mark;
+        if (alreadyKnown && walk != Walk::resync)
+            continue; // moved here from elsewhere in the tree: its subtree is followed already
+
+        UniqueFd descriptor(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!descriptor)
+            continue;
+        std::unique_ptr<DIR, DirectoryCloser> directory(::fdopendir(descriptor.get()));
+        if (!directory)
+            continue;
+        static_cast<void>(descriptor.release());
+        while (const dirent* entry = ::readdir(directory.get())) {
+            const char* entryName = entry->d_name;
+            if (entryName[0] == '.' && (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0')))
+                continue;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat status
+                {
+                };
+                if (::fstatat(::dirfd(directory.get()), entryName, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
+            }
+            const bool isDirectory = type == DT_DIR;
+            if ((!isDirectory && !reportEntries) || !PosixPath::isRepresentableName(entryName))
+                continue;
+            const QString childName = QFile::decodeName(entryName);
+            QString childPath = joined(item.path, childName);
+            if (reportEntries) {
+                const quint32 kind = isDirectory      ? Flag::itemIsDir
+                                     : type == DT_LNK ? Flag::itemIsSymlink
+                                                      : Flag::itemIsFile;
+                record(childPath, Flag::itemCreated | kind);
+            }
+            if (isDirectory)
+                pending.push_back(Item{folder, childName, std::move(childPath)});
+        }
+    }
+    return 0;
+}
+
+DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::adopt(int watchDescriptor,
+                                                                    InotifyHub::Registration registration,
+                                                                    Folder* parent, const QString& name,
+                                                                    bool* alreadyKnown)
+{
+    const auto known = m_folders.find(watchDescriptor);
+    if (known != m_folders.end()) {
+        // The same folder under another name: it moved without us seeing both halves of the move.
+        *alreadyKnown = true;
+        m_hub.removeWatch(registration);
+        Folder* folder = known->second.get();
+        if (folder == m_root || !parent)
+            return folder;
+        for (const Folder* ancestor = parent; ancestor; ancestor = ancestor->parent) {
+            if (ancestor == folder)
+                return nullptr; // would make the tree a cycle
+        }
+        if (folder->parent != parent || folder->name != name) {
+            detach(folder);
+            attach(folder, parent, name);
+        }
+        return folder;
+    }
+    auto owned = std::make_unique<Folder>();
+    Folder* folder = owned.get();
+    folder->watchDescriptor = watchDescriptor;
+    folder->registration = registration;
+    m_folders.emplace(watchDescriptor, std::move(owned));
+    if (parent)
+        attach(folder, parent, name);
+    else
+        m_root = folder;
+    return folder;
+}
+
+void DownloadsTreeEventMonitor::attach(Folder* folder, Folder* parent, const QString& name)
+{
+    folder->parent = parent;
+    folder->name = name;
+    folder->indexInParent = parent->children.size();
+    parent->children.push_back(folder);
+}
+
+void DownloadsTreeEventMonitor::detach(Folder* folder)
+{
+    Folder* parent = std::exchange(folder->parent, nullptr);
+    if (!parent)
+        return;
+    auto& siblings = parent->children;
+    Folder* last = siblings.back();
+    siblings[folder->indexInParent] = last;
+    last->indexInParent = folder->indexInParent;
+    siblings.pop_back();
+}
+
+void DownloadsTreeEventMonitor::forgetSubtree(Folder* top)
+{
+    detach(top);
+    std::vector<Folder*> pending{top};
+    while (!pending.empty()) {
+        Folder* folder = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), folder->children.begin(), folder->children.end());
+        if (!m_movedAway.empty())
+            std::erase_if(m_movedAway, [&](const auto& moved) { return moved.second == folder; });
+        if (folder == m_root)
+            m_root = nullptr;
+        m_hub.removeWatch(folder->registration);
+        m_folders.erase(folder->watchDescriptor);
+    }
+}
+
+DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::childNamed(Folder* parent, const QString& name) const
+{
+    for (Folder* child : parent->children) {
+        if (child->name == name)
+            return child;
+    }
+    return nullptr;
+}
+
+QString DownloadsTreeEventMonitor::pathOf(const Folder* folder) const
+{
+    QStringList names;
+    for (; folder && folder != m_root; folder = folder->parent)
+        names.prepend(folder->name);
+    if (!folder)
+        return QString(); // detached while its move is being resolved
+    return names.isEmpty() ? m_rootURL : joined(m_rootURL, names.join(u'/'));
+}
+
+void DownloadsTreeEventMonitor::inotifyEvent(const InotifyEvent& event)
+{
+    const auto found = m_folders.find(event.watchDescriptor);
+    if (found == m_folders.end() || found->second->registration.id != event.registrationId)
+        return;
+    Folder* folder = found->second.get();
+    scheduleSettle();
+    if (event.name.isEmpty()) {
+        handleSelfEvent(folder, event.mask);
+        return;
+    }
+    const QByteArray rawName = event.name.toByteArray();
+    if (!PosixPath::isRepresentableName(rawName.constData()))
+        return; // such names are never recorded, and nothing inside them is followed
+    const QString base = pathOf(folder);
+    if (base.isEmpty())
+        return;
+    const QString name = QFile::decodeName(rawName);
+    const QString path = joined(base, name);
+    const bool isDirectory = event.mask & IN_ISDIR;
+    quint32 kind = isDirectory ? Flag::itemIsDir : Flag::itemIsFile;
+    if (!isDirectory && (event.mask & (IN_CREATE | IN_MOVED_TO))) {
+        struct stat status
+        {
+        };
+        if (::lstat(PosixPath::encode(path).constData(), &status) == 0 && S_ISLNK(status.st_mode))
+            kind = Flag::itemIsSymlink;
+    }
+
+    if (event.mask & IN_CREATE) {
+        record(path, Flag::itemCreated | kind);
+        if (isDirectory)
+            watchSubtree(folder, name, Walk::created);
+    }
+    if (event.mask & IN_DELETE)
+        record(path, Flag::itemRemoved | kind);
+    if (event.mask & IN_MOVED_FROM) {
+        record(path, Flag::itemRenamed | kind);
+        if (Folder* child = isDirectory ? childNamed(folder, name) : nullptr) {
+            // Kept aside until the drain settles: the matching IN_MOVED_TO re-attaches it, otherwise
+            // it left the tree.
+            detach(child);
+            m_movedAway[event.cookie] = child;
+        }
+    }
+    if (event.mask & IN_MOVED_TO) {
+        record(path, Flag::itemRenamed | kind);
+        if (isDirectory) {
+            const auto moved = m_movedAway.find(event.cookie);
+            if (moved != m_movedAway.end()) {
+                Folder* child = moved->second;
+                m_movedAway.erase(moved);
+                attach(child, folder, name);
+            } else {
+                watchSubtree(folder, name, Walk::movedIn);
+            }
+        }
+    }
+    if (event.mask & IN_MODIFY)
+        record(path, Flag::itemModified | Flag::itemIsFile);
+    if (event.mask & IN_ATTRIB)
+        record(path, Flag::itemInodeMetaMod | kind);
+}
+
+void DownloadsTreeEventMonitor::handleSelfEvent(Folder* folder, quint32 mask)
+{
+    if (folder != m_root) {
+        // A folder's own changes are reported by its parent; only losing its file system is news.
+        if (mask & IN_UNMOUNT)
+            record(pathOf(folder), Flag::unmount | Flag::mustScanSubDirs | Flag::itemIsDir);
+        if (mask & IN_IGNORED)
+            forgetSubtree(folder);
+        return;
+    }
+    if (mask & IN_ATTRIB)
+        record(m_rootURL, Flag::itemInodeMetaMod | Flag::itemIsDir);
+    if (mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED))
+        record(m_rootURL, Flag::rootChanged | ((mask & IN_UNMOUNT) ? Flag::unmount : 0));
+    // A moved root would go on reporting under its old path: stop following it, like a deleted one.
+    if (mask & (IN_MOVE_SELF | IN_IGNORED))
+        forgetSubtree(folder);
+}
+
+void DownloadsTreeEventMonitor::inotifyOverflow()
+{
+    if (!m_running)
+        return;
+    record(m_rootURL, Flag::mustScanSubDirs | Flag::kernelDropped);
+    resynchronize();
+    scheduleSettle();
+}
+
+void DownloadsTreeEventMonitor::resynchronize()
+{
+    // Lost records may hide new folders, vanished ones and moves: walk the tree again, re-attach the
+    // folders already watched where they are now, watch the new ones and forget those not met.
+    if (!m_root)
+        return;
+    watchSubtree(nullptr, QString(), Walk::resync);
+    const quint64 mark = m_mark;
+    std::vector<int> stale;
+    for (const auto& [watchDescriptor, folder] : m_folders) {
+        if (folder->seenMark != mark)
+            stale.push_back(watchDescriptor);
+    }
+    for (const int watchDescriptor : stale) {
+        const auto found = m_folders.find(watchDescriptor);
+        if (found != m_folders.end())
+            forgetSubtree(found->second.get());
+    }
+}
+
+void DownloadsTreeEventMonitor::retryUnwatched()
+{
+    const std::vector<UnwatchedFolder> unwatched = std::exchange(m_unwatched, {});
+    for (const UnwatchedFolder& candidate : unwatched) {
+        const auto parent = m_folders.find(candidate.parentWatchDescriptor);
+        if (parent == m_folders.end() || parent->second->registration.id != candidate.parentRegistrationId ||
+            childNamed(parent->second.get(), candidate.name))
+            continue;
+        watchSubtree(parent->second.get(), candidate.name, Walk::retry);
+    }
+}
+
+void DownloadsTreeEventMonitor::record(const QString& path, quint32 flags)
+{
+    if (path.isEmpty())
+        return;
+    const quint64 id = nextEventId();
+    const auto existing = m_batchIndex.constFind(path);
+    if (existing != m_batchIndex.constEnd()) {
+        PendingChange& change = m_batch[*existing];
+        change.flags |= flags;
+        change.id = id;
+        return;
+    }
+    m_batchIndex.insert(path, m_batch.size());
+    m_batch.push_back(PendingChange{path, flags, id});
+}
+
+void DownloadsTreeEventMonitor::scheduleSettle()
+{
+    if (std::exchange(m_settleScheduled, true))
+        return;
+    // Runs once the hub has handed over everything it read in this pass.
+    QMetaObject::invokeMethod(this, &DownloadsTreeEventMonitor::settle, Qt::QueuedConnection);
+}
+
+void DownloadsTreeEventMonitor::settle()
+{
+    m_settleScheduled = false;
+    if (!m_running)
+        return;
+    // A folder moved out of its parent without arriving anywhere in the tree has left it.
+    while (!m_movedAway.empty())
+        forgetSubtree(m_movedAway.begin()->second);
+    if (!m_unwatched.empty())
+        retryUnwatched();
+    if (m_batch.empty() || m_flushTimer.isActive())
+        return;
+    const qint64 latency = qint64(std::llround(m_latency * 1000));
+    if (!m_sinceFlush.isValid() || m_sinceFlush.elapsed() >= latency)
+        flush();
+    else
+        m_flushTimer.start(int(latency - m_sinceFlush.elapsed()));
+}
+
+void DownloadsTreeEventMonitor::flush()
+{
+    if (m_batch.empty())
+        return;
+    QStringList paths;
+    QList<quint32> flags;
+    QList<quint64> ids;
+    paths.reserve(qsizetype(m_batch.size()));
+    flags.reserve(qsizetype(m_batch.size()));
+    ids.reserve(qsizetype(m_batch.size()));
+    for (PendingChange& change : m_batch) {
+        paths.append(std::move(change.path));
+        flags.append(change.flags);
+        ids.append(change.id);
+    }
+    m_batch.clear();
+    m_batchIndex.clear();
+    m_sinceFlush.start();
+    deliver(std::move(paths), std::move(flags), ids);
+}
+
+void DownloadsTreeEventMonitor::deliver(QStringList paths, QList<quint32> flags, const QList<quint64>& ids)
+{
+    if (!m_running || !m_handler)
+        return;
+    auto event =
+        DownloadsTreeChangeEvent::fromBatch(std::move(paths), std::move(flags), ids, QDateTime::currentDateTime());
+    // A batch posted before stop() finds the monitor stopped and is dropped; after a restart it goes
+    // to the handler of that run.
+    QMetaObject::invokeMethod(
+        this,
+        [this, event = std::move(event)] {
+            if (!m_running || !m_handler)
+                return;
+            const Handler handler = m_handler;
+            handler(event);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace quorvel

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "monitoring/DownloadsTreeChangeEvent.h"
+#include "monitoring/DownloadsTreeEventMonitorError.h"
+#include "monitoring/InotifyHub.h"
+#include "monitoring/InotifyListener.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace quorvel {
+
+// Follows changes anywhere below a root folder and delivers them in batches of absolute paths on the
+// main thread, no more often than once per latency window; the first change after a quiet spell is
+// delivered at once. It keeps one watch on every folder of the tree, in step with the tree as folders
+// appear, move and vanish; a folder that appears is listed right after its watch is placed, so
+// entries created inside it before the watch existed are still reported. Batches carry increasing
+// identifiers and DownloadsTreeEventFlag bits (a lost-events overflow asks for a full rescan, a moved
+// or deleted root says so).
+class DownloadsTreeEventMonitor : public QObject, private InotifyListener
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<void(const DownloadsTreeChangeEvent&)>;
+    using Error = DownloadsTreeEventMonitorError;
+
+    DownloadsTreeEventMonitor(const QString& rootURL, double latency, QObject* parent = nullptr,
+                              InotifyHub* hub = nullptr);
+    ~DownloadsTreeEventMonitor() override;
+
+    // Watches the tree; on a running monitor only the handler is replaced.
+    std::expected<void, Error> start(Handler handler);
+    // Releases every watch; batches already posted are dropped. Safe to repeat.
+    void stop();
+
+    [[nodiscard]] bool isRunning() const { return m_running; }
+    [[nodiscard]] const QString& rootURL() const { return m_rootURL; }
+    [[nodiscard]] double latency() const { return m_latency; }
+    // Folders currently watched (the root included).
+    [[nodiscard]] std::size_t watchedFolderCount() const { return m_folders.size(); }
+
+private:
+    struct Folder
+    {
+        int watchDescriptor = -1;
+        InotifyHub::Registration registration;
+        Folder* parent = nullptr;
+        QString name;
+        std::vector<Folder*> children;
+        std::size_t indexInParent = 0;
+        quint64 seenMark = 0;
+    };
+    struct PendingChange
+    {
+        QString path;
+        quint32 flags = 0;
+        quint64 id = 0;
+    };
+    struct UnwatchedFolder
+    {
+        int parentWatchDescriptor = -1;
+        quint64 parentRegistrationId = 0;
+        QString name;
+    };
+    enum class Walk { initial, created, movedIn, resync, retry };
+
+    void inotifyEvent(const InotifyEvent& event) override;
+    void inotifyOverflow() override;
+
+    void handleSelfEvent(Folder* folder, quint32 mask);
+    // Watches the folder `name` inside `parent` (nullptr: the root) and every folder below it. Returns
+    // the errno that stopped an initial walk (exhausted limits), 0 otherwise.
+    int watchSubtree(Folder* parent, const QString& name, Walk walk);
+    Folder* adopt(int watchDescriptor, InotifyHub::Registration registration, Folder* parent, const QString& name,
+                  bool* alreadyKnown);
+    void attach(Folder* folder, Folder* parent, const QString& name);
+    void detach(Folder* folder);
+    void forgetSubtree(Folder* folder);
+    void forgetFolder(Folder* folder);
+    [[nodiscard]] Folder* childNamed(Folder* parent, const QString& name) const;
+    [[nodiscard]] QString pathOf(const Folder* folder) const;
+    void resynchronize();
+    void retryUnwatched();
+
+    void record(const QString& path, quint32 flags);
+    void scheduleSettle();
+    void settle();
+    void flush();
+    void deliver(QStringList paths, QList<quint32> flags, const QList<quint64>& ids);
+
+    QString m_rootURL;
+    double m_latency;
+    InotifyHub& m_hub;
+    Handler m_handler;
+    bool m_running = false;
+
+    std::unordered_map<int, std::unique_ptr<Folder>> m_folders;
+    Folder* m_root = nullptr;
+    std::unordered_map<quint32, Folder*> m_movedAway; // by rename cookie, until the drain settles
+    std::vector<UnwatchedFolder> m_unwatched;
+    quint64 m_mark = 0;
+
+    std::vector<PendingChange> m_batch;
+    QHash<QString, std::size_t> m_batchIndex;
+    bool m_settleScheduled = false;
+    QTimer m_flushTimer;
+    QElapsedTimer m_sinceFlush;
+};
+
+} // namespace quorvel

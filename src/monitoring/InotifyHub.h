@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/UniqueFd.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <expected>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace quorvel {
+
+class InotifyListener;
+
+// The process's one inotify instance, read on the thread that created it (the main thread) through a
+// socket notifier, multiplexing kernel watch descriptors to any number of listeners. Two listeners
+// watching the same inode share one kernel watch: the hub counts them and removes the kernel watch
+// with the last one. Masks are only ever widened (IN_MASK_ADD) so one listener never narrows
+// another's; each listener is handed only the kinds it asked for.
+class InotifyHub : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A listener's hold on a kernel watch. Stale handles (the kernel dropped the watch) are harmless.
+    struct Registration
+    {
+        int watchDescriptor = -1;
+        quint64 id = 0;
+        [[nodiscard]] bool isValid() const { return id != 0; }
+    };
+
+    // Tests may run a hub of their own; production code uses shared().
+    explicit InotifyHub(QObject* parent = nullptr);
+    ~InotifyHub() override;
+    InotifyHub(const InotifyHub&) = delete;
+    InotifyHub& operator=(const InotifyHub&) = delete;
+
+    // The instance shared by every monitor of the process, created on first use; first use must be
+    // on the main thread. It lives until the process exits.
+    [[nodiscard]] static InotifyHub& shared();
+
+    // Adds or shares a watch on `path` (bytes as given to the kernel). `flags` may carry IN_ONLYDIR,
+    // IN_DONT_FOLLOW and IN_EXCL_UNLINK beside the event bits. Fails with the errno of inotify.
+    [[nodiscard]] std::expected<Registration, int> addWatch(const QByteArray& path, quint32 flags,
+                                                            InotifyListener* listener);
+    // Same, for the object behind an open descriptor (O_PATH is enough), so the object that was
+    // checked is the one watched even if its path changes meanwhile.
+    [[nodiscard]] std::expected<Registration, int> addWatch(int descriptor, quint32 flags, InotifyListener* listener);
+    // Releases the registration and, when it was the last one, the kernel watch. Resets it.
+    void removeWatch(Registration& registration);
+
+    // Number of kernel watches the hub holds.
+    [[nodiscard]] std::size_t watchCount() const { return m_watches.size(); }
+    // errno of inotify_init1, 0 when the instance exists.
+    [[nodiscard]] int initializationError() const { return m_initializationError; }
+
+    // The message shown for an errno of opening or watching; the exhausted watch limit gets a text
+    // that names the limit instead of the kernel's misleading "No space left on device".
+    [[nodiscard]] static QString describeError(int errorNumber);
+
+    // Feeds raw inotify records through the same parsing and dispatch as the kernel read loop, so
+    // tests can produce records the kernel emits only under conditions a test cannot arrange.
+    void processRecordsForTesting(const QByteArray& records);
+
+private:
+    struct Subscriber
+    {
+        InotifyListener* listener = nullptr;
+        quint32 mask = 0;
+        quint64 id = 0;
+    };
+
+    void readAvailable();
+    void process(const char* data, std::size_t length);
+    void dispatch(int watchDescriptor, quint32 mask, quint32 cookie, QByteArrayView name);
+    void broadcastOverflow();
+    [[nodiscard]] bool isSubscribed(int watchDescriptor, quint64 id) const;
+    std::expected<Registration, int> subscribe(int watchDescriptor, quint32 flags, InotifyListener* listener);
+    void forgetListener(InotifyListener* listener);
+
+    UniqueFd m_descriptor;
+    int m_initializationError = 0;
+    QSocketNotifier* m_notifier = nullptr;
+    std::unordered_map<int, std::vector<Subscriber>> m_watches;
+    std::unordered_map<InotifyListener*, std::size_t> m_listeners;
+    quint64 m_nextId = 1;
+    std::unique_ptr<char[]> m_buffer;
+};
+
+} // namespace quorvel
