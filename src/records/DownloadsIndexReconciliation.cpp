@@ -1,0 +1,340 @@
+// Reconciliation of the Downloads index with one complete scan (DownloadsIndexStore::reconcile).
+
+#include "records/DownloadsIndexStore.h"
+
+#include "core/FileSystemIdentity.h"
+#include "records/DownloadFileChangeKind.h"
+#include "records/DownloadsIndexRows.h"
+#include "records/SqliteTransaction.h"
+
+#include <QHash>
+#include <QUuid>
+
+#include <algorithm>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+using Kind = DownloadsIndexStoreError::Kind;
+using DownloadsIndexRows::failure;
+
+const QString updateSql = QStringLiteral("UPDATE indexed_files SET\n"
+                                         "    file_system_identity = ?, relative_path = ?, file_name = ?, size = ?,\n"
+                                         "    creation_date = ?, modification_date = ?, file_category = ?,\n"
+                                         "    classifier_version = ?, is_package = ?, last_seen_at = ?,\n"
+                                         "    is_present = 1, unavailable_since = NULL\n"
+                                         "WHERE id = ?;");
+const QString insertSql = QStringLiteral("INSERT INTO indexed_files (\n"
+                                         "    id, file_system_identity, relative_path, file_name, size,\n"
+                                         "    creation_date, modification_date, file_category, classifier_version,\n"
+                                         "    is_package, first_seen_at, last_seen_at, is_present, unavailable_since\n"
+                                         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, NULL);");
+const QString removeSql =
+    QStringLiteral("UPDATE indexed_files SET is_present = 0, unavailable_since = ? WHERE id = ?;");
+const QString journalSql = QStringLiteral("INSERT INTO file_changes (\n"
+                                          "    id, file_id, kind, old_relative_path, new_relative_path, observed_at\n"
+                                          ") VALUES (?, ?, ?, ?, ?, ?);");
+// A paired row whose every recorded value already equals its snapshot only needs to be seen again.
+const QString touchSql = QStringLiteral("UPDATE indexed_files SET last_seen_at = ?, classifier_version = 1 WHERE id = ?;");
+const QString markInitializedSql =
+    QStringLiteral("INSERT OR REPLACE INTO index_metadata (key, value) VALUES ('initialized', '1');");
+
+constexpr std::int64_t classifierVersion = 1;
+
+// Equal texts, or one legacy "device:inode" text and another identity with the same inode.
+bool equivalentIdentities(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const auto first = FileSystemIdentity::components(a);
+    const auto second = FileSystemIdentity::components(b);
+    return first && second && (first->isLegacy || second->isLegacy) && first->inode == second->inode;
+}
+
+QStringView parentPath(const QString& relativePath)
+{
+    const qsizetype slash = relativePath.lastIndexOf(u'/');
+    return slash < 0 ? QStringView() : QStringView(relativePath).left(slash);
+}
+
+std::optional<DownloadFileChangeKind> changeKind(const IndexedDownloadFile& row, const DownloadFileSnapshot& snapshot)
+{
+    if (row.relativePath != snapshot.relativePath)
+        return parentPath(row.relativePath) == parentPath(snapshot.relativePath) ? DownloadFileChangeKind::renamed
+                                                                                 : DownloadFileChangeKind::moved;
+    if (row.size != snapshot.size || row.modificationDate != snapshot.modificationDate ||
+        row.fileCategory != snapshot.fileCategory || row.isPackage != snapshot.isPackage)
+        return DownloadFileChangeKind::modified;
+    return std::nullopt;
+}
+
+bool recordsExactly(const IndexedDownloadFile& row, const DownloadFileSnapshot& snapshot)
+{
+    return row.fileSystemIdentity == snapshot.fileSystemIdentity && row.relativePath == snapshot.relativePath &&
+           row.fileName == snapshot.fileName && row.size == snapshot.size &&
+           row.creationDate == snapshot.creationDate && row.modificationDate == snapshot.modificationDate &&
+           row.fileCategory == snapshot.fileCategory && row.isPackage == snapshot.isPackage && !row.unavailableSince;
+}
+
+// One prepared statement run many times inside the reconciliation's transaction.
+class RepeatedStatement
+{
+public:
+    explicit RepeatedStatement(SqliteStatement statement) : m_statement(std::move(statement)) {}
+
+    std::expected<void, DownloadsIndexStoreError> run(std::initializer_list<SqliteBinding> bindings)
+    {
+        m_statement.reset();
+        int index = 1;
+        for (const SqliteBinding& binding : bindings) {
+            if (auto bound = m_statement.bind(index++, binding); !bound)
+                return std::unexpected(failure(Kind::bind, bound.error()));
+        }
+        if (auto done = m_statement.run(); !done)
+            return std::unexpected(failure(Kind::step, done.error()));
+        return {};
+    }
+
+private:
+    SqliteStatement m_statement;
+};
+
+struct Pair
+{
+    qsizetype row;
+    qsizetype snapshot;
+};
+
+// The outcome of matching, in memory, before anything is written.
+struct Matching
+{
+    std::vector<Pair> pairs;           // in the order they were made
+    std::vector<bool> snapshotMatched; // by snapshot position
+    std::vector<bool> rowRemaining;    // by row position; superseded rows stay remaining
+};
+
+Matching match(const QList<IndexedDownloadFile>& rows, const QList<DownloadFileSnapshot>& snapshots)
+{
+    Matching matching;
+    matching.snapshotMatched.assign(std::size_t(snapshots.size()), false);
+    matching.rowRemaining.assign(std::size_t(rows.size()), true);
+    std::vector<bool> superseded(std::size_t(rows.size()), false);
+
+    // By path: among the rows at the snapshot's path with an equivalent identity, the oldest wins;
+    // the others are superseded (they will be marked unavailable, never matched by identity).
+    QHash<QString, std::vector<qsizetype>> rowsByPath;
+    rowsByPath.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rowsByPath[rows[i].relativePath].push_back(i);
+    for (qsizetype s = 0; s < snapshots.size(); ++s) {
+        const auto found = rowsByPath.constFind(snapshots[s].relativePath);
+        if (found == rowsByPath.cend())
+            continue;
+        std::vector<qsizetype> candidates;
+        for (const qsizetype r : *found) {
+            if (equivalentIdentities(rows[r].fileSystemIdentity, snapshots[s].fileSystemIdentity))
+                candidates.push_back(r);
+        }
+        if (candidates.empty())
+            continue;
+        std::sort(candidates.begin(), candidates.end(), [&rows](qsizetype a, qsizetype b) {
+            if (rows[a].firstSeenAt != rows[b].firstSeenAt)
+                return rows[a].firstSeenAt < rows[b].firstSeenAt;
+            return DownloadsIndexRows::idText(rows[a].id) < DownloadsIndexRows::idText(rows[b].id);
+        });
+        matching.pairs.push_back({candidates.front(), s});
+        matching.rowRemaining[std::size_t(candidates.front())] = false;
+        matching.snapshotMatched[std::size_t(s)] = true;
+        for (std::size_t c = 1; c < candidates.size(); ++c)
+            superseded[std::size_t(candidates[c])] = true;
+    }
+
+    // By identity: only an identity held by exactly one remaining row and one unmatched snapshot
+    // pairs (hard links and reused identities stay unpaired).
+    struct Group
+    {
+        int count = 0;
+        qsizetype position = -1;
+    };
+    QHash<QString, Group> rowsByIdentity;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (!matching.rowRemaining[std::size_t(r)] || superseded[std::size_t(r)])
+            continue;
+        Group& group = rowsByIdentity[rows[r].fileSystemIdentity];
+        ++group.count;
+        group.position = r;
+    }
+    QHash<QString, Group> snapshotsByIdentity;
+    for (qsizetype s = 0; s < snapshots.size(); ++s) {
+        if (matching.snapshotMatched[std::size_t(s)])
+            continue;
+        Group& group = snapshotsByIdentity[snapshots[s].fileSystemIdentity];
+        ++group.count;
+        group.position = s;
+    }
+    for (qsizetype s = 0; s < snapshots.size(); ++s) {
+        if (matching.snapshotMatched[std::size_t(s)])
+            continue;
+        const QString& identity = snapshots[s].fileSystemIdentity;
+        if (snapshotsByIdentity.value(identity).count != 1)
+            continue;
+        const Group rowGroup = rowsByIdentity.value(identity);
+        if (rowGroup.count != 1)
+            continue;
+        matching.pairs.push_back({rowGroup.position, s});
+        matching.rowRemaining[std::size_t(rowGroup.position)] = false;
+        matching.snapshotMatched[std::size_t(s)] = true;
+    }
+    return matching;
+}
+
+} // namespace
+
+std::expected<QList<DownloadFileSnapshot>, DownloadsIndexStoreError>
+DownloadsIndexStore::uniqueSnapshots(const QList<DownloadFileSnapshot>& snapshots)
+{
+    QList<DownloadFileSnapshot> unique;
+    unique.reserve(snapshots.size());
+    QHash<QString, qsizetype> positionByPath;
+    positionByPath.reserve(snapshots.size());
+    for (const DownloadFileSnapshot& snapshot : snapshots) {
+        const auto found = positionByPath.constFind(snapshot.relativePath);
+        if (found == positionByPath.cend()) {
+            positionByPath.insert(snapshot.relativePath, unique.size());
+            unique.append(snapshot);
+        } else if (!(unique[*found] == snapshot)) {
+            return std::unexpected(DownloadsIndexStoreError::conflictingSnapshots());
+        }
+    }
+    return unique;
+}
+
+std::expected<DownloadIndexReconciliationSummary, DownloadsIndexStoreError>
+DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const QDateTime& observedAt)
+{
+    const auto unique = uniqueSnapshots(scanned);
+    if (!unique)
+        return std::unexpected(unique.error());
+    const QList<DownloadFileSnapshot>& snapshots = *unique;
+
+    if (!m_connection.isOpen())
+        return std::unexpected(
+            DownloadsIndexStoreError::withMessage(Kind::openDatabase, QStringLiteral("连接已关闭。")));
+    // The present rows are read under the write lock, so nothing can change between reading and writing.
+    auto transaction = SqliteTransaction::begin(m_connection);
+    if (!transaction)
+        return std::unexpected(failure(Kind::execute, transaction.error()));
+
+    const auto initialized = isInitialized();
+    if (!initialized)
+        return std::unexpected(initialized.error());
+    const auto present = currentRecords();
+    if (!present)
+        return std::unexpected(present.error());
+    const QList<IndexedDownloadFile>& rows = *present;
+
+    const Matching matching = match(rows, snapshots);
+
+    const auto prepared = [this](const QString& sql) -> std::expected<RepeatedStatement, DownloadsIndexStoreError> {
+        auto statement = prepare(sql);
+        if (!statement)
+            return std::unexpected(statement.error());
+        return RepeatedStatement(std::move(*statement));
+    };
+    auto update = prepared(updateSql);
+    auto touch = prepared(touchSql);
+    auto insert = prepared(insertSql);
+    auto remove = prepared(removeSql);
+    auto journal = prepared(journalSql);
+    for (const auto* statement : {&update, &touch, &insert, &remove, &journal}) {
+        if (!*statement)
+            return std::unexpected(statement->error());
+    }
+
+    const double observedSeconds = DownloadsIndexRows::unixSeconds(observedAt);
+    DownloadIndexReconciliationSummary summary;
+    summary.currentFileCount = snapshots.size();
+    const auto record = [&](DownloadFileChangeKind kind, const QString& fileId, const SqliteBinding& oldPath,
+                            const SqliteBinding& newPath) -> std::expected<void, DownloadsIndexStoreError> {
+        if (!*initialized)
+            return {};
+        switch (kind) {
+        case DownloadFileChangeKind::discovered:
+            ++summary.discoveredCount;
+            break;
+        case DownloadFileChangeKind::renamed:
+            ++summary.renamedCount;
+            break;
+        case DownloadFileChangeKind::moved:
+            ++summary.movedCount;
+            break;
+        case DownloadFileChangeKind::modified:
+            ++summary.modifiedCount;
+            break;
+        case DownloadFileChangeKind::unavailable:
+            ++summary.unavailableCount;
+            break;
+        }
+        return journal->run({DownloadsIndexRows::idText(QUuid::createUuid()), fileId, rawValue(kind), oldPath, newPath,
+                             observedSeconds});
+    };
+
+    for (const Pair& pair : matching.pairs) {
+        const IndexedDownloadFile& row = rows[pair.row];
+        const DownloadFileSnapshot& snapshot = snapshots[pair.snapshot];
+        const QString id = DownloadsIndexRows::idText(row.id);
+        std::expected<void, DownloadsIndexStoreError> written;
+        if (recordsExactly(row, snapshot)) {
+            written = touch->run({observedSeconds, id});
+        } else {
+            written = update->run(
+                {snapshot.fileSystemIdentity, snapshot.relativePath, snapshot.fileName,
+                 DownloadsIndexRows::sizeBinding(snapshot.size), DownloadsIndexRows::dateBinding(snapshot.creationDate),
+                 DownloadsIndexRows::dateBinding(snapshot.modificationDate), rawValue(snapshot.fileCategory),
+                 classifierVersion, std::int64_t(snapshot.isPackage ? 1 : 0), observedSeconds, id});
+        }
+        if (!written)
+            return std::unexpected(written.error());
+        if (const auto kind = changeKind(row, snapshot)) {
+            if (auto journalled = record(*kind, id, row.relativePath, snapshot.relativePath); !journalled)
+                return std::unexpected(journalled.error());
+        }
+    }
+
+    for (qsizetype s = 0; s < snapshots.size(); ++s) {
+        if (matching.snapshotMatched[std::size_t(s)])
+            continue;
+        const DownloadFileSnapshot& snapshot = snapshots[s];
+        const QString id = DownloadsIndexRows::idText(QUuid::createUuid());
+        auto inserted = insert->run(
+            {id, snapshot.fileSystemIdentity, snapshot.relativePath, snapshot.fileName,
+             DownloadsIndexRows::sizeBinding(snapshot.size), DownloadsIndexRows::dateBinding(snapshot.creationDate),
+             DownloadsIndexRows::dateBinding(snapshot.modificationDate), rawValue(snapshot.fileCategory),
+             classifierVersion, std::int64_t(snapshot.isPackage ? 1 : 0), observedSeconds, observedSeconds});
+        if (!inserted)
+            return std::unexpected(inserted.error());
+        if (auto journalled = record(DownloadFileChangeKind::discovered, id, std::monostate{}, snapshot.relativePath);
+            !journalled)
+            return std::unexpected(journalled.error());
+    }
+
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (!matching.rowRemaining[std::size_t(r)])
+            continue;
+        const QString id = DownloadsIndexRows::idText(rows[r].id);
+        if (auto removed = remove->run({observedSeconds, id}); !removed)
+            return std::unexpected(removed.error());
+        if (auto journalled = record(DownloadFileChangeKind::unavailable, id, rows[r].relativePath, std::monostate{});
+            !journalled)
+            return std::unexpected(journalled.error());
+    }
+
+    if (auto marked = execute(markInitializedSql); !marked)
+        return std::unexpected(marked.error());
+    if (auto committed = transaction->commit(); !committed)
+        return std::unexpected(failure(Kind::execute, committed.error()));
+    return summary;
+}
+
+} // namespace quorvel

@@ -1,0 +1,92 @@
+#include "records/DownloadsIndexRows.h"
+
+#include "records/SqliteStatement.h"
+
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+
+namespace quorvel::DownloadsIndexRows {
+
+const QString& selectColumns()
+{
+    static const QString text = QStringLiteral("SELECT id, file_system_identity, relative_path, file_name, size,\n"
+                                               "       creation_date, modification_date, file_category, is_package,\n"
+                                               "       first_seen_at, last_seen_at, is_present, unavailable_since\n"
+                                               "FROM indexed_files ");
+    return text;
+}
+
+double unixSeconds(const QDateTime& date)
+{
+    return double(date.toMSecsSinceEpoch()) / 1000.0;
+}
+
+QDateTime dateFromUnixSeconds(double seconds)
+{
+    // Milliseconds are what the rest of the system keeps, so a stored value reads back exactly.
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), QTimeZone::utc());
+}
+
+SqliteBinding dateBinding(const std::optional<QDateTime>& date)
+{
+    if (!date)
+        return std::monostate{};
+    return unixSeconds(*date);
+}
+
+SqliteBinding sizeBinding(std::optional<quint64> size)
+{
+    if (!size)
+        return std::monostate{};
+    constexpr quint64 largest = quint64(std::numeric_limits<std::int64_t>::max());
+    return std::int64_t(std::min(*size, largest));
+}
+
+QString idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> parseId(const QString& text)
+{
+    // Canonical 8-4-4-4-12 form only, in either case; the nil UUID is a valid (if unlikely) id.
+    if (text.size() != 36)
+        return std::nullopt;
+    const QUuid id = QUuid::fromString(text);
+    if (id.isNull() && text != QStringLiteral("00000000-0000-0000-0000-000000000000"))
+        return std::nullopt;
+    return id;
+}
+
+std::expected<IndexedDownloadFile, DownloadsIndexStoreError> decode(const SqliteStatement& row)
+{
+    IndexedDownloadFile file;
+    const std::optional<QUuid> id = parseId(row.columnText(0));
+    const std::optional<HistoryFileCategory> category = historyFileCategory(row.columnText(7));
+    if (!id || !category)
+        return std::unexpected(DownloadsIndexStoreError::invalidRecord());
+    const auto optionalDate = [&row](int column) -> std::optional<QDateTime> {
+        if (row.columnIsNull(column))
+            return std::nullopt;
+        return dateFromUnixSeconds(row.columnDouble(column));
+    };
+    file.id = *id;
+    file.fileSystemIdentity = row.columnText(1);
+    file.relativePath = row.columnText(2);
+    file.fileName = row.columnText(3);
+    if (!row.columnIsNull(4) && row.columnInt64(4) >= 0)
+        file.size = quint64(row.columnInt64(4));
+    file.creationDate = optionalDate(5);
+    file.modificationDate = optionalDate(6);
+    file.fileCategory = *category;
+    file.isPackage = row.columnInt64(8) != 0;
+    file.firstSeenAt = dateFromUnixSeconds(row.columnDouble(9));
+    file.lastSeenAt = dateFromUnixSeconds(row.columnDouble(10));
+    file.isPresent = row.columnInt64(11) != 0;
+    file.unavailableSince = optionalDate(12);
+    return file;
+}
+
+} // namespace quorvel::DownloadsIndexRows

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "records/DownloadsIndexStoreError.h"
+#include "records/IndexedDownloadFile.h"
+#include "records/SqliteBinding.h"
+#include "records/SqliteError.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <expected>
+#include <optional>
+
+namespace quorvel {
+
+class SqliteStatement;
+
+// How index rows are written and read: shared by the store's queries and its reconciliation.
+namespace DownloadsIndexRows {
+
+// The columns of an `IndexedDownloadFile`, in decoding order, followed by "FROM indexed_files ".
+[[nodiscard]] const QString& selectColumns();
+
+[[nodiscard]] double unixSeconds(const QDateTime& date);
+[[nodiscard]] QDateTime dateFromUnixSeconds(double seconds);
+[[nodiscard]] SqliteBinding dateBinding(const std::optional<QDateTime>& date);
+// Sizes beyond the largest signed 64-bit value are stored capped.
+[[nodiscard]] SqliteBinding sizeBinding(std::optional<quint64> size);
+[[nodiscard]] QString idText(const QUuid& id);
+[[nodiscard]] std::optional<QUuid> parseId(const QString& text);
+
+// Decodes the current row of a statement built on `selectColumns()`.
+[[nodiscard]] std::expected<IndexedDownloadFile, DownloadsIndexStoreError> decode(const SqliteStatement& row);
+
+[[nodiscard]] inline DownloadsIndexStoreError failure(DownloadsIndexStoreError::Kind kind, const SqliteError& error)
+{
+    return DownloadsIndexStoreError::withMessage(kind, error.message);
+}
+
+} // namespace DownloadsIndexRows
+} // namespace quorvel

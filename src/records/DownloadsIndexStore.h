@@ -1,0 +1,81 @@
+#pragma once
+
+#include "records/DownloadFileCursor.h"
+#include "records/DownloadFileFilter.h"
+#include "records/DownloadFilePage.h"
+#include "records/DownloadFileSnapshot.h"
+#include "records/DownloadIndexReconciliationSummary.h"
+#include "records/DownloadsIndexStoreError.h"
+#include "records/IndexedDownloadFile.h"
+#include "records/SqliteBinding.h"
+#include "records/SqliteConnection.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <expected>
+#include <optional>
+
+namespace quorvel {
+
+// The searchable index of every file seen in the Downloads tree ("quorvel-download-index.sqlite").
+// Rows are written only by `reconcile`, which brings the index in line with one complete scan;
+// rows of vanished files stay, marked unavailable. An actor: one connection, calls one at a time.
+class DownloadsIndexStore
+{
+public:
+    using Binding = SqliteBinding;
+
+    static constexpr int pageLimitMaximum = 500;
+
+    // Opens (creating when missing) the database at the default location.
+    [[nodiscard]] static std::expected<DownloadsIndexStore, DownloadsIndexStoreError> open();
+    // Opens (creating when missing) the database file; its folder is created with its parents.
+    [[nodiscard]] static std::expected<DownloadsIndexStore, DownloadsIndexStoreError> open(const QString& databasePath);
+    // Application data folder + "com.tessmark.Quorvel" + "quorvel-download-index.sqlite".
+    [[nodiscard]] static std::expected<QString, DownloadsIndexStoreError> defaultDatabasePath();
+
+    DownloadsIndexStore(DownloadsIndexStore&&) noexcept = default;
+    DownloadsIndexStore& operator=(DownloadsIndexStore&&) noexcept = default;
+
+    [[nodiscard]] const QString& databasePath() const { return m_databasePath; }
+
+    // Brings the index in line with a complete scan taken at `observedAt`, in one transaction:
+    // either the whole scan is applied or nothing changes.
+    [[nodiscard]] std::expected<DownloadIndexReconciliationSummary, DownloadsIndexStoreError>
+    reconcile(const QList<DownloadFileSnapshot>& snapshots, const QDateTime& observedAt);
+
+    [[nodiscard]] std::expected<qint64, DownloadsIndexStoreError> count(const DownloadFileFilter& filter);
+    // Keyset page after `after` (the previous page's cursor); `limit` is clamped to 1…500.
+    [[nodiscard]] std::expected<DownloadFilePage, DownloadsIndexStoreError>
+    page(const DownloadFileFilter& filter, const std::optional<DownloadFileCursor>& after, int limit);
+
+    // Whether a first reconciliation has committed.
+    [[nodiscard]] std::expected<bool, DownloadsIndexStoreError> isInitialized();
+    // Every row of a file currently present.
+    [[nodiscard]] std::expected<QList<IndexedDownloadFile>, DownloadsIndexStoreError> currentRecords();
+    // The snapshots with exact duplicates (same path, equal in every field) dropped, in their order;
+    // `conflictingSnapshots` when one path comes with two different descriptions.
+    [[nodiscard]] static std::expected<QList<DownloadFileSnapshot>, DownloadsIndexStoreError>
+    uniqueSnapshots(const QList<DownloadFileSnapshot>& snapshots);
+
+    // Closes the connection; every later call fails with openDatabase("连接已关闭。").
+    void close();
+
+private:
+    DownloadsIndexStore(SqliteConnection connection, QString databasePath)
+        : m_connection(std::move(connection)), m_databasePath(std::move(databasePath))
+    {
+    }
+
+    [[nodiscard]] std::expected<SqliteStatement, DownloadsIndexStoreError> prepare(const QString& sql);
+    [[nodiscard]] std::expected<QList<IndexedDownloadFile>, DownloadsIndexStoreError>
+    records(const QString& sql, const QList<Binding>& bindings);
+    [[nodiscard]] std::expected<void, DownloadsIndexStoreError> execute(const QString& sql);
+
+    SqliteConnection m_connection;
+    QString m_databasePath;
+};
+
+} // namespace quorvel
