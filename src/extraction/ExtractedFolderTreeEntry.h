@@ -2,6 +2,7 @@
 
 #include "extraction/ExtractionFileStamp.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace quorvel {
@@ -13,6 +14,9 @@ struct ExtractedFolderTreeEntry
     bool isDirectory = false;
     quint64 size = 0; // 0 for directories
     ExtractionFileStamp stamp;
+    // The entry's own name exactly as the directory stores it (`path` is normalised to NFC), so the
+    // move guard reopens the very same entry.
+    QByteArray fileSystemName;
 
     friend bool operator==(const ExtractedFolderTreeEntry&, const ExtractedFolderTreeEntry&) = default;
 };

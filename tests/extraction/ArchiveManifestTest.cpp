@@ -31,7 +31,7 @@ ExtractedFolderTree treeOf(const QList<ArchiveManifestEntry>& entries)
 {
     ExtractedFolderTree tree;
     for (const ArchiveManifestEntry& entry : entries)
-        tree.entries.append({entry.path, entry.isDirectory, entry.size, {}});
+        tree.entries.append({entry.path, entry.isDirectory, entry.size, {}, entry.path.toUtf8()});
     return tree;
 }
 

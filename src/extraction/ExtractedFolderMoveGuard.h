@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/ArchiveMoveHold.h"
+#include "extraction/ArchiveManifestError.h"
+#include "extraction/ExtractedFolderEvidence.h"
+
+#include <QList>
+#include <QString>
+
+#include <expected>
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+// Re-proves extracted-folder evidence against the disk right before the folder is renamed, then
+// holds the whole folder open (every directory by descriptor, every file by descriptor with an
+// exclusive flock) until it is destroyed. Refuses when anything differs from the evidence.
+class ExtractedFolderMoveGuard final : public ArchiveMoveHold
+{
+public:
+    // Every entry costs a descriptor while the guard is held.
+    static constexpr int maximumEntries = 2048;
+
+    [[nodiscard]] static std::expected<std::unique_ptr<ExtractedFolderMoveGuard>, ArchiveManifestError>
+    make(const ExtractedFolderEvidence& evidence, const QString& root);
+
+    ExtractedFolderMoveGuard(const ExtractedFolderMoveGuard&) = delete;
+    ExtractedFolderMoveGuard& operator=(const ExtractedFolderMoveGuard&) = delete;
+    ~ExtractedFolderMoveGuard() override;
+
+    // Unlocks and closes every held descriptor.
+    void releaseAll();
+    [[nodiscard]] qsizetype heldDescriptorCount() const { return m_descriptors.size(); }
+
+private:
+    ExtractedFolderMoveGuard() = default;
+
+    [[nodiscard]] std::expected<void, ArchiveManifestError> acquire(const ExtractedFolderEvidence& evidence,
+                                                                    const QString& root);
+    // Opens `path` (relative to `parent` when given) and keeps it when it is still the expected
+    // object; files must also accept an exclusive flock.
+    [[nodiscard]] std::expected<int, ArchiveManifestError> hold(const QByteArray& path, std::optional<int> parent,
+                                                                const ExtractionFileStamp& expected, bool isDirectory);
+
+    QList<int> m_descriptors;
+};
+
+} // namespace quorvel
