@@ -60,6 +60,10 @@ std::expected<InotifyHub::Registration, int> InotifyHub::addWatch(const QByteArr
     const int watchDescriptor = ::inotify_add_watch(m_descriptor.get(), path.constData(), flags | IN_MASK_ADD);
     if (watchDescriptor < 0)
         return std::unexpected(errno);
+    if (m_watches.size() >= m_watchLimit && !m_watches.contains(watchDescriptor)) {
+        ::inotify_rm_watch(m_descriptor.get(), watchDescriptor);
+        return std::unexpected(ENOSPC);
+    }
     return subscribe(watchDescriptor, flags, listener);
 }
 

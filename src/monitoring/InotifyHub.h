@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <expected>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +68,9 @@ public:
     // Feeds raw inotify records through the same parsing and dispatch as the kernel read loop, so
     // tests can produce records the kernel emits only under conditions a test cannot arrange.
     void processRecordsForTesting(const QByteArray& records);
+    // Makes this hub refuse new kernel watches beyond `limit` with ENOSPC, as an exhausted
+    // fs.inotify.max_user_watches does, without touching the machine-wide setting.
+    void setWatchLimitForTesting(std::size_t limit) { m_watchLimit = limit; }
 
 private:
     struct Subscriber
@@ -90,6 +94,7 @@ private:
     std::unordered_map<int, std::vector<Subscriber>> m_watches;
     std::unordered_map<InotifyListener*, std::size_t> m_listeners;
     quint64 m_nextId = 1;
+    std::size_t m_watchLimit = std::numeric_limits<std::size_t>::max();
     std::unique_ptr<char[]> m_buffer;
 };
 

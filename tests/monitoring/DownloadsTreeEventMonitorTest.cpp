@@ -1,0 +1,405 @@
+#include "monitoring/DownloadsTreeEventMonitor.h"
+#include "monitoring/DownloadsTreeEventFlag.h"
+#include "monitoring/InotifyHub.h"
+
+#include "MonitoringTestSupport.h"
+#include "support/TemporaryTree.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+namespace Flag = DownloadsTreeEventFlag;
+using test::drainEvents;
+using test::waitUntil;
+
+class DownloadsTreeEventMonitorTest : public ::testing::Test
+{
+protected:
+    DownloadsTreeEventMonitorTest() { m_root = m_tree.makeDirectory(QStringLiteral("Downloads")); }
+
+    std::unique_ptr<DownloadsTreeEventMonitor> makeMonitor(double latency = 0.35)
+    {
+        return std::make_unique<DownloadsTreeEventMonitor>(m_root, latency, nullptr, &m_hub);
+    }
+
+    DownloadsTreeEventMonitor::Handler recorder()
+    {
+        return [this](const DownloadsTreeChangeEvent& event) { m_batches.push_back(event); };
+    }
+
+    QString at(const QString& relative) const { return m_root + u'/' + relative; }
+
+    // Flags of the path merged over every batch so far; nullopt when it was never reported.
+    std::optional<quint32> reported(const QString& path) const
+    {
+        std::optional<quint32> flags;
+        for (const auto& batch : m_batches) {
+            for (qsizetype index = 0; index < batch.paths.size(); ++index) {
+                if (batch.paths[index] == path)
+                    flags = flags.value_or(0) | batch.flags[index];
+            }
+        }
+        return flags;
+    }
+
+    bool waitForPath(const QString& path, quint32 flags = 0)
+    {
+        return waitUntil([&] { return reported(path) && (*reported(path) & flags) == flags; });
+    }
+
+    test::TemporaryTree m_tree;
+    QString m_root;
+    InotifyHub m_hub;
+    std::vector<DownloadsTreeChangeEvent> m_batches;
+};
+
+TEST_F(DownloadsTreeEventMonitorTest, FileCreatedThreeFoldersDeepIsReportedInTheSameBatchAsItsFolders)
+{
+    auto monitor = makeMonitor();
+    ASSERT_TRUE(monitor->start(recorder()).has_value());
+    EXPECT_EQ(monitor->watchedFolderCount(), 1u);
+
+    // Created in one go, before the monitor reads anything: the watches on b and c come too late for
+    // their own records, so only listing each new folder after watching it can find the file.
+    m_tree.writeFile(QStringLiteral("Downloads/a/b/c/f.txt"));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("a/b/c/f.txt"))));
+    const DownloadsTreeChangeEvent& batch = m_batches.front();
+    for (const char* path : {"a", "a/b", "a/b/c"}) {
+        SCOPED_TRACE(path);
+        const qsizetype index = batch.paths.indexOf(at(QString::fromLatin1(path)));
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(batch.flags[index] & (Flag::itemCreated | Flag::itemIsDir), Flag::itemCreated | Flag::itemIsDir);
+    }
+    const qsizetype file = batch.paths.indexOf(at(QStringLiteral("a/b/c/f.txt")));
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(batch.flags[file] & (Flag::itemCreated | Flag::itemIsFile), Flag::itemCreated | Flag::itemIsFile);
+    EXPECT_GT(batch.latestEventID, 0u);
+    EXPECT_EQ(monitor->watchedFolderCount(), 4u);
+
+    // The new folders are followed from now on.
+    m_tree.writeFile(QStringLiteral("Downloads/a/b/c/g.txt"));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("a/b/c/g.txt")), Flag::itemCreated));
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, ItemChangesCarryTheirFlags)
+{
+    m_tree.writeFile(QStringLiteral("Downloads/day/old.txt"));
+    m_tree.writeFile(QStringLiteral("Downloads/day/grow.txt"));
+    m_tree.writeFile(QStringLiteral("Downloads/day/before.txt"));
+    auto monitor = makeMonitor();
+    ASSERT_TRUE(monitor->start(recorder()).has_value());
+    EXPECT_EQ(monitor->watchedFolderCount(), 2u);
+
+    struct Row
+    {
+        const char* name;
+        std::function<void()> change;
+        QString path;
+        quint32 flags;
+    };
+    const std::vector<Row> rows{
+        {"created", [&] { m_tree.writeFile(QStringLiteral("Downloads/day/new.txt")); },
+         at(QStringLiteral("day/new.txt")), Flag::itemCreated | Flag::itemIsFile},
+        {"removed", [&] { QFile::remove(at(QStringLiteral("day/old.txt"))); }, at(QStringLiteral("day/old.txt")),
+         Flag::itemRemoved | Flag::itemIsFile},
+        {"modified",
+         [&] {
+             QFile file(at(QStringLiteral("day/grow.txt")));
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("more");
+         },
+         at(QStringLiteral("day/grow.txt")), Flag::itemModified | Flag::itemIsFile},
+        {"attributes", [&] { QFile::setPermissions(at(QStringLiteral("day/grow.txt")), QFileDevice::ReadOwner); },
+         at(QStringLiteral("day/grow.txt")), Flag::itemInodeMetaMod},
+        {"renamed, old name",
+         [&] {
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("day/before.txt")), at(QStringLiteral("day/after.txt"))));
+         },
+         at(QStringLiteral("day/before.txt")), Flag::itemRenamed | Flag::itemIsFile},
+        {"renamed, new name", [] {}, at(QStringLiteral("day/after.txt")), Flag::itemRenamed | Flag::itemIsFile},
+        {"symbolic link", [&] { m_tree.makeSymbolicLink(QStringLiteral("Downloads/day/link"), m_root); },
+         at(QStringLiteral("day/link")), Flag::itemCreated | Flag::itemIsSymlink},
+        {"sub-folder removed",
+         [&] {
+             m_tree.makeDirectory(QStringLiteral("Downloads/day/sub"));
+             QDir().rmdir(at(QStringLiteral("day/sub")));
+         },
+         at(QStringLiteral("day/sub")), Flag::itemRemoved | Flag::itemIsDir},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        EXPECT_TRUE(waitForPath(row.path, row.flags));
+    }
+    EXPECT_EQ(monitor->watchedFolderCount(), 2u);
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, RenamedFolderIsFollowedUnderItsNewNameAndAFolderMovedOutIsReleased)
+{
+    m_tree.makeDirectory(QStringLiteral("Downloads/x/y"));
+    auto monitor = makeMonitor();
+    ASSERT_TRUE(monitor->start(recorder()).has_value());
+    EXPECT_EQ(monitor->watchedFolderCount(), 3u);
+
+    ASSERT_TRUE(test::renamePath(at(QStringLiteral("x")), at(QStringLiteral("z"))));
+    m_tree.writeFile(QStringLiteral("Downloads/z/y/inside.txt"));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("z/y/inside.txt")), Flag::itemCreated));
+    EXPECT_FALSE(reported(at(QStringLiteral("x/y/inside.txt"))));
+    EXPECT_TRUE(reported(at(QStringLiteral("x"))));
+    EXPECT_EQ(monitor->watchedFolderCount(), 3u);
+
+    const QString outside = m_tree.path(QStringLiteral("Outside"));
+    ASSERT_TRUE(test::renamePath(at(QStringLiteral("z")), outside));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("z")), Flag::itemRenamed | Flag::itemIsDir));
+    ASSERT_TRUE(waitUntil([&] { return monitor->watchedFolderCount() == 1u; }));
+
+    // Records reach the monitor in order: once the sentinel is in, the write outside was not reported.
+    m_tree.writeFile(QStringLiteral("Outside/y/ignored.txt"));
+    m_tree.writeFile(QStringLiteral("Downloads/sentinel.txt"));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("sentinel.txt"))));
+    for (const auto& batch : m_batches) {
+        for (const QString& path : batch.paths)
+            EXPECT_FALSE(path.contains(QStringLiteral("ignored.txt"))) << path.toStdString();
+    }
+
+    // Moving it back brings it under watch again.
+    ASSERT_TRUE(test::renamePath(outside, at(QStringLiteral("back"))));
+    ASSERT_TRUE(waitUntil([&] { return monitor->watchedFolderCount() == 3u; }));
+    m_tree.writeFile(QStringLiteral("Downloads/back/y/returned.txt"));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("back/y/returned.txt")), Flag::itemCreated));
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, RemovedOrMovedRootIsReportedAsRootChanged)
+{
+    for (const bool removeRoot : {true, false}) {
+        SCOPED_TRACE(removeRoot ? "removed" : "moved");
+        m_batches.clear();
+        m_tree.writeFile(QStringLiteral("Downloads/sub/file.txt"));
+        auto monitor = makeMonitor();
+        ASSERT_TRUE(monitor->start(recorder()).has_value());
+        if (removeRoot) {
+            ASSERT_TRUE(QDir(m_root).removeRecursively());
+        } else {
+            ASSERT_TRUE(test::renamePath(m_root, m_tree.path(QStringLiteral("Renamed"))));
+        }
+        ASSERT_TRUE(waitForPath(m_root, Flag::rootChanged));
+        EXPECT_TRUE(monitor->isRunning());
+        ASSERT_TRUE(waitUntil([&] { return monitor->watchedFolderCount() == 0u; }));
+        monitor->stop();
+        if (!removeRoot) {
+            ASSERT_TRUE(QDir(m_tree.path(QStringLiteral("Renamed"))).removeRecursively());
+        }
+        m_tree.makeDirectory(QStringLiteral("Downloads"));
+    }
+    EXPECT_EQ(m_hub.watchCount(), 0u);
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, ChangesAfterTheFirstAreGatheredOverTheLatency)
+{
+    auto monitor = makeMonitor(2.0);
+    ASSERT_TRUE(monitor->start(recorder()).has_value());
+    m_tree.writeFile(QStringLiteral("Downloads/first.txt"));
+    ASSERT_TRUE(waitUntil([&] { return m_batches.size() == 1; }));
+
+    // Read separately by the hub, yet delivered together once the window since the first batch ends.
+    m_tree.writeFile(QStringLiteral("Downloads/second.txt"));
+    QTest::qWait(50);
+    m_tree.writeFile(QStringLiteral("Downloads/third.txt"));
+    ASSERT_TRUE(waitUntil([&] { return m_batches.size() >= 2; }));
+    drainEvents();
+    ASSERT_EQ(m_batches.size(), 2u);
+    EXPECT_TRUE(m_batches[1].paths.contains(at(QStringLiteral("second.txt"))));
+    EXPECT_TRUE(m_batches[1].paths.contains(at(QStringLiteral("third.txt"))));
+    EXPECT_GT(m_batches[1].latestEventID, m_batches[0].latestEventID);
+    EXPECT_EQ(m_batches[1].paths.size(), m_batches[1].flags.size());
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, SecondStartSwapsTheHandlerWithoutNewWatches)
+{
+    m_tree.makeDirectory(QStringLiteral("Downloads/one/two"));
+    auto monitor = makeMonitor();
+    int originalCalls = 0;
+    ASSERT_TRUE(monitor->start([&](const DownloadsTreeChangeEvent&) { ++originalCalls; }).has_value());
+    const std::size_t kernelWatches = m_hub.watchCount();
+    ASSERT_TRUE(monitor->start(recorder()).has_value());
+    EXPECT_EQ(m_hub.watchCount(), kernelWatches);
+    EXPECT_EQ(monitor->watchedFolderCount(), 3u);
+
+    m_tree.writeFile(QStringLiteral("Downloads/one/two/file.txt"));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("one/two/file.txt"))));
+    EXPECT_EQ(originalCalls, 0);
+
+    monitor->stop();
+    monitor->stop();
+    EXPECT_FALSE(monitor->isRunning());
+    EXPECT_EQ(monitor->watchedFolderCount(), 0u);
+    EXPECT_EQ(m_hub.watchCount(), 0u);
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, StopDropsPostedBatches)
+{
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        // Both monitors see the same records; the first one's handler runs while the second one's batch
+        // is already posted.
+        auto first = makeMonitor();
+        auto second = makeMonitor();
+        int secondCalls = 0;
+        int restartedCalls = 0;
+        bool acted = false;
+        ASSERT_TRUE(
+            first
+                ->start([&](const DownloadsTreeChangeEvent&) {
+                    if (std::exchange(acted, true))
+                        return;
+                    second->stop();
+                    if (restart) {
+                        EXPECT_TRUE(
+                            second->start([&](const DownloadsTreeChangeEvent&) { ++restartedCalls; }).has_value());
+                    }
+                })
+                .has_value());
+        ASSERT_TRUE(second->start([&](const DownloadsTreeChangeEvent&) { ++secondCalls; }).has_value());
+        m_tree.writeFile(QStringLiteral("Downloads/%1.txt").arg(restart));
+        ASSERT_TRUE(waitUntil([&] { return acted; }));
+        drainEvents();
+        EXPECT_EQ(secondCalls, 0);
+        // A batch posted before a stop that is followed by a new start goes to the new run's handler.
+        EXPECT_EQ(restartedCalls, restart ? 1 : 0);
+    }
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, StartFailuresCarryTheRootPathAndLeaveTheMonitorIdle)
+{
+    m_tree.makeDirectory(QStringLiteral("Downloads/one/two"));
+    const QString file = m_tree.writeFile(QStringLiteral("plain.txt"));
+    const QString missing = m_tree.path(QStringLiteral("missing"));
+    const QString link = m_tree.makeSymbolicLink(QStringLiteral("link"), m_root);
+    struct Row
+    {
+        QString root;
+        std::size_t watchLimit;
+        DownloadsTreeEventMonitorError::Code code;
+        QString description;
+        int errorNumber;
+    };
+    const std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+    const std::vector<Row> rows{
+        {file, unlimited, DownloadsTreeEventMonitorError::Code::unableToCreateStream,
+         QStringLiteral("无法创建下载目录递归监听：") + file, ENOTDIR},
+        {missing, unlimited, DownloadsTreeEventMonitorError::Code::unableToCreateStream,
+         QStringLiteral("无法创建下载目录递归监听：") + missing, ENOENT},
+        {link, unlimited, DownloadsTreeEventMonitorError::Code::unableToCreateStream,
+         QStringLiteral("无法创建下载目录递归监听：") + link, ENOTDIR},
+        // Watching only part of the tree would miss changes silently: the whole start fails instead.
+        {m_root, 2, DownloadsTreeEventMonitorError::Code::unableToStartStream,
+         QStringLiteral("无法启动下载目录递归监听：") + m_root, ENOSPC},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.root.toStdString());
+        m_hub.setWatchLimitForTesting(row.watchLimit);
+        DownloadsTreeEventMonitor monitor(row.root, 0.35, nullptr, &m_hub);
+        const auto started = monitor.start(recorder());
+        ASSERT_FALSE(started.has_value());
+        EXPECT_EQ(started.error().code(), row.code);
+        EXPECT_EQ(started.error().description(), row.description);
+        EXPECT_EQ(started.error().errorNumber(), row.errorNumber);
+        EXPECT_EQ(started.error().reason(), InotifyHub::describeError(row.errorNumber));
+        EXPECT_FALSE(monitor.isRunning());
+        EXPECT_EQ(monitor.watchedFolderCount(), 0u);
+        EXPECT_EQ(m_hub.watchCount(), 0u);
+    }
+    EXPECT_EQ(InotifyHub::describeError(ENOSPC),
+              QStringLiteral("The limit of watched folders and files (fs.inotify.max_user_watches) is exhausted"));
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, FolderThatCannotBeWatchedAsksForARescanAndIsWatchedOnceTheLimitAllows)
+{
+    auto monitor = makeMonitor();
+    ASSERT_TRUE(monitor->start(recorder()).has_value());
+    m_hub.setWatchLimitForTesting(1);
+    m_tree.makeDirectory(QStringLiteral("Downloads/unwatched"));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("unwatched")), Flag::mustScanSubDirs | Flag::itemCreated));
+    EXPECT_EQ(monitor->watchedFolderCount(), 1u);
+
+    m_hub.setWatchLimitForTesting(std::numeric_limits<std::size_t>::max());
+    m_tree.writeFile(QStringLiteral("Downloads/nudge.txt"));
+    ASSERT_TRUE(waitUntil([&] { return monitor->watchedFolderCount() == 2u; }));
+    m_tree.writeFile(QStringLiteral("Downloads/unwatched/inside.txt"));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("unwatched/inside.txt")), Flag::itemCreated));
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, InjectedOverflowAsksForAFullRescan)
+{
+    auto monitor = makeMonitor();
+    ASSERT_TRUE(monitor->start(recorder()).has_value());
+    m_hub.processRecordsForTesting(test::overflowRecord());
+    ASSERT_TRUE(waitForPath(m_root, Flag::mustScanSubDirs | Flag::kernelDropped));
+    EXPECT_TRUE(*reported(m_root) & Flag::urgentRescanMask);
+}
+
+// The kernel queue of an inotify instance holds max_queued_events records; more changes than that
+// before the hub reads makes the kernel drop records and say so with IN_Q_OVERFLOW.
+TEST_F(DownloadsTreeEventMonitorTest, RealQueueOverflowAsksForARescanAndResynchronisesTheWatches)
+{
+    QFile limitFile(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+    if (!limitFile.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the queue limit is not readable";
+    const int limit = limitFile.readAll().trimmed().toInt();
+    if (limit <= 0 || limit > 200'000)
+        GTEST_SKIP() << "queue limit too large to flood in a test: " << limit;
+
+    m_tree.makeDirectory(QStringLiteral("Downloads/flood"));
+    m_tree.makeDirectory(QStringLiteral("Downloads/stale"));
+    auto monitor = makeMonitor();
+    ASSERT_TRUE(monitor->start(recorder()).has_value());
+    ASSERT_EQ(monitor->watchedFolderCount(), 3u);
+
+    // Each file costs two records (created, removed); nothing is read until the loop runs again.
+    const QByteArray flood = QFile::encodeName(at(QStringLiteral("flood/")));
+    for (int index = 0; index < limit / 2 + 64; ++index) {
+        const QByteArray path = flood + QByteArray::number(index);
+        const int descriptor = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        ASSERT_GE(descriptor, 0);
+        ::close(descriptor);
+        ::unlink(path.constData());
+    }
+    // Whose records the kernel must drop: the monitor learns of them only by looking again.
+    m_tree.makeDirectory(QStringLiteral("Downloads/late/inner"));
+    ASSERT_TRUE(QDir().rmdir(at(QStringLiteral("stale"))));
+
+    ASSERT_TRUE(waitForPath(m_root, Flag::mustScanSubDirs | Flag::kernelDropped));
+    EXPECT_EQ(monitor->watchedFolderCount(), 4u); // root, flood, late, late/inner
+    m_tree.writeFile(QStringLiteral("Downloads/late/inner/after.txt"));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("late/inner/after.txt")), Flag::itemCreated));
+}
+
+TEST(DownloadsTreeChangeEventTest, LatestEventIdIsTheLargestOfTheBatch)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto empty = DownloadsTreeChangeEvent::fromBatch({}, {}, {}, now);
+    EXPECT_EQ(empty.latestEventID, 0u);
+    EXPECT_TRUE(empty.paths.isEmpty());
+    EXPECT_TRUE(empty.flags.isEmpty());
+
+    const auto batch = DownloadsTreeChangeEvent::fromBatch(
+        {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}, {1, 2, 3}, {7, 42, 9}, now);
+    EXPECT_EQ(batch.latestEventID, 42u);
+    EXPECT_EQ(batch.paths, (QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}));
+    EXPECT_EQ(batch.flags, (QList<quint32>{1, 2, 3}));
+}
+
+} // namespace
+} // namespace quorvel

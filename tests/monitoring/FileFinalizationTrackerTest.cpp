@@ -1,0 +1,71 @@
+#include "monitoring/FileFinalizationTracker.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+TEST(FileFinalizationTrackerTest, ObservationTable)
+{
+    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, QTimeZone::utc());
+    const QDateTime later = modified.addMSecs(1);
+    const FileFinalizationTracker present{2.0, 100, modified, 10.0};
+    const FileFinalizationTracker absent{2.0, std::nullopt, std::nullopt, 10.0};
+    struct Row
+    {
+        const char* name;
+        FileFinalizationTracker tracker;
+        std::optional<quint64> size;
+        std::optional<QDateTime> date;
+        double atUptime;
+        FileFinalizationObservation expected;
+        bool stored; // the observation became the tracker's new state
+    };
+    const std::vector<Row> rows{
+        {"unchanged, just short of the interval", present, 100, modified, 11.999, FileFinalizationObservation::waiting,
+         false},
+        {"unchanged, exactly the interval", present, 100, modified, 12.0, FileFinalizationObservation::quiet, false},
+        {"unchanged, long after", present, 100, modified, 500.0, FileFinalizationObservation::quiet, false},
+        {"size grew", present, 101, modified, 500.0, FileFinalizationObservation::waiting, true},
+        {"date moved by a millisecond", present, 100, later, 500.0, FileFinalizationObservation::waiting, true},
+        {"size vanished after being present", present, std::nullopt, modified, 500.0,
+         FileFinalizationObservation::waiting, true},
+        {"date vanished after being present", present, 100, std::nullopt, 500.0, FileFinalizationObservation::waiting,
+         true},
+        {"size appeared after being absent", absent, 0, std::nullopt, 500.0, FileFinalizationObservation::waiting,
+         true},
+        {"both absent twice, exactly the interval", absent, std::nullopt, std::nullopt, 12.0,
+         FileFinalizationObservation::quiet, false},
+        {"both absent twice, too early", absent, std::nullopt, std::nullopt, 11.0, FileFinalizationObservation::waiting,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FileFinalizationTracker tracker = row.tracker;
+        EXPECT_EQ(tracker.observe(row.size, row.date, row.atUptime), row.expected);
+        const FileFinalizationTracker expected =
+            row.stored ? FileFinalizationTracker{row.tracker.quietInterval, row.size, row.date, row.atUptime}
+                       : row.tracker;
+        EXPECT_EQ(tracker, expected);
+    }
+}
+
+TEST(FileFinalizationTrackerTest, QuietIntervalRestartsAtTheLastChange)
+{
+    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, QTimeZone::utc());
+    FileFinalizationTracker tracker{2.0, 10, modified, 0.0};
+    EXPECT_EQ(tracker.observe(20, modified, 1.5), FileFinalizationObservation::waiting);
+    EXPECT_EQ(tracker.observe(20, modified, 3.0), FileFinalizationObservation::waiting);
+    EXPECT_EQ(tracker.observe(20, modified, 3.5), FileFinalizationObservation::quiet);
+    // Raising the activity uptime (a monitor event) pushes quietness out again.
+    tracker.lastActivityUptime = 3.4;
+    EXPECT_EQ(tracker.observe(20, modified, 5.0), FileFinalizationObservation::waiting);
+    EXPECT_EQ(tracker.observe(20, modified, 5.4), FileFinalizationObservation::quiet);
+}
+
+} // namespace
+} // namespace quorvel

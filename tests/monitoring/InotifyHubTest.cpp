@@ -1,0 +1,115 @@
+#include "monitoring/InotifyHub.h"
+#include "monitoring/InotifyEvent.h"
+#include "monitoring/InotifyListener.h"
+
+#include "MonitoringTestSupport.h"
+#include "support/TemporaryTree.h"
+
+#include <QDir>
+
+#include <sys/inotify.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+using test::waitUntil;
+
+struct RecordingListener final : InotifyListener
+{
+    void inotifyEvent(const InotifyEvent& event) override
+    {
+        masks.push_back(event.mask);
+        names.push_back(event.name.toByteArray());
+    }
+    void inotifyOverflow() override { ++overflows; }
+
+    std::vector<quint32> masks;
+    std::vector<QByteArray> names;
+    int overflows = 0;
+};
+
+class InotifyHubTest : public ::testing::Test
+{
+protected:
+    InotifyHubTest() { m_folder = m_tree.makeDirectory(QStringLiteral("watched")); }
+
+    test::TemporaryTree m_tree;
+    QString m_folder;
+    InotifyHub m_hub;
+};
+
+TEST_F(InotifyHubTest, ListenersOfOneFolderShareOneKernelWatchAndSeeOnlyTheirKinds)
+{
+    RecordingListener creations;
+    RecordingListener deletions;
+    auto first = m_hub.addWatch(QFile::encodeName(m_folder), IN_CREATE | IN_ONLYDIR, &creations);
+    auto second = m_hub.addWatch(QFile::encodeName(m_folder), IN_DELETE, &deletions);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->watchDescriptor, second->watchDescriptor);
+    EXPECT_NE(first->id, second->id);
+    EXPECT_EQ(m_hub.watchCount(), 1u);
+
+    const QString file = m_tree.writeFile(QStringLiteral("watched/a.txt"));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(waitUntil([&] { return !deletions.masks.empty(); }));
+    ASSERT_EQ(creations.masks.size(), 1u);
+    EXPECT_TRUE(creations.masks[0] & IN_CREATE);
+    EXPECT_EQ(creations.names[0], QByteArrayLiteral("a.txt"));
+    ASSERT_EQ(deletions.masks.size(), 1u);
+    EXPECT_TRUE(deletions.masks[0] & IN_DELETE);
+
+    // The second listener keeps the shared watch alive alone; releasing twice is harmless.
+    m_hub.removeWatch(*first);
+    m_hub.removeWatch(*first);
+    EXPECT_FALSE(first->isValid());
+    EXPECT_EQ(m_hub.watchCount(), 1u);
+    const QString again = m_tree.writeFile(QStringLiteral("watched/b.txt"));
+    ASSERT_TRUE(QFile::remove(again));
+    ASSERT_TRUE(waitUntil([&] { return deletions.masks.size() == 2; }));
+    EXPECT_EQ(creations.masks.size(), 1u);
+    m_hub.removeWatch(*second);
+    EXPECT_EQ(m_hub.watchCount(), 0u);
+}
+
+TEST_F(InotifyHubTest, WatchDroppedByTheKernelIsReportedAndForgotten)
+{
+    RecordingListener listener;
+    auto registration = m_hub.addWatch(QFile::encodeName(m_folder), IN_DELETE_SELF, &listener);
+    ASSERT_TRUE(registration);
+    ASSERT_TRUE(QDir(m_folder).removeRecursively());
+    ASSERT_TRUE(waitUntil([&] { return !listener.masks.empty() && (listener.masks.back() & IN_IGNORED); }));
+    EXPECT_TRUE(listener.masks.front() & IN_DELETE_SELF);
+    EXPECT_EQ(m_hub.watchCount(), 0u);
+    // The stale handle is released without touching any other watch.
+    m_hub.removeWatch(*registration);
+    EXPECT_EQ(m_hub.watchCount(), 0u);
+}
+
+TEST_F(InotifyHubTest, OverflowReachesEveryListenerOnceAndAddFailuresCarryErrno)
+{
+    RecordingListener first;
+    RecordingListener second;
+    ASSERT_TRUE(m_hub.addWatch(QFile::encodeName(m_folder), IN_CREATE, &first));
+    ASSERT_TRUE(m_hub.addWatch(QFile::encodeName(m_tree.makeDirectory(QStringLiteral("other"))), IN_CREATE, &first));
+    ASSERT_TRUE(m_hub.addWatch(QFile::encodeName(m_folder), IN_CREATE, &second));
+    m_hub.processRecordsForTesting(test::overflowRecord());
+    EXPECT_EQ(first.overflows, 1);
+    EXPECT_EQ(second.overflows, 1);
+    EXPECT_TRUE(first.masks.empty());
+
+    const auto missing = m_hub.addWatch(QFile::encodeName(m_tree.path(QStringLiteral("missing"))), IN_CREATE, &first);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), ENOENT);
+    const QString file = m_tree.writeFile(QStringLiteral("file.txt"));
+    const auto notFolder = m_hub.addWatch(QFile::encodeName(file), IN_CREATE | IN_ONLYDIR, &first);
+    ASSERT_FALSE(notFolder);
+    EXPECT_EQ(notFolder.error(), ENOTDIR);
+    EXPECT_EQ(m_hub.watchCount(), 2u);
+}
+
+} // namespace
+} // namespace quorvel
