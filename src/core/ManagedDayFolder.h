@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -28,6 +29,16 @@ struct ManagedDayFolder
           pendingDestinationExpectedAbsent(pendingDestinationExpectedAbsent)
     {
     }
+
+    // Exactly "YYYY-MM-DD" in ASCII digits naming an existing Gregorian day of the years 1 to 9999.
+    [[nodiscard]] static bool isValidDateIdentifier(QStringView text);
+    // Relative, "/"-separated, no empty, "." or ".." component, no NUL, no leading or trailing "/".
+    [[nodiscard]] static bool isValidRelativePath(QStringView text);
+
+    // None; target expected absent; or target expected present with its identity.
+    [[nodiscard]] bool hasValidPendingMigration() const;
+    // Every invariant: identifier, path, identities and pending migration.
+    [[nodiscard]] bool isValid() const;
 
     friend bool operator==(const ManagedDayFolder&, const ManagedDayFolder&) = default;
 };
