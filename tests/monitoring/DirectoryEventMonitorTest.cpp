@@ -225,7 +225,7 @@ TEST(DirectoryChangeEventTest, RequiresRearmOnlyForKindsThatLoseTheFolder)
 // handler runs while the second one's delivery is already posted.
 TEST_F(DirectoryEventMonitorTest, PostedDeliveryIsKeptAcrossRearmAndHandlerSwapButDroppedByStopOrDestruction)
 {
-    enum class Action { rearm, swapHandler, stop, destroy };
+    enum class Action { rearm, swapHandler, stop, restart, destroy };
     struct Row
     {
         const char* name;
@@ -233,9 +233,8 @@ TEST_F(DirectoryEventMonitorTest, PostedDeliveryIsKeptAcrossRearmAndHandlerSwapB
         int originalHandlerCalls;
     };
     const std::vector<Row> rows{
-        {"rearm", Action::rearm, 1},
-        {"second start", Action::swapHandler, 1},
-        {"stop", Action::stop, 0},
+        {"rearm", Action::rearm, 1},         {"second start", Action::swapHandler, 1},
+        {"stop", Action::stop, 0},           {"stop and a new start", Action::restart, 0},
         {"destruction", Action::destroy, 0},
     };
     for (const Row& row : rows) {
@@ -261,6 +260,11 @@ TEST_F(DirectoryEventMonitorTest, PostedDeliveryIsKeptAcrossRearmAndHandlerSwapB
                         break;
                     case Action::stop:
                         second->stop();
+                        break;
+                    case Action::restart:
+                        second->stop();
+                        EXPECT_TRUE(
+                            second->start([&](const DirectoryChangeEvent&) { ++replacementHandlerCalls; }).has_value());
                         break;
                     case Action::destroy:
                         second.reset();

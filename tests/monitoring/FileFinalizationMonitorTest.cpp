@@ -172,31 +172,39 @@ TEST_F(FileFinalizationMonitorTest, SecondStartOnlySwapsTheHandler)
 
 TEST_F(FileFinalizationMonitorTest, StopDropsPostedDeliveriesAndEndsQuietness)
 {
-    for (const bool destroyInsteadOfStop : {false, true}) {
-        SCOPED_TRACE(destroyInsteadOfStop);
+    enum class Action { stop, restart, destroy };
+    for (const Action action : {Action::stop, Action::restart, Action::destroy}) {
+        SCOPED_TRACE(int(action));
         // Both monitors receive the write; the first one's handler runs while the second one's delivery
         // is already posted.
         auto first = makeMonitor(m_file);
         auto second = makeMonitor(m_file);
         int secondCalls = 0;
         bool acted = false;
-        ASSERT_TRUE(first
-                        ->start(m_uptime,
-                                [&](const FileFinalizationEvent&) {
-                                    if (std::exchange(acted, true))
-                                        return;
-                                    if (destroyInsteadOfStop)
-                                        second.reset();
-                                    else
-                                        second->stop();
-                                })
-                        .has_value());
+        ASSERT_TRUE(
+            first
+                ->start(m_uptime,
+                        [&](const FileFinalizationEvent&) {
+                            if (std::exchange(acted, true))
+                                return;
+                            if (action == Action::destroy) {
+                                second.reset();
+                                return;
+                            }
+                            second->stop();
+                            if (action == Action::restart) {
+                                EXPECT_TRUE(
+                                    second->start(m_uptime + 1, [&](const FileFinalizationEvent&) { ++secondCalls; })
+                                        .has_value());
+                            }
+                        })
+                .has_value());
         ASSERT_TRUE(second->start(m_uptime, [&](const FileFinalizationEvent&) { ++secondCalls; }).has_value());
         append("y");
         ASSERT_TRUE(waitUntil([&] { return acted; }));
         drainEvents();
         EXPECT_EQ(secondCalls, 0);
-        if (second) {
+        if (action == Action::stop) {
             EXPECT_FALSE(second->isRunning());
             EXPECT_FALSE(second->hasBeenQuiet(0, m_uptime + 1000));
             EXPECT_FALSE(second->lastActivityUptime().has_value());
