@@ -2,7 +2,7 @@
 
 #include "extraction/ExtractedFolderTree.h"
 
-#include <QSet>
+#include <QStringTokenizer>
 
 #include <algorithm>
 
@@ -37,6 +37,27 @@ std::optional<quint64> decimalValue(QStringView text)
     return value;
 }
 
+// Bytes the text takes in UTF-8, without encoding it.
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype length = 0;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const char16_t unit = text.at(index).unicode();
+        if (unit < 0x80) {
+            length += 1;
+        } else if (unit < 0x800) {
+            length += 2;
+        } else if (QChar::isHighSurrogate(unit) && index + 1 < text.size() &&
+                   QChar::isLowSurrogate(text.at(index + 1).unicode())) {
+            length += 4;
+            ++index;
+        } else {
+            length += 3;
+        }
+    }
+    return length;
+}
+
 using EntryMap = QHash<QString, ArchiveManifestEntry>;
 
 EntryMap treeMap(const ExtractedFolderTree& tree)
@@ -62,29 +83,32 @@ std::expected<QString, ArchiveManifestError> ArchiveManifest::normalizedPath(con
     qsizetype end = path.size();
     while (end > start && path.at(end - 1) == u'/')
         --end;
-    path = path.sliced(start, end - start);
+    if (start != 0 || end != path.size())
+        path = path.sliced(start, end - start);
 
     const auto unsafe = std::unexpected(ArchiveManifestError::unsafeOrEncrypted);
-    if (path.isEmpty() || path.startsWith(u'/') || path.contains(u'\\') || path.contains(QChar(u'\0')))
+    if (path.isEmpty() || path.startsWith(u'/') || utf8Length(path) > maximumPathBytes)
         return unsafe;
-    if (path.toUtf8().size() > maximumPathBytes)
-        return unsafe;
-    const QStringList components = path.split(u'/');
-    if (components.size() > maximumComponents)
-        return unsafe;
-    for (const QString& component : components) {
-        if (component.isEmpty() || component == u"." || component == u".." || component.contains(u':'))
+    qsizetype components = 0;
+    for (const QStringView component : QStringTokenizer(path, u'/')) {
+        if (++components > maximumComponents)
             return unsafe;
+        if (component.isEmpty() || component == u"." || component == u"..")
+            return unsafe;
+        for (const QChar character : component) {
+            if (character == u':' || character == u'\\' || character == QChar(u'\0'))
+                return unsafe;
+        }
     }
     return path;
 }
 
 bool ArchiveManifest::isExtractionMetadata(const QString& path)
 {
-    const QStringList components = path.split(u'/');
-    if (!components.isEmpty() && components.last() == u".DS_Store")
+    const qsizetype lastSlash = path.lastIndexOf(u'/');
+    if (QStringView(path).sliced(lastSlash + 1) == u".DS_Store")
         return true;
-    for (const QString& component : components) {
+    for (const QStringView component : QStringTokenizer(path, u'/')) {
         if (component == u"__MACOSX" || component.startsWith(u"._"))
             return true;
     }
@@ -133,7 +157,9 @@ std::expected<ArchiveManifest, ArchiveManifestError> ArchiveManifest::make(const
 {
     ArchiveManifest manifest;
     EntryMap& stored = manifest.m_entries;
+    stored.reserve(entries.size());
     QHash<QString, QString> pathsByFoldedPath;
+    pathsByFoldedPath.reserve(entries.size());
 
     for (const ArchiveManifestEntry& raw : entries) {
         std::expected<QString, ArchiveManifestError> path = normalizedPath(raw.path);
@@ -163,15 +189,14 @@ std::expected<ArchiveManifest, ArchiveManifestError> ArchiveManifest::make(const
 
     const QStringList explicitPaths = stored.keys();
     for (const QString& path : explicitPaths) {
-        QStringList components = path.split(u'/');
-        while (components.size() > 1) {
-            components.removeLast();
-            const QString ancestor = components.join(u'/');
+        for (qsizetype slash = path.lastIndexOf(u'/'); slash > 0; slash = path.lastIndexOf(u'/', slash - 1)) {
+            const QString ancestor = path.left(slash);
             const auto existing = stored.constFind(ancestor);
             if (existing != stored.cend()) {
                 if (!existing->isDirectory)
                     return std::unexpected(ArchiveManifestError::unsafeOrEncrypted);
-                continue;
+                // Its own ancestors are handled with it (listed) or were stored with it (implied).
+                break;
             }
             stored.insert(ancestor, ArchiveManifestEntry{ancestor, true, 0});
         }
@@ -179,14 +204,20 @@ std::expected<ArchiveManifest, ArchiveManifestError> ArchiveManifest::make(const
     if (stored.size() > maximumEntries)
         return std::unexpected(ArchiveManifestError::limitExceeded);
 
-    QSet<QString> topLevelNames;
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        topLevelNames.insert(it.key().section(u'/', 0, 0));
-    if (topLevelNames.size() == 1) {
-        const QString name = *topLevelNames.cbegin();
-        const auto root = stored.constFind(name);
+    // A single top-level name, stored as a directory, is the root folder.
+    std::optional<QStringView> topLevelName;
+    bool singleTopLevelName = true;
+    for (auto it = stored.cbegin(); it != stored.cend() && singleTopLevelName; ++it) {
+        const QStringView first = QStringView(it.key()).left(it.key().indexOf(u'/'));
+        if (!topLevelName)
+            topLevelName = first;
+        else if (*topLevelName != first)
+            singleTopLevelName = false;
+    }
+    if (singleTopLevelName && topLevelName) {
+        const auto root = stored.constFind(topLevelName->toString());
         if (root != stored.cend() && root->isDirectory)
-            manifest.m_rootDirectory = name;
+            manifest.m_rootDirectory = root.key();
     }
     return manifest;
 }

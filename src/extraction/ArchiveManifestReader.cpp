@@ -13,18 +13,19 @@ namespace {
 struct ManifestBuffer
 {
     QList<ArchiveManifestEntry> entries;
+    // Its error flag stays set once raised; the first undecodable path stops the read anyway.
+    QStringDecoder decoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
 };
 
 int32_t appendEntry(const char* path, int32_t isDirectory, int64_t size, void* context)
 {
     if (path == nullptr || context == nullptr)
         return 1;
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder(QByteArrayView(path));
-    if (decoder.hasError())
+    auto* buffer = static_cast<ManifestBuffer*>(context);
+    QString text = buffer->decoder(QByteArrayView(path));
+    if (buffer->decoder.hasError())
         return 1;
-    static_cast<ManifestBuffer*>(context)->entries.append(
-        ArchiveManifestEntry{std::move(text), isDirectory != 0, static_cast<quint64>(size)});
+    buffer->entries.append(ArchiveManifestEntry{std::move(text), isDirectory != 0, static_cast<quint64>(size)});
     return 0;
 }
 
