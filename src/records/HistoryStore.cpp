@@ -1,0 +1,369 @@
+#include "records/HistoryStore.h"
+
+#include "platform/PosixPath.h"
+#include "records/ApplicationSupportFolder.h"
+#include "records/FileTypeClassifier.h"
+#include "records/SqliteTransaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+using Kind = HistoryStoreError::Kind;
+
+const QString connectionClosed = QStringLiteral("连接已关闭。");
+
+HistoryStoreError failure(Kind kind, const SqliteError& error)
+{
+    return HistoryStoreError(kind, error.message);
+}
+
+// Unix seconds exactly as stored; milliseconds are all a QDateTime holds.
+double unixSeconds(const QDateTime& date)
+{
+    return double(date.toMSecsSinceEpoch()) / 1000.0;
+}
+
+QString insertStatement(bool ignoreExisting)
+{
+    return QString::fromLatin1(ignoreExisting ? "INSERT OR IGNORE" : "INSERT OR REPLACE") +
+           QStringLiteral(" INTO history_records (\n"
+                          "    id, file_name, source_path, destination_path, performed_at, succeeded,\n"
+                          "    error_message, file_category, classifier_version, trigger, operation_kind\n"
+                          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+}
+
+std::expected<void, HistoryStoreError> bindRecord(SqliteStatement& statement, const OperationRecord& record,
+                                                  HistoryOperationTrigger trigger)
+{
+    const auto check = [](const std::expected<void, SqliteError>& bound) -> std::expected<void, HistoryStoreError> {
+        if (!bound)
+            return std::unexpected(failure(Kind::bind, bound.error()));
+        return {};
+    };
+    std::expected<void, HistoryStoreError> result;
+    if (!(result = check(statement.bindText(1, record.idText()))) ||
+        !(result = check(statement.bindText(2, record.fileName))) ||
+        !(result = check(statement.bindText(3, record.sourcePath))) ||
+        !(result = check(statement.bindText(4, record.destinationPath))) ||
+        !(result = check(statement.bindDouble(5, unixSeconds(record.performedAt)))) ||
+        !(result = check(statement.bindInt64(6, record.succeeded ? 1 : 0))) ||
+        !(result = check(record.errorMessage ? statement.bindText(7, *record.errorMessage) : statement.bindNull(7))) ||
+        !(result = check(statement.bindText(8, rawValue(record.fileCategory)))) ||
+        !(result = check(statement.bindInt64(9, FileTypeClassifier::version))) ||
+        !(result = check(statement.bindText(10, rawValue(trigger)))) ||
+        !(result = check(statement.bindText(11, rawValue(record.operationKind)))))
+        return result;
+    return {};
+}
+
+std::expected<OperationRecord, HistoryStoreError> decodeRow(const SqliteStatement& row)
+{
+    const auto id = OperationRecord::parseUuid(row.columnText(0));
+    const auto category = historyFileCategory(row.columnText(7));
+    const auto trigger = historyOperationTrigger(row.columnText(8));
+    const auto kind = historyOperationKind(row.columnText(9));
+    if (!id || !category || !trigger || !kind)
+        return std::unexpected(HistoryStoreError(Kind::invalidRecord));
+    const double seconds = row.columnDouble(4);
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e14)
+        return std::unexpected(HistoryStoreError(Kind::invalidRecord));
+    std::optional<QString> errorMessage;
+    if (!row.columnIsNull(6))
+        errorMessage = row.columnText(6);
+    return OperationRecord(*id, row.columnText(1), row.columnText(2), row.columnText(3),
+                           QDateTime::fromMSecsSinceEpoch(std::llround(seconds * 1000.0), QTimeZone::utc()),
+                           row.columnInt64(5) != 0, std::move(errorMessage), *category, *trigger, *kind);
+}
+
+} // namespace
+
+QString HistoryStoreError::description() const
+{
+    switch (kind) {
+    case Kind::openDatabase:
+        return QStringLiteral("无法打开整理历史数据库：") + message;
+    case Kind::execute:
+        return QStringLiteral("无法更新整理历史数据库：") + message;
+    case Kind::prepare:
+        return QStringLiteral("无法准备整理历史查询：") + message;
+    case Kind::bind:
+        return QStringLiteral("无法绑定整理历史查询参数：") + message;
+    case Kind::step:
+        return QStringLiteral("无法读取或写入整理历史：") + message;
+    case Kind::unsupportedSchema:
+        return QStringLiteral("整理历史数据库版本 ") + QString::number(version) +
+               QStringLiteral(" 高于当前应用支持的版本。");
+    case Kind::invalidRecord:
+        return QStringLiteral("整理历史中包含无法解析的记录。");
+    }
+    return message;
+}
+
+QString HistoryStore::schemaScript()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS history_records (\n"
+                          "    id TEXT PRIMARY KEY NOT NULL,\n"
+                          "    file_name TEXT NOT NULL,\n"
+                          "    source_path TEXT NOT NULL,\n"
+                          "    destination_path TEXT NOT NULL,\n"
+                          "    performed_at REAL NOT NULL,\n"
+                          "    succeeded INTEGER NOT NULL CHECK (succeeded IN (0, 1)),\n"
+                          "    error_message TEXT,\n"
+                          "    file_category TEXT NOT NULL,\n"
+                          "    classifier_version INTEGER NOT NULL,\n"
+                          "    trigger TEXT NOT NULL,\n"
+                          "    operation_kind TEXT NOT NULL\n"
+                          ");\n"
+                          "CREATE INDEX IF NOT EXISTS history_records_time\n"
+                          "    ON history_records(performed_at DESC, id DESC);\n"
+                          "CREATE INDEX IF NOT EXISTS history_records_outcome_time\n"
+                          "    ON history_records(succeeded, performed_at DESC);\n"
+                          "CREATE INDEX IF NOT EXISTS history_records_category_time\n"
+                          "    ON history_records(file_category, performed_at DESC);\n"
+                          "PRAGMA user_version = 1;");
+}
+
+std::expected<QString, HistoryStoreError> HistoryStore::defaultDatabasePath()
+{
+    const auto folder = ApplicationSupportFolder::path();
+    if (!folder)
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, SqliteError::unknownMessage()));
+    return *folder + QStringLiteral("/quorvel-history.sqlite");
+}
+
+std::expected<HistoryStore, HistoryStoreError> HistoryStore::openDefault()
+{
+    auto path = defaultDatabasePath();
+    if (!path)
+        return std::unexpected(path.error());
+    return open(*path);
+}
+
+std::expected<HistoryStore, HistoryStoreError> HistoryStore::open(const QString& databasePath)
+{
+    const QString path = PosixPath::standardized(databasePath);
+    const QString folder = QFileInfo(path).path();
+    if (!QDir().mkpath(folder))
+        return std::unexpected(
+            HistoryStoreError(Kind::openDatabase, QStringLiteral("无法创建文件夹“") + folder + QStringLiteral("”。")));
+
+    auto opened = SqliteConnection::open(path);
+    if (!opened)
+        return std::unexpected(failure(Kind::openDatabase, opened.error()));
+    // From here on a failure drops the connection with the half-made store.
+    HistoryStore store(path, std::move(*opened));
+    const auto execute = [&store](const char* sql) -> std::expected<void, HistoryStoreError> {
+        if (auto executed = store.m_connection.execute(QString::fromLatin1(sql)); !executed)
+            return std::unexpected(failure(Kind::execute, executed.error()));
+        return {};
+    };
+    // The version is read before the journal mode is set: switching to WAL rewrites the file
+    // header, and a database of a newer version must stay exactly as it is.
+    for (const char* pragma : {"PRAGMA foreign_keys = ON;", "PRAGMA busy_timeout = 3000;"}) {
+        if (auto executed = execute(pragma); !executed)
+            return std::unexpected(executed.error());
+    }
+    auto statement = store.prepare(QStringLiteral("PRAGMA user_version;"));
+    if (!statement)
+        return std::unexpected(statement.error());
+    auto row = statement->step();
+    if (!row)
+        return std::unexpected(failure(Kind::step, row.error()));
+    const qint64 version = *row ? statement->columnInt64(0) : 0;
+    statement->finalize();
+    // A negative version is no version this application wrote either: never touch it.
+    if (version > schemaVersion || version < 0)
+        return std::unexpected(HistoryStoreError(Kind::unsupportedSchema, QString(), qint32(version)));
+
+    for (const char* pragma : {"PRAGMA journal_mode = WAL;", "PRAGMA synchronous = NORMAL;"}) {
+        if (auto executed = execute(pragma); !executed)
+            return std::unexpected(executed.error());
+    }
+    if (version == 0) {
+        if (auto created = store.m_connection.execute(schemaScript()); !created)
+            return std::unexpected(failure(Kind::execute, created.error()));
+    }
+    return store;
+}
+
+std::expected<SqliteStatement, HistoryStoreError> HistoryStore::prepare(const QString& sql)
+{
+    if (!m_connection.isOpen())
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+    auto statement = m_connection.prepare(sql);
+    if (!statement)
+        return std::unexpected(failure(Kind::prepare, statement.error()));
+    return std::move(*statement);
+}
+
+std::expected<void, HistoryStoreError> HistoryStore::insert(const OperationRecord& record, bool ignoreExisting)
+{
+    auto statement = prepare(insertStatement(ignoreExisting));
+    if (!statement)
+        return std::unexpected(statement.error());
+    if (auto bound = bindRecord(*statement, record, record.trigger); !bound)
+        return bound;
+    if (auto stepped = statement->run(); !stepped)
+        return std::unexpected(failure(Kind::step, stepped.error()));
+    return {};
+}
+
+std::expected<void, HistoryStoreError> HistoryStore::insertAll(const QList<OperationRecord>& records,
+                                                               bool ignoreExisting,
+                                                               std::optional<HistoryOperationTrigger> trigger)
+{
+    if (records.isEmpty())
+        return {};
+    if (!m_connection.isOpen())
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+    auto transaction = SqliteTransaction::begin(m_connection);
+    if (!transaction)
+        return std::unexpected(failure(Kind::execute, transaction.error()));
+    // One statement for the whole batch; the transaction rolls back on every early return.
+    auto statement = prepare(insertStatement(ignoreExisting));
+    if (!statement)
+        return std::unexpected(statement.error());
+    for (const OperationRecord& record : records) {
+        statement->reset();
+        if (auto bound = bindRecord(*statement, record, trigger.value_or(record.trigger)); !bound)
+            return bound;
+        if (auto stepped = statement->run(); !stepped)
+            return std::unexpected(failure(Kind::step, stepped.error()));
+    }
+    statement->finalize();
+    if (auto committed = transaction->commit(); !committed)
+        return std::unexpected(failure(Kind::execute, committed.error()));
+    return {};
+}
+
+std::expected<void, HistoryStoreError> HistoryStore::append(const QList<OperationRecord>& records)
+{
+    return insertAll(records, false, std::nullopt);
+}
+
+std::expected<void, HistoryStoreError> HistoryStore::importLegacyRecords(const QList<OperationRecord>& records)
+{
+    return insertAll(records, true, HistoryOperationTrigger::legacyImport);
+}
+
+QString HistoryStore::likePattern(const QString& searchText)
+{
+    const QString trimmed = searchText.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    QString escaped = trimmed.toLower();
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'%', QStringLiteral("\\%"));
+    escaped.replace(u'_', QStringLiteral("\\_"));
+    return u'%' + escaped + u'%';
+}
+
+HistoryStore::Predicate HistoryStore::predicateSQL(const HistoryFilter& filter,
+                                                   const std::optional<HistoryCursor>& cursor)
+{
+    Predicate predicate;
+    QStringList clauses;
+    if (const QString pattern = likePattern(filter.searchText); !pattern.isEmpty()) {
+        clauses.append(QStringLiteral("(LOWER(file_name) LIKE ? ESCAPE '\\' OR LOWER(source_path) LIKE ? ESCAPE '\\' "
+                                      "OR LOWER(destination_path) LIKE ? ESCAPE '\\' OR "
+                                      "LOWER(COALESCE(error_message, '')) LIKE ? ESCAPE '\\')"));
+        for (int i = 0; i < 4; ++i)
+            predicate.bindings.append(pattern);
+    }
+    if (filter.outcome == HistoryOutcomeFilter::succeeded)
+        clauses.append(QStringLiteral("succeeded = 1"));
+    else if (filter.outcome == HistoryOutcomeFilter::failed)
+        clauses.append(QStringLiteral("succeeded = 0"));
+    if (filter.category) {
+        clauses.append(QStringLiteral("file_category = ?"));
+        predicate.bindings.append(rawValue(*filter.category));
+    }
+    if (cursor) {
+        // The leading range term is implied by the rest; it lets SQLite seek into the time index
+        // instead of scanning every newer row, so a deep page costs what the first one does.
+        clauses.append(QStringLiteral("performed_at <= ? AND (performed_at < ? OR (performed_at = ? AND id < ?))"));
+        for (int i = 0; i < 3; ++i)
+            predicate.bindings.append(cursor->performedAtUnixSeconds);
+        predicate.bindings.append(OperationRecord::uuidText(cursor->id));
+    }
+    if (!clauses.isEmpty())
+        predicate.sql = QStringLiteral("WHERE ") + clauses.join(QStringLiteral(" AND "));
+    return predicate;
+}
+
+std::expected<qint64, HistoryStoreError> HistoryStore::count(const HistoryFilter& filter)
+{
+    const Predicate predicate = predicateSQL(filter, std::nullopt);
+    auto statement = prepare(QStringLiteral("SELECT COUNT(*) FROM history_records ") + predicate.sql + u';');
+    if (!statement)
+        return std::unexpected(statement.error());
+    if (auto bound = statement->bindAll(predicate.bindings); !bound)
+        return std::unexpected(failure(Kind::bind, bound.error()));
+    auto row = statement->step();
+    if (!row)
+        return std::unexpected(failure(Kind::step, row.error()));
+    return *row ? statement->columnInt64(0) : 0;
+}
+
+std::expected<HistoryPage, HistoryStoreError>
+HistoryStore::pageRecords(const HistoryFilter& filter, const std::optional<HistoryCursor>& after, int limit)
+{
+    const int clamped = std::clamp(limit, 1, maximumPageSize);
+    Predicate predicate = predicateSQL(filter, after);
+    predicate.bindings.append(std::int64_t{clamped + 1}); // one more row tells whether a next page exists
+    auto statement = prepare(QStringLiteral("SELECT id, file_name, source_path, destination_path, performed_at, "
+                                            "succeeded,\n"
+                                            "       error_message, file_category, trigger, operation_kind\n"
+                                            "FROM history_records\n") +
+                             predicate.sql + QStringLiteral("\nORDER BY performed_at DESC, id DESC LIMIT ?;"));
+    if (!statement)
+        return std::unexpected(statement.error());
+    if (auto bound = statement->bindAll(predicate.bindings); !bound)
+        return std::unexpected(failure(Kind::bind, bound.error()));
+
+    HistoryPage page;
+    double lastSeconds = 0;
+    double previousSeconds = 0;
+    while (true) {
+        auto row = statement->step();
+        if (!row)
+            return std::unexpected(failure(Kind::step, row.error()));
+        if (!*row)
+            break;
+        auto record = decodeRow(*statement);
+        if (!record)
+            return std::unexpected(record.error());
+        previousSeconds = lastSeconds;
+        lastSeconds = statement->columnDouble(4);
+        page.records.append(std::move(*record));
+    }
+    if (page.records.size() > clamped) {
+        page.records.removeLast();
+        page.nextCursor = HistoryCursor{previousSeconds, page.records.last().id};
+    }
+    return page;
+}
+
+std::expected<HistoryPage, HistoryStoreError> HistoryStore::page(const HistoryFilter& filter,
+                                                                 const std::optional<HistoryCursor>& after, int limit)
+{
+    auto total = count(filter);
+    if (!total)
+        return std::unexpected(total.error());
+    auto page = pageRecords(filter, after, limit);
+    if (!page)
+        return std::unexpected(page.error());
+    page->totalCount = *total;
+    return page;
+}
+
+} // namespace quorvel

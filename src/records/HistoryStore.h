@@ -1,0 +1,84 @@
+#pragma once
+
+#include "records/HistoryCursor.h"
+#include "records/HistoryFilter.h"
+#include "records/HistoryPage.h"
+#include "records/HistoryStoreError.h"
+#include "records/OperationRecord.h"
+#include "records/SqliteBinding.h"
+#include "records/SqliteConnection.h"
+
+#include <QList>
+#include <QString>
+
+#include <expected>
+#include <optional>
+
+namespace quorvel {
+
+// The permanent history of filing attempts and migrations in "quorvel-history.sqlite": one row per
+// OperationRecord, keyset-paged newest first. Owns one connection for its whole life. Plain and
+// synchronous: the controller runs it inside an Actor.
+class HistoryStore
+{
+public:
+    using Binding = SqliteBinding;
+
+    static constexpr int schemaVersion = 1;
+    static constexpr int maximumPageSize = 500;
+
+    // Opens (creating when missing) and prepares the database; a failed open leaves nothing open.
+    [[nodiscard]] static std::expected<HistoryStore, HistoryStoreError> open(const QString& databasePath);
+    [[nodiscard]] static std::expected<HistoryStore, HistoryStoreError> openDefault();
+    // ~/.local/share/com.tessmark.Quorvel/quorvel-history.sqlite
+    [[nodiscard]] static std::expected<QString, HistoryStoreError> defaultDatabasePath();
+
+    [[nodiscard]] const QString& databasePath() const { return m_databasePath; }
+    [[nodiscard]] bool isOpen() const { return m_connection.isOpen(); }
+    void close() { m_connection.close(); }
+
+    // ignoreExisting false: a row with the same id is replaced; true: the existing row is kept.
+    [[nodiscard]] std::expected<void, HistoryStoreError> insert(const OperationRecord& record, bool ignoreExisting);
+    // All records in one transaction, replacing rows with equal ids; none remain if any fails.
+    [[nodiscard]] std::expected<void, HistoryStoreError> append(const QList<OperationRecord>& records);
+    // All records in one transaction as legacy imports, keeping rows that already exist.
+    [[nodiscard]] std::expected<void, HistoryStoreError> importLegacyRecords(const QList<OperationRecord>& records);
+
+    [[nodiscard]] std::expected<qint64, HistoryStoreError> count(const HistoryFilter& filter);
+    // Total count plus one keyset page; the limit is clamped to 1…500.
+    [[nodiscard]] std::expected<HistoryPage, HistoryStoreError>
+    page(const HistoryFilter& filter, const std::optional<HistoryCursor>& after, int limit);
+    // The same page without the total (left 0): what the keyset query alone costs.
+    [[nodiscard]] std::expected<HistoryPage, HistoryStoreError>
+    pageRecords(const HistoryFilter& filter, const std::optional<HistoryCursor>& after, int limit);
+
+    struct Predicate
+    {
+        QString sql; // "" or "WHERE …"
+        QList<Binding> bindings;
+    };
+    // The WHERE clause of a query: search text (LIKE … ESCAPE '\'), outcome, category, cursor.
+    [[nodiscard]] static Predicate predicateSQL(const HistoryFilter& filter,
+                                                const std::optional<HistoryCursor>& cursor);
+    // Trimmed, lower-cased, with "\", "%" and "_" escaped and wrapped in "%"; empty when no search.
+    [[nodiscard]] static QString likePattern(const QString& searchText);
+
+    // The schema of version 1, executed as one batch on a new database.
+    [[nodiscard]] static QString schemaScript();
+
+private:
+    HistoryStore(QString databasePath, SqliteConnection connection)
+        : m_databasePath(std::move(databasePath)), m_connection(std::move(connection))
+    {
+    }
+
+    [[nodiscard]] std::expected<SqliteStatement, HistoryStoreError> prepare(const QString& sql);
+    [[nodiscard]] std::expected<void, HistoryStoreError> insertAll(const QList<OperationRecord>& records,
+                                                                   bool ignoreExisting,
+                                                                   std::optional<HistoryOperationTrigger> trigger);
+
+    QString m_databasePath;
+    SqliteConnection m_connection;
+};
+
+} // namespace quorvel
