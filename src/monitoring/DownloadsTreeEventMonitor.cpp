@@ -9,6 +9,7 @@
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <atomic>
 #include <cerrno>
@@ -37,10 +38,33 @@ QString joined(const QString& directory, const QString& name)
     return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
 }
 
-struct DirectoryCloser
+bool isRecordableName(const char* name)
 {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
+    for (const char* byte = name; *byte; ++byte) {
+        if (static_cast<unsigned char>(*byte) >= 0x80)
+            return PosixPath::isRepresentableName(name);
+    }
+    return true;
+}
+
+// File systems known to keep a folder's link count at 2 + its number of sub-folders.
+bool countsSubfoldersInLinks(const QByteArray& path)
+{
+    struct statfs information
+    {
+    };
+    if (::statfs(path.constData(), &information) != 0)
+        return false;
+    switch (static_cast<unsigned long>(information.f_type)) {
+    case 0xEF53UL:     // ext2, ext3, ext4
+    case 0x01021994UL: // tmpfs
+    case 0x58465342UL: // xfs
+    case 0xF2F52010UL: // f2fs
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -102,79 +126,115 @@ void DownloadsTreeEventMonitor::stop()
 
 int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name, Walk walk)
 {
-    struct Item
+    struct Listing
     {
-        Folder* parent;
-        QString name;
-        QString path;
+        Folder* folder;
+        QByteArray encodedPath;
+        QString path; // only kept when entries are reported
     };
     const quint64 mark = ++m_mark;
     const bool reportEntries = walk == Walk::created;
-    std::vector<Item> pending;
-    pending.push_back(Item{parent, name, parent ? joined(pathOf(parent), name) : m_rootURL});
+    int error = 0;
 
-    while (!pending.empty()) {
-        Item item = std::move(pending.back());
-        pending.pop_back();
-        const QByteArray encoded = PosixPath::encode(item.path);
-        // The watch comes first and the listing second: whatever appears after the watch is placed is
-        // reported by it, whatever appeared before is found by the listing.
+    // Places the watch on one folder. Returns the folder when it still has to be listed.
+    const auto watch = [&](Folder* parentFolder, const QString& folderName, const QByteArray& encoded,
+                           const QString& path) -> Folder* {
         auto registration = m_hub.addWatch(encoded, folderMask, this);
         if (!registration) {
-            const int error = registration.error();
-            if (!item.parent)
-                return error;
-            if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES)
-                continue; // vanished, replaced by a file or link, or unreadable: nothing to follow
-            if (walk == Walk::initial)
-                return error;
+            const int failure = registration.error();
+            if (!parentFolder) {
+                error = failure;
+                return nullptr;
+            }
+            if (failure == ENOENT || failure == ENOTDIR || failure == ELOOP || failure == EACCES)
+                return nullptr; // vanished, replaced by a file or link, or unreadable: nothing to follow
+            if (walk == Walk::initial) {
+                error = failure;
+                return nullptr;
+            }
             if (walk != Walk::retry)
-                record(item.path, Flag::mustScanSubDirs | Flag::itemIsDir);
+                record(path.isEmpty() ? QFile::decodeName(encoded) : path, Flag::mustScanSubDirs | Flag::itemIsDir);
             m_unwatched.push_back(
-                UnwatchedFolder{item.parent->watchDescriptor, item.parent->registration.id, item.name});
-            continue;
+                UnwatchedFolder{parentFolder->watchDescriptor, parentFolder->registration.id, folderName});
+            return nullptr;
         }
         bool alreadyKnown = false;
-        Folder* folder = adopt(registration->watchDescriptor, *registration, item.parent, item.name, &alreadyKnown);
+        Folder* folder = adopt(registration->watchDescriptor, *registration, parentFolder, folderName, &alreadyKnown);
         if (!folder || folder->seenMark == mark)
-            continue; // a folder met twice in one walk (a bind mount of an ancestor)
+            return nullptr; // a folder met twice in one walk (a bind mount of an ancestor)
         folder->seenMark = mark;
         if (alreadyKnown && walk != Walk::resync)
-            continue; // moved here from elsewhere in the tree: its subtree is followed already
+            return nullptr; // moved here from elsewhere in the tree: its subtree is followed already
+        return folder;
+    };
 
-        UniqueFd descriptor(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!descriptor)
-            continue;
-        std::unique_ptr<DIR, DirectoryCloser> directory(::fdopendir(descriptor.get()));
+    const QString startPath = parent ? joined(pathOf(parent), name) : m_rootURL;
+    const QByteArray startEncoded = PosixPath::encode(startPath);
+    Folder* start = watch(parent, name, startEncoded, startPath);
+    if (!start)
+        return error;
+
+    // Where the file system counts sub-folders in a folder's link count, a folder with two links has
+    // none, and only listings that report every entry need to open it.
+    struct stat startStatus
+    {
+    };
+    const bool skipLeaves =
+        !reportEntries && countsSubfoldersInLinks(startEncoded) && ::stat(startEncoded.constData(), &startStatus) == 0;
+
+    std::vector<Listing> pending;
+    pending.push_back(Listing{start, startEncoded, reportEntries ? startPath : QString()});
+    std::vector<char> buffer(32 * 1024);
+    while (!pending.empty()) {
+        const Listing item = std::move(pending.back());
+        pending.pop_back();
+        const UniqueFd directory(::open(item.encodedPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!directory)
             continue;
-        static_cast<void>(descriptor.release());
-        while (const dirent* entry = ::readdir(directory.get())) {
-            const char* entryName = entry->d_name;
-            if (entryName[0] == '.' && (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0')))
-                continue;
-            unsigned char type = entry->d_type;
-            if (type == DT_UNKNOWN) {
+        ssize_t length = 0;
+        while ((length = ::getdents64(directory.get(), buffer.data(), buffer.size())) > 0) {
+            for (ssize_t offset = 0; offset < length;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + offset);
+                offset += entry->d_reclen;
+                const char* entryName = entry->d_name;
+                if (entryName[0] == '.' && (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0')))
+                    continue;
                 struct stat status
                 {
                 };
-                if (::fstatat(::dirfd(directory.get()), entryName, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                unsigned char type = entry->d_type;
+                if (type == DT_UNKNOWN) {
+                    if (::fstatat(directory.get(), entryName, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                        continue;
+                    type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
+                }
+                const bool isDirectory = type == DT_DIR;
+                if ((!isDirectory && !reportEntries) || !isRecordableName(entryName))
                     continue;
-                type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
+                const QString childName = QFile::decodeName(entryName);
+                QString childPath;
+                if (reportEntries) {
+                    childPath = joined(item.path, childName);
+                    const quint32 kind = isDirectory      ? Flag::itemIsDir
+                                         : type == DT_LNK ? Flag::itemIsSymlink
+                                                          : Flag::itemIsFile;
+                    record(childPath, Flag::itemCreated | kind);
+                }
+                if (!isDirectory)
+                    continue;
+                QByteArray childEncoded = item.encodedPath;
+                childEncoded.append('/').append(entryName);
+                Folder* child = watch(item.folder, childName, childEncoded, childPath);
+                if (error)
+                    return error;
+                if (!child)
+                    continue;
+                // Looked at only now that its watch is in place: a sub-folder made since is reported.
+                if (skipLeaves && ::fstatat(directory.get(), entryName, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISDIR(status.st_mode) && status.st_dev == startStatus.st_dev && status.st_nlink == 2)
+                    continue;
+                pending.push_back(Listing{child, std::move(childEncoded), std::move(childPath)});
             }
-            const bool isDirectory = type == DT_DIR;
-            if ((!isDirectory && !reportEntries) || !PosixPath::isRepresentableName(entryName))
-                continue;
-            const QString childName = QFile::decodeName(entryName);
-            QString childPath = joined(item.path, childName);
-            if (reportEntries) {
-                const quint32 kind = isDirectory      ? Flag::itemIsDir
-                                     : type == DT_LNK ? Flag::itemIsSymlink
-                                                      : Flag::itemIsFile;
-                record(childPath, Flag::itemCreated | kind);
-            }
-            if (isDirectory)
-                pending.push_back(Item{folder, childName, std::move(childPath)});
         }
     }
     return 0;
