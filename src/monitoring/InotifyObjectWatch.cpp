@@ -5,6 +5,9 @@
 
 #include <sys/inotify.h>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace quorvel {
 
 namespace {
@@ -22,7 +25,13 @@ InotifyObjectWatch::create(InotifyHub& hub, int descriptor, const struct stat& s
 {
     std::unique_ptr<InotifyObjectWatch> watch(
         new InotifyObjectWatch(hub, status, path, kind, eventMask, std::move(onPending)));
-    auto registration = hub.addWatch(descriptor, kind == ObjectKind::directory ? directoryMask : fileMask, watch.get());
+    const quint32 mask = kind == ObjectKind::directory ? directoryMask : fileMask;
+    auto registration = hub.addWatch(descriptor, mask, watch.get());
+    if (!registration && registration.error() == ENOENT && ::access("/proc/self/fd", X_OK) != 0) {
+        // Without /proc the object cannot be named by its descriptor: watch the path that was just
+        // checked, never following a link that may have replaced it.
+        registration = hub.addWatch(PosixPath::encode(path), mask | IN_DONT_FOLLOW, watch.get());
+    }
     if (!registration)
         return std::unexpected(registration.error());
     watch->m_registration = *registration;
