@@ -183,6 +183,23 @@ TEST_F(HistoryStoreTest, KeysetPagingOrdersTiesByIdAndNeverRepeatsOrSkips)
     }
 }
 
+TEST_F(HistoryStoreTest, PagingFollowsStoredInstantsFinerThanAMillisecond)
+{
+    HistoryStore store = openOrFail();
+    {
+        // Rows of another writer, all within one millisecond.
+        SqliteConnection connection = raw();
+        for (int i = 1; i <= 4; ++i) {
+            ASSERT_TRUE(connection.execute(
+                QStringLiteral("INSERT INTO history_records VALUES ('00000000-0000-0000-0000-00000000000%1', 'f%1', "
+                               "'/a', '/b', 1000.0001%1, 1, NULL, 'other', 1, 'automatic_download', 'file_move');")
+                    .arg(i)));
+        }
+    }
+    EXPECT_EQ(names(allPages(store, HistoryFilter{}, 1)),
+              (QStringList{QStringLiteral("f4"), QStringLiteral("f3"), QStringLiteral("f2"), QStringLiteral("f1")}));
+}
+
 TEST_F(HistoryStoreTest, PageLimitsAreClamped)
 {
     HistoryStore store = openOrFail();
