@@ -62,7 +62,8 @@ public:
     {
         const auto found = m_object.constFind(key);
         if (found == m_object.constEnd() || found->isNull())
-            return std::unexpected(corrupt(pathOf(key), QStringLiteral("Missing value for key “") + key + QStringLiteral("”.")));
+            return std::unexpected(
+                corrupt(pathOf(key), QStringLiteral("Missing value for key “") + key + QStringLiteral("”.")));
         return *found;
     }
 
