@@ -62,6 +62,21 @@ TEST(ExtractedFolderMoveGuard, holdsEveryEntryUntilReleased)
     EXPECT_TRUE(canLockExclusively(tree.path(u"photos/a.jpg"_s)));
 }
 
+TEST(ExtractedFolderMoveGuard, reopensEntriesStoredUnderDecomposedNames)
+{
+    // The tree reports composed paths; the guard must still find the decomposed names on disk.
+    TemporaryTree tree;
+    const QList<ArchivedFile> files{{u"Cafe\u0301/Re\u0301sume\u0301.txt"_s, "cv"}};
+    const QString archive = writeZip(tree, u"Cafe\u0301.zip"_s, inArchive(u"x"_s, files));
+    const QString folder = extractInto(tree, u"Cafe\u0301"_s, files);
+    const ExtractedFolderEvidence evidence = evidenceNow(folder, archive);
+    ASSERT_EQ(evidence.tree.entries.size(), 2);
+    EXPECT_EQ(evidence.tree.entries.at(1).path, u"Caf\u00e9/R\u00e9sum\u00e9.txt"_s);
+    const auto guard = ExtractedFolderMoveGuard::make(evidence, tree.root());
+    ASSERT_TRUE(guard) << int(guard.error());
+    EXPECT_EQ((*guard)->heldDescriptorCount(), 3);
+}
+
 TEST(ExtractedFolderMoveGuard, refusesWhenAnythingDiffersFromTheEvidence)
 {
     struct Row
