@@ -16,6 +16,7 @@
 #include <cmath>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 
 namespace quorvel {
 
@@ -38,13 +39,19 @@ QString joined(const QString& directory, const QString& name)
     return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
 }
 
-bool isRecordableName(const char* name)
+// The name as recorded text; nothing for names that are not valid UTF-8, which are never recorded.
+std::optional<QString> recordableName(const char* name)
 {
-    for (const char* byte = name; *byte; ++byte) {
+    const char* byte = name;
+    for (; *byte; ++byte) {
         if (static_cast<unsigned char>(*byte) >= 0x80)
-            return PosixPath::isRepresentableName(name);
+            break;
     }
-    return true;
+    if (!*byte)
+        return QString::fromLatin1(name, byte - name);
+    if (!PosixPath::isRepresentableName(name))
+        return std::nullopt;
+    return QFile::decodeName(name);
 }
 
 // File systems known to keep a folder's link count at 2 + its number of sub-folders.
@@ -119,7 +126,7 @@ void DownloadsTreeEventMonitor::stop()
     m_movedAway.clear();
     m_unwatched.clear();
     for (auto& [watchDescriptor, folder] : m_folders)
-        m_hub.removeWatch(folder->registration);
+        m_hub.removeWatch(folder.registration);
     m_folders.clear();
     m_root = nullptr;
 }
@@ -185,6 +192,7 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
     std::vector<Listing> pending;
     pending.push_back(Listing{start, startEncoded, reportEntries ? startPath : QString()});
     std::vector<char> buffer(32 * 1024);
+    QByteArray childEncoded;
     while (!pending.empty()) {
         const Listing item = std::move(pending.back());
         pending.pop_back();
@@ -209,9 +217,12 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
                     type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
                 }
                 const bool isDirectory = type == DT_DIR;
-                if ((!isDirectory && !reportEntries) || !isRecordableName(entryName))
+                if (!isDirectory && !reportEntries)
                     continue;
-                const QString childName = QFile::decodeName(entryName);
+                const std::optional<QString> recordable = recordableName(entryName);
+                if (!recordable)
+                    continue;
+                const QString& childName = *recordable;
                 QString childPath;
                 if (reportEntries) {
                     childPath = joined(item.path, childName);
@@ -222,8 +233,8 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
                 }
                 if (!isDirectory)
                     continue;
-                QByteArray childEncoded = item.encodedPath;
-                childEncoded.append('/').append(entryName);
+                childEncoded.truncate(0); // reused: most folders are leaves and need no path of their own
+                childEncoded.append(item.encodedPath).append('/').append(entryName);
                 Folder* child = watch(item.folder, childName, childEncoded, childPath);
                 if (error)
                     return error;
@@ -233,7 +244,8 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
                 if (skipLeaves && ::fstatat(directory.get(), entryName, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISDIR(status.st_mode) && status.st_dev == startStatus.st_dev && status.st_nlink == 2)
                     continue;
-                pending.push_back(Listing{child, std::move(childEncoded), std::move(childPath)});
+                pending.push_back(
+                    Listing{child, QByteArray(childEncoded.constData(), childEncoded.size()), std::move(childPath)});
             }
         }
     }
@@ -250,7 +262,7 @@ DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::adopt(int watchDes
         // The same folder under another name: it moved without us seeing both halves of the move.
         *alreadyKnown = true;
         m_hub.removeWatch(registration);
-        Folder* folder = known->second.get();
+        Folder* folder = &known->second;
         if (folder == m_root || !parent)
             return folder;
         for (const Folder* ancestor = parent; ancestor; ancestor = ancestor->parent) {
@@ -263,11 +275,10 @@ DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::adopt(int watchDes
         }
         return folder;
     }
-    auto owned = std::make_unique<Folder>();
-    Folder* folder = owned.get();
+    // Elements of an unordered_map keep their address when the table grows.
+    Folder* folder = &m_folders.try_emplace(watchDescriptor).first->second;
     folder->watchDescriptor = watchDescriptor;
     folder->registration = registration;
-    m_folders.emplace(watchDescriptor, std::move(owned));
     if (parent)
         attach(folder, parent, name);
     else
@@ -308,7 +319,8 @@ void DownloadsTreeEventMonitor::forgetSubtree(Folder* top)
         if (folder == m_root)
             m_root = nullptr;
         m_hub.removeWatch(folder->registration);
-        m_folders.erase(folder->watchDescriptor);
+        const int watchDescriptor = folder->watchDescriptor;
+        m_folders.erase(watchDescriptor);
     }
 }
 
@@ -334,21 +346,22 @@ QString DownloadsTreeEventMonitor::pathOf(const Folder* folder) const
 void DownloadsTreeEventMonitor::inotifyEvent(const InotifyEvent& event)
 {
     const auto found = m_folders.find(event.watchDescriptor);
-    if (found == m_folders.end() || found->second->registration.id != event.registrationId)
+    if (found == m_folders.end() || found->second.registration.id != event.registrationId)
         return;
-    Folder* folder = found->second.get();
+    Folder* folder = &found->second;
     scheduleSettle();
     if (event.name.isEmpty()) {
         handleSelfEvent(folder, event.mask);
         return;
     }
     const QByteArray rawName = event.name.toByteArray();
-    if (!PosixPath::isRepresentableName(rawName.constData()))
+    const std::optional<QString> recordable = recordableName(rawName.constData());
+    if (!recordable)
         return; // such names are never recorded, and nothing inside them is followed
     const QString base = pathOf(folder);
     if (base.isEmpty())
         return;
-    const QString name = QFile::decodeName(rawName);
+    const QString& name = *recordable;
     const QString path = joined(base, name);
     const bool isDirectory = event.mask & IN_ISDIR;
     quint32 kind = isDirectory ? Flag::itemIsDir : Flag::itemIsFile;
@@ -433,13 +446,13 @@ void DownloadsTreeEventMonitor::resynchronize()
     const quint64 mark = m_mark;
     std::vector<int> stale;
     for (const auto& [watchDescriptor, folder] : m_folders) {
-        if (folder->seenMark != mark)
+        if (folder.seenMark != mark)
             stale.push_back(watchDescriptor);
     }
     for (const int watchDescriptor : stale) {
         const auto found = m_folders.find(watchDescriptor);
         if (found != m_folders.end())
-            forgetSubtree(found->second.get());
+            forgetSubtree(&found->second);
     }
 }
 
@@ -448,10 +461,10 @@ void DownloadsTreeEventMonitor::retryUnwatched()
     const std::vector<UnwatchedFolder> unwatched = std::exchange(m_unwatched, {});
     for (const UnwatchedFolder& candidate : unwatched) {
         const auto parent = m_folders.find(candidate.parentWatchDescriptor);
-        if (parent == m_folders.end() || parent->second->registration.id != candidate.parentRegistrationId ||
-            childNamed(parent->second.get(), candidate.name))
+        if (parent == m_folders.end() || parent->second.registration.id != candidate.parentRegistrationId ||
+            childNamed(&parent->second, candidate.name))
             continue;
-        watchSubtree(parent->second.get(), candidate.name, Walk::retry);
+        watchSubtree(&parent->second, candidate.name, Walk::retry);
     }
 }
 

@@ -104,7 +104,7 @@ private:
     Handler m_handler;
     bool m_running = false;
 
-    std::unordered_map<int, std::unique_ptr<Folder>> m_folders;
+    std::unordered_map<int, Folder> m_folders;
     Folder* m_root = nullptr;
     std::unordered_map<quint32, Folder*> m_movedAway; // by rename cookie, until the drain settles
     std::vector<UnwatchedFolder> m_unwatched;

@@ -171,7 +171,7 @@ void InotifyHub::dispatch(int watchDescriptor, quint32 mask, quint32 cookie, QBy
     if (watch == m_watches.end())
         return; // a watch released before its last records were read
     // Listeners may add or remove watches while being called: work on a copy and re-check each one.
-    const std::vector<Subscriber> subscribers = watch->second;
+    const Subscribers subscribers = watch->second;
     for (const Subscriber& subscriber : subscribers) {
         if (!(mask & (subscriber.mask | alwaysDelivered)) || !isSubscribed(watchDescriptor, subscriber.id))
             continue;

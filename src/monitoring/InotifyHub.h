@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <expected>
 #include <limits>
@@ -91,7 +92,9 @@ private:
     UniqueFd m_descriptor;
     int m_initializationError = 0;
     QSocketNotifier* m_notifier = nullptr;
-    std::unordered_map<int, std::vector<Subscriber>> m_watches;
+    // Nearly every kernel watch has one or two listeners: keep them inline.
+    using Subscribers = QVarLengthArray<Subscriber, 2>;
+    std::unordered_map<int, Subscribers> m_watches;
     std::unordered_map<InotifyListener*, std::size_t> m_listeners;
     quint64 m_nextId = 1;
     std::size_t m_watchLimit = std::numeric_limits<std::size_t>::max();
