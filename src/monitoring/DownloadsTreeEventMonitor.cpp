@@ -257,12 +257,13 @@ DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::adopt(int watchDes
                                                                     Folder* parent, const QString& name,
                                                                     bool* alreadyKnown)
 {
-    const auto known = m_folders.find(watchDescriptor);
-    if (known != m_folders.end()) {
+    // Elements of an unordered_map keep their address when the table grows.
+    const auto [entry, inserted] = m_folders.try_emplace(watchDescriptor);
+    Folder* folder = &entry->second;
+    if (!inserted) {
         // The same folder under another name: it moved without us seeing both halves of the move.
         *alreadyKnown = true;
         m_hub.removeWatch(registration);
-        Folder* folder = &known->second;
         if (folder == m_root || !parent)
             return folder;
         for (const Folder* ancestor = parent; ancestor; ancestor = ancestor->parent) {
@@ -275,8 +276,6 @@ DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::adopt(int watchDes
         }
         return folder;
     }
-    // Elements of an unordered_map keep their address when the table grows.
-    Folder* folder = &m_folders.try_emplace(watchDescriptor).first->second;
     folder->watchDescriptor = watchDescriptor;
     folder->registration = registration;
     if (parent)
