@@ -26,3 +26,6 @@ struct DownloadFileSnapshot
 };
 
 } // namespace quorvel
+
+// Every member is relocatable, so lists of 100,000 entries grow by moving bytes.
+Q_DECLARE_TYPEINFO(quorvel::DownloadFileSnapshot, Q_RELOCATABLE_TYPE);

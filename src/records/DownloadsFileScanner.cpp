@@ -70,7 +70,7 @@ std::optional<QString> decodedName(const char* name)
 
 QDateTime utcDate(const struct statx_timestamp& stamp)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1'000'000, QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1'000'000, Qt::UTC);
 }
 
 class TreeWalk
@@ -132,7 +132,13 @@ private:
         const std::optional<QString> name = decodedName(rawName);
         if (!name)
             return std::nullopt;
-        const QString relative = folder.relativePath.isEmpty() ? *name : folder.relativePath + u'/' + *name;
+        QString relative;
+        if (folder.relativePath.isEmpty()) {
+            relative = *name;
+        } else {
+            relative.reserve(folder.relativePath.size() + 1 + name->size());
+            relative.append(folder.relativePath).append(u'/').append(*name);
+        }
         const int folderFd = ::dirfd(folder.stream.get());
 
         if (entry.d_type == DT_DIR)
@@ -175,12 +181,12 @@ private:
     {
         // The identity is built from the same statx result as the metadata, so both describe one
         // and the same file even if the path is replaced meanwhile.
-        const std::optional<QString> volume = volumeOf(makedev(info.stx_dev_major, info.stx_dev_minor), relative);
-        if (!volume || !(info.stx_mask & STATX_INO))
+        const QString* prefix = identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), relative);
+        if (!prefix || !(info.stx_mask & STATX_INO))
             return DownloadsFileScannerError::incompleteScan(absolutePath(relative), identityFailure);
 
         DownloadFileSnapshot snapshot;
-        snapshot.fileSystemIdentity = QStringLiteral("v2:") + *volume + u':' + QString::number(quint64(info.stx_ino));
+        snapshot.fileSystemIdentity = identityText(*prefix, info.stx_ino);
         snapshot.relativePath = relative;
         snapshot.fileName = name;
         if (info.stx_mask & STATX_SIZE)
@@ -194,33 +200,60 @@ private:
         return std::nullopt;
     }
 
-    std::optional<QString> volumeOf(dev_t device, const QString& relative)
+    // "v2:" + volume UUID + ":" for the device, looked up once per device.
+    const QString* identityPrefix(dev_t device, const QString& relative)
     {
-        if (const auto found = m_volumes.constFind(device); found != m_volumes.cend())
-            return *found;
-        const std::optional<QString> uuid = PosixFileSystem::volumeUuid(absolutePath(relative));
-        if (!uuid || uuid->isEmpty())
-            return std::nullopt;
-        const QString lowered = uuid->toLower();
-        m_volumes.insert(device, lowered);
-        return lowered;
+        if (m_lastDevice && *m_lastDevice == device)
+            return &m_lastPrefix;
+        const auto found = m_prefixes.constFind(device);
+        if (found == m_prefixes.cend()) {
+            const std::optional<QString> uuid = PosixFileSystem::volumeUuid(absolutePath(relative));
+            if (!uuid || uuid->isEmpty())
+                return nullptr;
+            m_prefixes.insert(device, QStringLiteral("v2:") + uuid->toLower() + u':');
+        }
+        m_lastDevice = device;
+        m_lastPrefix = m_prefixes.value(device);
+        return &m_lastPrefix;
+    }
+
+    static QString identityText(const QString& prefix, quint64 inode)
+    {
+        char16_t digits[20];
+        int count = 0;
+        do {
+            digits[count++] = char16_t(u'0' + inode % 10);
+            inode /= 10;
+        } while (inode != 0);
+        QString text;
+        text.reserve(prefix.size() + count);
+        text.append(prefix);
+        while (count > 0)
+            text.append(QChar(digits[--count]));
+        return text;
     }
 
     HistoryFileCategory categoryOf(const QString& name)
     {
-        // The category depends on the extension alone, so one lookup serves every name sharing it.
-        const QString key = FileTypeClassifier::extension(name);
+        // The category depends on the extension alone, so one classification serves every name
+        // with the same text after its last "."; names without an extension share one entry.
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const bool hasExtension = dot > 0 && dot + 1 < name.size();
+        const QString key =
+            hasExtension ? QString::fromRawData(name.constData() + dot + 1, name.size() - dot - 1) : QString();
         if (const auto found = m_categories.constFind(key); found != m_categories.cend())
             return *found;
         const HistoryFileCategory category = FileTypeClassifier::category(name);
-        m_categories.insert(key, category);
+        m_categories.insert(hasExtension ? QString(key.constData(), key.size()) : QString(), category);
         return category;
     }
 
     QString m_root;
     std::vector<OpenFolder> m_folders;
     QList<DownloadFileSnapshot> m_snapshots;
-    QHash<dev_t, QString> m_volumes;
+    QHash<dev_t, QString> m_prefixes;
+    std::optional<dev_t> m_lastDevice;
+    QString m_lastPrefix;
     QHash<QString, HistoryFileCategory> m_categories;
 };
 

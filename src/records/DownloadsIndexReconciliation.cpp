@@ -8,6 +8,7 @@
 #include "records/SqliteTransaction.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
@@ -35,8 +36,11 @@ const QString removeSql =
 const QString journalSql = QStringLiteral("INSERT INTO file_changes (\n"
                                           "    id, file_id, kind, old_relative_path, new_relative_path, observed_at\n"
                                           ") VALUES (?, ?, ?, ?, ?, ?);");
-// A paired row whose every recorded value already equals its snapshot only needs to be seen again.
-const QString touchSql = QStringLiteral("UPDATE indexed_files SET last_seen_at = ?, classifier_version = 1 WHERE id = ?;");
+// Paired rows whose every recorded value already equals their snapshot only need to be seen again.
+// Once the unpaired rows are marked unavailable, the present rows are exactly the paired and the
+// inserted ones, so one statement does it for all of them, without a lookup by id per row.
+const QString touchSql = QStringLiteral(
+    "UPDATE indexed_files SET last_seen_at = ?, classifier_version = 1 WHERE +is_present = 1 AND last_seen_at <> ?;");
 const QString markInitializedSql =
     QStringLiteral("INSERT OR REPLACE INTO index_metadata (key, value) VALUES ('initialized', '1');");
 
@@ -114,40 +118,90 @@ struct Matching
     std::vector<bool> rowRemaining;    // by row position; superseded rows stay remaining
 };
 
-Matching match(const QList<IndexedDownloadFile>& rows, const QList<DownloadFileSnapshot>& snapshots)
+// Snapshot positions by relative path; views into the snapshots' own texts.
+using PathPositions = QHash<QStringView, qsizetype>;
+
+// Drops exact duplicates (same path, equal in every field), keeping the order; fills `positions`
+// for the result. Without duplicates the result shares the input list.
+std::expected<QList<DownloadFileSnapshot>, DownloadsIndexStoreError>
+deduplicated(const QList<DownloadFileSnapshot>& snapshots, PathPositions& positions)
+{
+    positions.clear();
+    positions.reserve(snapshots.size());
+    std::vector<bool> duplicate;
+    for (qsizetype i = 0; i < snapshots.size(); ++i) {
+        const QStringView path(snapshots[i].relativePath);
+        const auto found = positions.constFind(path);
+        if (found == positions.cend()) {
+            positions.insert(path, i);
+            continue;
+        }
+        if (!(snapshots[*found] == snapshots[i]))
+            return std::unexpected(DownloadsIndexStoreError::conflictingSnapshots());
+        duplicate.resize(std::size_t(snapshots.size()), false);
+        duplicate[std::size_t(i)] = true;
+    }
+    if (duplicate.empty())
+        return snapshots;
+
+    QList<DownloadFileSnapshot> unique;
+    unique.reserve(snapshots.size());
+    for (qsizetype i = 0; i < snapshots.size(); ++i) {
+        if (!duplicate[std::size_t(i)])
+            unique.append(snapshots[i]);
+    }
+    // Copies share their texts with the input, so views taken from either stay valid.
+    positions.clear();
+    for (qsizetype i = 0; i < unique.size(); ++i)
+        positions.insert(QStringView(unique[i].relativePath), i);
+    return unique;
+}
+
+// Which row is an older claim on a path: earlier first sighting, then the smaller id text.
+bool isOlder(const IndexedDownloadFile& a, const IndexedDownloadFile& b)
+{
+    if (a.firstSeenAt != b.firstSeenAt)
+        return a.firstSeenAt < b.firstSeenAt;
+    return DownloadsIndexRows::idText(a.id) < DownloadsIndexRows::idText(b.id);
+}
+
+Matching match(const QList<IndexedDownloadFile>& rows, const QList<DownloadFileSnapshot>& snapshots,
+               const PathPositions& snapshotByPath)
 {
     Matching matching;
     matching.snapshotMatched.assign(std::size_t(snapshots.size()), false);
     matching.rowRemaining.assign(std::size_t(rows.size()), true);
     std::vector<bool> superseded(std::size_t(rows.size()), false);
 
-    // By path: among the rows at the snapshot's path with an equivalent identity, the oldest wins;
-    // the others are superseded (they will be marked unavailable, never matched by identity).
-    QHash<QString, std::vector<qsizetype>> rowsByPath;
-    rowsByPath.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        rowsByPath[rows[i].relativePath].push_back(i);
-    for (qsizetype s = 0; s < snapshots.size(); ++s) {
-        const auto found = rowsByPath.constFind(snapshots[s].relativePath);
-        if (found == rowsByPath.cend())
+    // By path: among the rows at a snapshot's path whose identity is equivalent to the snapshot's,
+    // the oldest claim wins; the others are superseded (they become unavailable and are never
+    // matched by identity). Paths are unique among snapshots, so each row has at most one snapshot.
+    std::vector<qsizetype> bestRow(std::size_t(snapshots.size()), -1);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const auto found = snapshotByPath.constFind(QStringView(rows[r].relativePath));
+        if (found == snapshotByPath.cend())
             continue;
-        std::vector<qsizetype> candidates;
-        for (const qsizetype r : *found) {
-            if (equivalentIdentities(rows[r].fileSystemIdentity, snapshots[s].fileSystemIdentity))
-                candidates.push_back(r);
+        const qsizetype s = *found;
+        if (!equivalentIdentities(rows[r].fileSystemIdentity, snapshots[s].fileSystemIdentity))
+            continue;
+        qsizetype& best = bestRow[std::size_t(s)];
+        if (best < 0) {
+            best = r;
+        } else if (isOlder(rows[r], rows[best])) {
+            superseded[std::size_t(best)] = true;
+            best = r;
+        } else {
+            superseded[std::size_t(r)] = true;
         }
-        if (candidates.empty())
+    }
+    matching.pairs.reserve(std::size_t(snapshots.size()));
+    for (qsizetype s = 0; s < snapshots.size(); ++s) {
+        const qsizetype best = bestRow[std::size_t(s)];
+        if (best < 0)
             continue;
-        std::sort(candidates.begin(), candidates.end(), [&rows](qsizetype a, qsizetype b) {
-            if (rows[a].firstSeenAt != rows[b].firstSeenAt)
-                return rows[a].firstSeenAt < rows[b].firstSeenAt;
-            return DownloadsIndexRows::idText(rows[a].id) < DownloadsIndexRows::idText(rows[b].id);
-        });
-        matching.pairs.push_back({candidates.front(), s});
-        matching.rowRemaining[std::size_t(candidates.front())] = false;
+        matching.pairs.push_back({best, s});
+        matching.rowRemaining[std::size_t(best)] = false;
         matching.snapshotMatched[std::size_t(s)] = true;
-        for (std::size_t c = 1; c < candidates.size(); ++c)
-            superseded[std::size_t(candidates[c])] = true;
     }
 
     // By identity: only an identity held by exactly one remaining row and one unmatched snapshot
@@ -157,26 +211,28 @@ Matching match(const QList<IndexedDownloadFile>& rows, const QList<DownloadFileS
         int count = 0;
         qsizetype position = -1;
     };
-    QHash<QString, Group> rowsByIdentity;
+    QHash<QStringView, Group> rowsByIdentity;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         if (!matching.rowRemaining[std::size_t(r)] || superseded[std::size_t(r)])
             continue;
-        Group& group = rowsByIdentity[rows[r].fileSystemIdentity];
+        Group& group = rowsByIdentity[QStringView(rows[r].fileSystemIdentity)];
         ++group.count;
         group.position = r;
     }
-    QHash<QString, Group> snapshotsByIdentity;
+    if (rowsByIdentity.isEmpty())
+        return matching;
+    QHash<QStringView, Group> snapshotsByIdentity;
     for (qsizetype s = 0; s < snapshots.size(); ++s) {
         if (matching.snapshotMatched[std::size_t(s)])
             continue;
-        Group& group = snapshotsByIdentity[snapshots[s].fileSystemIdentity];
+        Group& group = snapshotsByIdentity[QStringView(snapshots[s].fileSystemIdentity)];
         ++group.count;
         group.position = s;
     }
     for (qsizetype s = 0; s < snapshots.size(); ++s) {
         if (matching.snapshotMatched[std::size_t(s)])
             continue;
-        const QString& identity = snapshots[s].fileSystemIdentity;
+        const QStringView identity(snapshots[s].fileSystemIdentity);
         if (snapshotsByIdentity.value(identity).count != 1)
             continue;
         const Group rowGroup = rowsByIdentity.value(identity);
@@ -194,26 +250,15 @@ Matching match(const QList<IndexedDownloadFile>& rows, const QList<DownloadFileS
 std::expected<QList<DownloadFileSnapshot>, DownloadsIndexStoreError>
 DownloadsIndexStore::uniqueSnapshots(const QList<DownloadFileSnapshot>& snapshots)
 {
-    QList<DownloadFileSnapshot> unique;
-    unique.reserve(snapshots.size());
-    QHash<QString, qsizetype> positionByPath;
-    positionByPath.reserve(snapshots.size());
-    for (const DownloadFileSnapshot& snapshot : snapshots) {
-        const auto found = positionByPath.constFind(snapshot.relativePath);
-        if (found == positionByPath.cend()) {
-            positionByPath.insert(snapshot.relativePath, unique.size());
-            unique.append(snapshot);
-        } else if (!(unique[*found] == snapshot)) {
-            return std::unexpected(DownloadsIndexStoreError::conflictingSnapshots());
-        }
-    }
-    return unique;
+    PathPositions positions;
+    return deduplicated(snapshots, positions);
 }
 
 std::expected<DownloadIndexReconciliationSummary, DownloadsIndexStoreError>
 DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const QDateTime& observedAt)
 {
-    const auto unique = uniqueSnapshots(scanned);
+    PathPositions snapshotByPath;
+    const auto unique = deduplicated(scanned, snapshotByPath);
     if (!unique)
         return std::unexpected(unique.error());
     const QList<DownloadFileSnapshot>& snapshots = *unique;
@@ -226,6 +271,12 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
     if (!transaction)
         return std::unexpected(failure(Kind::execute, transaction.error()));
 
+    // The run rewrites most pages of a large index; a roomier page cache for its duration keeps
+    // SQLite from spilling half-written pages to the journal before the commit.
+    if (auto roomy = execute(QStringLiteral("PRAGMA cache_size = -65536;")); !roomy)
+        return std::unexpected(roomy.error());
+    const auto restoreCache = qScopeGuard([this] { (void)execute(QStringLiteral("PRAGMA cache_size = -2000;")); });
+
     const auto initialized = isInitialized();
     if (!initialized)
         return std::unexpected(initialized.error());
@@ -234,7 +285,7 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
         return std::unexpected(present.error());
     const QList<IndexedDownloadFile>& rows = *present;
 
-    const Matching matching = match(rows, snapshots);
+    const Matching matching = match(rows, snapshots, snapshotByPath);
 
     const auto prepared = [this](const QString& sql) -> std::expected<RepeatedStatement, DownloadsIndexStoreError> {
         auto statement = prepare(sql);
@@ -283,17 +334,14 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
     for (const Pair& pair : matching.pairs) {
         const IndexedDownloadFile& row = rows[pair.row];
         const DownloadFileSnapshot& snapshot = snapshots[pair.snapshot];
+        if (recordsExactly(row, snapshot))
+            continue; // seen again: covered by the touch below
         const QString id = DownloadsIndexRows::idText(row.id);
-        std::expected<void, DownloadsIndexStoreError> written;
-        if (recordsExactly(row, snapshot)) {
-            written = touch->run({observedSeconds, id});
-        } else {
-            written = update->run(
-                {snapshot.fileSystemIdentity, snapshot.relativePath, snapshot.fileName,
-                 DownloadsIndexRows::sizeBinding(snapshot.size), DownloadsIndexRows::dateBinding(snapshot.creationDate),
-                 DownloadsIndexRows::dateBinding(snapshot.modificationDate), rawValue(snapshot.fileCategory),
-                 classifierVersion, std::int64_t(snapshot.isPackage ? 1 : 0), observedSeconds, id});
-        }
+        auto written = update->run(
+            {snapshot.fileSystemIdentity, snapshot.relativePath, snapshot.fileName,
+             DownloadsIndexRows::sizeBinding(snapshot.size), DownloadsIndexRows::dateBinding(snapshot.creationDate),
+             DownloadsIndexRows::dateBinding(snapshot.modificationDate), rawValue(snapshot.fileCategory),
+             classifierVersion, std::int64_t(snapshot.isPackage ? 1 : 0), observedSeconds, id});
         if (!written)
             return std::unexpected(written.error());
         if (const auto kind = changeKind(row, snapshot)) {
@@ -332,6 +380,8 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
 
     if (auto marked = execute(markInitializedSql); !marked)
         return std::unexpected(marked.error());
+    if (auto touched = touch->run({observedSeconds, observedSeconds}); !touched)
+        return std::unexpected(touched.error());
     if (auto committed = transaction->commit(); !committed)
         return std::unexpected(failure(Kind::execute, committed.error()));
     return summary;

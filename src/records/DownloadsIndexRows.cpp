@@ -26,7 +26,7 @@ double unixSeconds(const QDateTime& date)
 QDateTime dateFromUnixSeconds(double seconds)
 {
     // Milliseconds are what the rest of the system keeps, so a stored value reads back exactly.
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
 }
 
 SqliteBinding dateBinding(const std::optional<QDateTime>& date)

@@ -281,7 +281,7 @@ std::expected<bool, DownloadsIndexStoreError> DownloadsIndexStore::isInitialized
 
 std::expected<QList<IndexedDownloadFile>, DownloadsIndexStoreError> DownloadsIndexStore::currentRecords()
 {
-    return records(DownloadsIndexRows::selectColumns() + QStringLiteral("WHERE is_present = 1;"), {});
+    return records(DownloadsIndexRows::selectColumns() + QStringLiteral("WHERE +is_present = 1;"), {});
 }
 
 } // namespace quorvel

@@ -32,3 +32,6 @@ struct IndexedDownloadFile
 };
 
 } // namespace quorvel
+
+// Every member is relocatable, so lists of 100,000 entries grow by moving bytes.
+Q_DECLARE_TYPEINFO(quorvel::IndexedDownloadFile, Q_RELOCATABLE_TYPE);
