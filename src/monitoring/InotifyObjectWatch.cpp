@@ -91,7 +91,24 @@ FileChangeKinds InotifyObjectWatch::kindsOf(quint32 mask, bool hasName) const
 
 void InotifyObjectWatch::inotifyEvent(const InotifyEvent& event)
 {
-    add(kindsOf(event.mask, !event.name.isEmpty()));
+    FileChangeKinds kinds = kindsOf(event.mask, !event.name.isEmpty());
+    if (event.mask & IN_MOVE_SELF)
+        m_moved = true;
+    // The kernel reports the removal of a file that another process still holds open only once it is
+    // closed; the unlink itself shows as a link-count change. Tell it apart by the path no longer
+    // naming the watched file (unless the file itself moved, when the path says nothing).
+    if (m_kind == ObjectKind::file && (event.mask & IN_ATTRIB) && !m_moved && !namesWatchedObject())
+        kinds |= FileChangeKind::delete_;
+    add(kinds);
+}
+
+bool InotifyObjectWatch::namesWatchedObject() const
+{
+    struct stat current
+    {
+    };
+    return ::lstat(PosixPath::encode(m_path).constData(), &current) == 0 && current.st_dev == m_device &&
+           current.st_ino == m_inode;
 }
 
 void InotifyObjectWatch::inotifyOverflow()

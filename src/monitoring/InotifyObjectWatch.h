@@ -43,6 +43,7 @@ private:
                        FileChangeKinds eventMask, std::function<void()> onPending);
     [[nodiscard]] FileChangeKinds kindsOf(quint32 mask, bool hasName) const;
     void add(FileChangeKinds kinds);
+    [[nodiscard]] bool namesWatchedObject() const;
 
     InotifyHub& m_hub;
     InotifyHub::Registration m_registration;
@@ -52,6 +53,7 @@ private:
     ObjectKind m_kind;
     FileChangeKinds m_eventMask;
     FileChangeKinds m_pending;
+    bool m_moved = false;
     std::function<void()> m_onPending;
 };
 

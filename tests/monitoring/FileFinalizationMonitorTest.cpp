@@ -155,6 +155,35 @@ TEST_F(FileFinalizationMonitorTest, DeletedFileInvalidatesTheMonitorForGood)
     EXPECT_TRUE(monitor->hasBeenQuiet(2.0, m_uptime + 2.0));
 }
 
+TEST_F(FileFinalizationMonitorTest, FileDeletedWhileAWriterHoldsItOpenStillInvalidates)
+{
+    auto monitor = makeMonitor(m_file);
+    std::vector<FileFinalizationEvent> events;
+    ASSERT_TRUE(monitor->start(m_uptime, recorder(events)).has_value());
+    const int writer = ::open(QFile::encodeName(m_file).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_TRUE(QFile::remove(m_file));
+    const bool invalidated = waitUntil([&] { return !events.empty() && events.back().invalidatesMonitor(); });
+    ::close(writer);
+    ASSERT_TRUE(invalidated);
+    EXPECT_FALSE(monitor->isRunning());
+
+    // A renamed file that later changes its attributes is still there, under its new name.
+    m_tree.writeFile(QStringLiteral("Downloads/movie.mkv"), "again");
+    auto renamed = makeMonitor(m_file);
+    std::vector<FileFinalizationEvent> renamedEvents;
+    ASSERT_TRUE(renamed->start(m_uptime, recorder(renamedEvents)).has_value());
+    const QString newName = m_file + QStringLiteral(".mkv");
+    ASSERT_TRUE(test::renamePath(m_file, newName));
+    ASSERT_TRUE(waitUntil([&] { return !renamedEvents.empty(); }));
+    ASSERT_TRUE(QFile::setPermissions(newName, QFileDevice::ReadOwner));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !renamedEvents.empty() && renamedEvents.back().flags.testFlag(FileChangeKind::attrib); }));
+    for (const auto& event : renamedEvents)
+        EXPECT_FALSE(event.invalidatesMonitor());
+    EXPECT_TRUE(renamed->isRunning());
+}
+
 TEST_F(FileFinalizationMonitorTest, SecondStartOnlySwapsTheHandler)
 {
     auto monitor = makeMonitor(m_file);
