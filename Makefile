@@ -30,10 +30,12 @@ bench: bootstrap
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
 	@for b in $(BENCH_DIR)/bench/*_bench; do echo "== $$b"; $$b $(BENCH_ARGS) || exit 1; done
 
-fuzz: bootstrap
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+fuzz:
+	@scripts/bootstrap --fuzz
+	@CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_FUZZERS=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	@echo "fuzzers in $(FUZZ_DIR)/fuzz; run e.g. $(FUZZ_DIR)/fuzz/archive_manifest_fuzzer -max_total_time=120"
 
 format:
 	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i
