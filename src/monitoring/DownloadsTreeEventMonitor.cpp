@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -233,8 +234,14 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
                 }
                 if (!isDirectory)
                     continue;
-                childEncoded.truncate(0); // reused: most folders are leaves and need no path of their own
-                childEncoded.append(item.encodedPath).append('/').append(entryName);
+                // One buffer for every child path: most folders are leaves and need no path of their own.
+                const qsizetype baseLength = item.encodedPath.size();
+                const qsizetype nameLength = qsizetype(std::strlen(entryName));
+                childEncoded.resize(baseLength + 1 + nameLength);
+                char* const bytes = childEncoded.data();
+                std::memcpy(bytes, item.encodedPath.constData(), std::size_t(baseLength));
+                bytes[baseLength] = '/';
+                std::memcpy(bytes + baseLength + 1, entryName, std::size_t(nameLength));
                 Folder* child = watch(item.folder, childName, childEncoded, childPath);
                 if (error)
                     return error;
