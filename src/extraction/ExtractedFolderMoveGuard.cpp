@@ -43,10 +43,8 @@ ExtractedFolderMoveGuard::~ExtractedFolderMoveGuard()
 
 void ExtractedFolderMoveGuard::releaseAll()
 {
-    for (const int descriptor : std::as_const(m_descriptors)) {
-        ::flock(descriptor, LOCK_UN);
-        ::close(descriptor);
-    }
+    for (const UniqueFd& descriptor : m_descriptors)
+        ::flock(descriptor.get(), LOCK_UN);
     m_descriptors.clear();
 }
 
@@ -119,8 +117,8 @@ std::expected<int, ArchiveManifestError> ExtractedFolderMoveGuard::hold(const QB
         return busy;
     if (!isDirectory && ::flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0)
         return busy;
-    m_descriptors.append(descriptor.get());
-    return descriptor.release();
+    m_descriptors.push_back(std::move(descriptor));
+    return m_descriptors.back().get();
 }
 
 } // namespace quorvel

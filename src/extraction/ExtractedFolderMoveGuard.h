@@ -3,13 +3,14 @@
 #include "core/ArchiveMoveHold.h"
 #include "extraction/ArchiveManifestError.h"
 #include "extraction/ExtractedFolderEvidence.h"
+#include "platform/UniqueFd.h"
 
-#include <QList>
 #include <QString>
 
 #include <expected>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorvel {
 
@@ -31,7 +32,7 @@ public:
 
     // Unlocks and closes every held descriptor.
     void releaseAll();
-    [[nodiscard]] qsizetype heldDescriptorCount() const { return m_descriptors.size(); }
+    [[nodiscard]] std::size_t heldDescriptorCount() const { return m_descriptors.size(); }
 
 private:
     ExtractedFolderMoveGuard() = default;
@@ -43,7 +44,7 @@ private:
     [[nodiscard]] std::expected<int, ArchiveManifestError> hold(const QByteArray& path, std::optional<int> parent,
                                                                 const ExtractionFileStamp& expected, bool isDirectory);
 
-    QList<int> m_descriptors;
+    std::vector<UniqueFd> m_descriptors;
 };
 
 } // namespace quorvel
