@@ -200,6 +200,11 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
         const UniqueFd directory(::open(item.encodedPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!directory)
             continue;
+        // One buffer for every child path, holding this folder's path as its prefix: most folders
+        // are leaves and need no path of their own.
+        childEncoded = item.encodedPath;
+        childEncoded.append('/');
+        const qsizetype prefixLength = childEncoded.size();
         ssize_t length = 0;
         while ((length = ::getdents64(directory.get(), buffer.data(), buffer.size())) > 0) {
             for (ssize_t offset = 0; offset < length;) {
@@ -234,14 +239,9 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
                 }
                 if (!isDirectory)
                     continue;
-                // One buffer for every child path: most folders are leaves and need no path of their own.
-                const qsizetype baseLength = item.encodedPath.size();
                 const qsizetype nameLength = qsizetype(std::strlen(entryName));
-                childEncoded.resize(baseLength + 1 + nameLength);
-                char* const bytes = childEncoded.data();
-                std::memcpy(bytes, item.encodedPath.constData(), std::size_t(baseLength));
-                bytes[baseLength] = '/';
-                std::memcpy(bytes + baseLength + 1, entryName, std::size_t(nameLength));
+                childEncoded.resize(prefixLength + nameLength);
+                std::memcpy(childEncoded.data() + prefixLength, entryName, std::size_t(nameLength));
                 Folder* child = watch(item.folder, childName, childEncoded, childPath);
                 if (error)
                     return error;

@@ -10,6 +10,7 @@
 #include <expected>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -94,7 +95,9 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     // Nearly every kernel watch has one or two listeners: keep them inline.
     using Subscribers = QVarLengthArray<Subscriber, 2>;
-    std::unordered_map<int, Subscribers> m_watches;
+    // Table nodes come from a pool: watching a tree of many folders costs few heap allocations.
+    std::pmr::unsynchronized_pool_resource m_nodePool;
+    std::pmr::unordered_map<int, Subscribers> m_watches{&m_nodePool};
     std::unordered_map<InotifyListener*, std::size_t> m_listeners;
     quint64 m_nextId = 1;
     std::size_t m_watchLimit = std::numeric_limits<std::size_t>::max();
