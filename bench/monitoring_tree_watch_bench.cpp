@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <memory>
@@ -81,6 +82,43 @@ void BM_BareInotifyAddWatchLoop(benchmark::State& state)
     state.counters["folders"] = double(folders.size());
     state.counters["per_folder_us"] = benchmark::Counter(
         double(folders.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The simplest walk that finds the folders itself: watch a folder, then list it for sub-folders. What
+// any monitor that is not handed the folder list pays at least, before keeping any bookkeeping.
+void BM_NaiveDiscoveringWalk(benchmark::State& state)
+{
+    const QByteArray root = tree().folders.front();
+    std::vector<char> buffer(32 * 1024);
+    std::size_t watched = 0;
+    for (auto _ : state) {
+        const int instance = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        std::vector<QByteArray> pending{root};
+        watched = 0;
+        while (!pending.empty()) {
+            const QByteArray folder = pending.back();
+            pending.pop_back();
+            if (::inotify_add_watch(instance, folder.constData(), folderMask) >= 0)
+                ++watched;
+            const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ssize_t length = 0;
+            while ((length = ::getdents64(descriptor, buffer.data(), buffer.size())) > 0) {
+                for (ssize_t offset = 0; offset < length;) {
+                    const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + offset);
+                    offset += entry->d_reclen;
+                    if (entry->d_type == DT_DIR && entry->d_name[0] != '.')
+                        pending.push_back(folder + '/' + entry->d_name);
+                }
+            }
+            ::close(descriptor);
+        }
+        state.PauseTiming();
+        ::close(instance);
+        state.ResumeTiming();
+    }
+    state.counters["folders"] = double(watched);
+    state.counters["per_folder_us"] = benchmark::Counter(
+        double(watched), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_TreeMonitorStart(benchmark::State& state)
@@ -180,6 +218,7 @@ void BM_DirectoryMonitorDeliveryLatency(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_BareInotifyAddWatchLoop)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_NaiveDiscoveringWalk)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_TreeMonitorStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_TreeMonitorMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DirectoryMonitorDeliveryLatency)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
