@@ -315,3 +315,30 @@ TEST_F(DirectoryEventMonitorTest, OverflowReportsAFolderThatVanishedMeanwhile)
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Production monitors use the process's shared hub.
+TEST(SharedInotifyHubTest, MonitorsWithoutAHubOfTheirOwnShareTheProcessHub)
+{
+    test::TemporaryTree tree;
+    const QString folder = tree.makeDirectory(QStringLiteral("Downloads"));
+    InotifyHub& hub = InotifyHub::shared();
+    EXPECT_EQ(&hub, &InotifyHub::shared());
+    const std::size_t before = hub.watchCount();
+    {
+        DirectoryEventMonitor first(folder);
+        DirectoryEventMonitor second(folder);
+        int deliveries = 0;
+        ASSERT_TRUE(first.start([&](const DirectoryChangeEvent&) { ++deliveries; }).has_value());
+        ASSERT_TRUE(second.start([&](const DirectoryChangeEvent&) { ++deliveries; }).has_value());
+        EXPECT_EQ(hub.watchCount(), before + 1);
+        tree.writeFile(QStringLiteral("Downloads/new.txt"));
+        ASSERT_TRUE(test::waitUntil([&] { return deliveries == 2; }));
+    }
+    EXPECT_EQ(hub.watchCount(), before);
+}
+
+} // namespace
+} // namespace quorvel
