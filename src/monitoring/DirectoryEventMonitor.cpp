@@ -61,9 +61,7 @@ void DirectoryEventMonitor::stop()
 std::expected<void, DirectoryEventMonitor::Error> DirectoryEventMonitor::installSource()
 {
     const QByteArray path = PosixPath::encode(m_directoryURL);
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (::lstat(path.constData(), &status) != 0)
         return std::unexpected(Error::unreadable(m_directoryURL, errno));
     if (!S_ISDIR(status.st_mode))

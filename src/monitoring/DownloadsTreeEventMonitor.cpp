@@ -58,9 +58,7 @@ std::optional<QString> recordableName(const char* name)
 // File systems known to keep a folder's link count at 2 + its number of sub-folders.
 bool countsSubfoldersInLinks(const QByteArray& path)
 {
-    struct statfs information
-    {
-    };
+    struct statfs information = {};
     if (::statfs(path.constData(), &information) != 0)
         return false;
     switch (static_cast<unsigned long>(information.f_type)) {
@@ -96,9 +94,7 @@ std::expected<void, DownloadsTreeEventMonitor::Error> DownloadsTreeEventMonitor:
     if (m_running)
         return {};
 
-    struct stat status
-    {
-    };
+    struct stat status = {};
     const bool readable = ::lstat(PosixPath::encode(m_rootURL).constData(), &status) == 0;
     if (!readable || !S_ISDIR(status.st_mode)) {
         const int error = readable ? ENOTDIR : errno;
@@ -184,9 +180,7 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
 
     // Where the file system counts sub-folders in a folder's link count, a folder with two links has
     // none, and only listings that report every entry need to open it.
-    struct stat startStatus
-    {
-    };
+    struct stat startStatus = {};
     const bool skipLeaves =
         !reportEntries && countsSubfoldersInLinks(startEncoded) && ::stat(startEncoded.constData(), &startStatus) == 0;
 
@@ -213,9 +207,7 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
                 const char* entryName = entry->d_name;
                 if (entryName[0] == '.' && (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0')))
                     continue;
-                struct stat status
-                {
-                };
+                struct stat status = {};
                 unsigned char type = entry->d_type;
                 if (type == DT_UNKNOWN) {
                     if (::fstatat(directory.get(), entryName, &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -372,9 +364,7 @@ void DownloadsTreeEventMonitor::inotifyEvent(const InotifyEvent& event)
     const bool isDirectory = event.mask & IN_ISDIR;
     quint32 kind = isDirectory ? Flag::itemIsDir : Flag::itemIsFile;
     if (!isDirectory && (event.mask & (IN_CREATE | IN_MOVED_TO))) {
-        struct stat status
-        {
-        };
+        struct stat status = {};
         if (::lstat(PosixPath::encode(path).constData(), &status) == 0 && S_ISLNK(status.st_mode))
             kind = Flag::itemIsSymlink;
     }

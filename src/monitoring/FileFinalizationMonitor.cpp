@@ -41,9 +41,7 @@ std::expected<void, FileFinalizationMonitor::Error> FileFinalizationMonitor::sta
         m_handler = nullptr;
         return std::unexpected(Error::unableToOpen(m_fileURL, error));
     }
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         m_handler = nullptr;
         return std::unexpected(Error::notRegularFile(m_fileURL));

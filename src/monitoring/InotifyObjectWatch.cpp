@@ -104,9 +104,7 @@ void InotifyObjectWatch::inotifyEvent(const InotifyEvent& event)
 
 bool InotifyObjectWatch::namesWatchedObject() const
 {
-    struct stat current
-    {
-    };
+    struct stat current = {};
     return ::lstat(PosixPath::encode(m_path).constData(), &current) == 0 && current.st_dev == m_device &&
            current.st_ino == m_inode;
 }
@@ -115,9 +113,7 @@ void InotifyObjectWatch::inotifyOverflow()
 {
     // Records were lost, possibly this object's own removal or move: compare the path with the object
     // that was watched, and otherwise assume it changed.
-    struct stat current
-    {
-    };
+    struct stat current = {};
     if (::lstat(PosixPath::encode(m_path).constData(), &current) != 0)
         add(FileChangeKind::delete_);
     else if (current.st_dev != m_device || current.st_ino != m_inode)
