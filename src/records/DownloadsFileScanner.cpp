@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace quorvel {
@@ -298,20 +300,43 @@ std::optional<QString> DownloadsFileScanner::relativePath(const QString& item, c
 
 void DownloadsFileScanner::sortByRelativePath(QList<DownloadFileSnapshot>& snapshots)
 {
-    const QCollator collator = fileBrowserCollator();
     struct Keyed
     {
         QCollatorSortKey key;
         qsizetype position;
     };
+    const auto keysFor = [&snapshots](qsizetype begin, qsizetype end) {
+        // One collator per thread: collators are not shared between threads.
+        const QCollator collator = fileBrowserCollator();
+        std::vector<Keyed> keys;
+        keys.reserve(std::size_t(end - begin));
+        for (qsizetype i = begin; i < end; ++i)
+            keys.push_back({collator.sortKey(std::as_const(snapshots)[i].relativePath), i});
+        return keys;
+    };
+
+    // Collation keys are the bulk of the work on a large tree; a second thread computes half of them.
+    constexpr qsizetype parallelThreshold = 20'000;
+    const qsizetype count = snapshots.size();
     std::vector<Keyed> keys;
-    keys.reserve(std::size_t(snapshots.size()));
-    for (qsizetype i = 0; i < snapshots.size(); ++i)
-        keys.push_back({collator.sortKey(snapshots[i].relativePath), i});
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.key.compare(b.key) < 0; });
+    if (count < parallelThreshold) {
+        keys = keysFor(0, count);
+    } else {
+        std::vector<Keyed> upper;
+        std::thread helper([&] { upper = keysFor(count / 2, count); });
+        keys = keysFor(0, count / 2);
+        helper.join();
+        keys.reserve(std::size_t(count));
+        std::move(upper.begin(), upper.end(), std::back_inserter(keys));
+    }
+    // Ties keep the enumeration order.
+    std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+        const int order = a.key.compare(b.key);
+        return order != 0 ? order < 0 : a.position < b.position;
+    });
 
     QList<DownloadFileSnapshot> sorted;
-    sorted.reserve(snapshots.size());
+    sorted.reserve(count);
     for (const Keyed& keyed : keys)
         sorted.append(std::move(snapshots[keyed.position]));
     snapshots = std::move(sorted);

@@ -8,7 +8,6 @@
 #include "records/SqliteTransaction.h"
 
 #include <QHash>
-#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
@@ -45,6 +44,11 @@ const QString markInitializedSql =
     QStringLiteral("INSERT OR REPLACE INTO index_metadata (key, value) VALUES ('initialized', '1');");
 
 constexpr std::int64_t classifierVersion = 1;
+
+// From this many rows written in one run on, the sighting indexes are rebuilt rather than updated.
+constexpr qsizetype bulkRewriteThreshold = 20'000;
+const QString dropSightingIndexesSql = QStringLiteral("DROP INDEX IF EXISTS indexed_files_presence_time;\n"
+                                                      "DROP INDEX IF EXISTS indexed_files_category_presence;");
 
 // Equal texts, or one legacy "device:inode" text and another identity with the same inode.
 bool equivalentIdentities(const QString& a, const QString& b)
@@ -271,12 +275,6 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
     if (!transaction)
         return std::unexpected(failure(Kind::execute, transaction.error()));
 
-    // The run rewrites most pages of a large index; a roomier page cache for its duration keeps
-    // SQLite from spilling half-written pages to the journal before the commit.
-    if (auto roomy = execute(QStringLiteral("PRAGMA cache_size = -65536;")); !roomy)
-        return std::unexpected(roomy.error());
-    const auto restoreCache = qScopeGuard([this] { (void)execute(QStringLiteral("PRAGMA cache_size = -2000;")); });
-
     const auto initialized = isInitialized();
     if (!initialized)
         return std::unexpected(initialized.error());
@@ -286,6 +284,25 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
     const QList<IndexedDownloadFile>& rows = *present;
 
     const Matching matching = match(rows, snapshots, snapshotByPath);
+
+    // Rewriting most rows of a large index one by one costs far more in upkeep of the two indexes
+    // holding last_seen_at than building them afresh once the rows are written. Dropping them
+    // inside the transaction is undone by a rollback; they come back exactly as the schema has them.
+    const qsizetype pairCount = qsizetype(matching.pairs.size());
+    const qsizetype rewritten = pairCount + (snapshots.size() - pairCount) + (rows.size() - pairCount);
+    bool rebuildSightingIndexes = false;
+    if (rewritten >= bulkRewriteThreshold) {
+        DownloadFileFilter everyRow;
+        everyRow.presence = DownloadFilePresenceFilter::all;
+        const auto total = count(everyRow);
+        if (!total)
+            return std::unexpected(total.error());
+        rebuildSightingIndexes = rewritten * 2 >= *total;
+    }
+    if (rebuildSightingIndexes) {
+        if (auto dropped = execute(dropSightingIndexesSql); !dropped)
+            return std::unexpected(dropped.error());
+    }
 
     const auto prepared = [this](const QString& sql) -> std::expected<RepeatedStatement, DownloadsIndexStoreError> {
         auto statement = prepare(sql);
@@ -382,6 +399,10 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
         return std::unexpected(marked.error());
     if (auto touched = touch->run({observedSeconds, observedSeconds}); !touched)
         return std::unexpected(touched.error());
+    if (rebuildSightingIndexes) {
+        if (auto rebuilt = execute(DownloadsIndexRows::sightingIndexesSql()); !rebuilt)
+            return std::unexpected(rebuilt.error());
+    }
     if (auto committed = transaction->commit(); !committed)
         return std::unexpected(failure(Kind::execute, committed.error()));
     return summary;

@@ -18,6 +18,15 @@ const QString& selectColumns()
     return text;
 }
 
+const QString& sightingIndexesSql()
+{
+    static const QString text = QStringLiteral("CREATE INDEX IF NOT EXISTS indexed_files_presence_time\n"
+                                               "    ON indexed_files(is_present, last_seen_at DESC, id DESC);\n"
+                                               "CREATE INDEX IF NOT EXISTS indexed_files_category_presence\n"
+                                               "    ON indexed_files(file_category, is_present, last_seen_at DESC);");
+    return text;
+}
+
 double unixSeconds(const QDateTime& date)
 {
     return double(date.toMSecsSinceEpoch()) / 1000.0;

@@ -22,6 +22,10 @@ namespace DownloadsIndexRows {
 // The columns of an `IndexedDownloadFile`, in decoding order, followed by "FROM indexed_files ".
 [[nodiscard]] const QString& selectColumns();
 
+// The two indexes that hold last_seen_at, as the schema creates them (statements separated by a line
+// feed, no trailing one).
+[[nodiscard]] const QString& sightingIndexesSql();
+
 [[nodiscard]] double unixSeconds(const QDateTime& date);
 [[nodiscard]] QDateTime dateFromUnixSeconds(double seconds);
 [[nodiscard]] SqliteBinding dateBinding(const std::optional<QDateTime>& date);

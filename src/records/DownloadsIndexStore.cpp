@@ -43,11 +43,9 @@ const QString schemaScript = QStringLiteral("CREATE TABLE IF NOT EXISTS index_me
                                             "    new_relative_path TEXT,\n"
                                             "    observed_at REAL NOT NULL,\n"
                                             "    FOREIGN KEY(file_id) REFERENCES indexed_files(id)\n"
-                                            ");\n"
-                                            "CREATE INDEX IF NOT EXISTS indexed_files_presence_time\n"
-                                            "    ON indexed_files(is_present, last_seen_at DESC, id DESC);\n"
-                                            "CREATE INDEX IF NOT EXISTS indexed_files_category_presence\n"
-                                            "    ON indexed_files(file_category, is_present, last_seen_at DESC);\n"
+                                            ");\n") +
+                             DownloadsIndexRows::sightingIndexesSql() +
+                             QStringLiteral("\n"
                                             "CREATE INDEX IF NOT EXISTS indexed_files_identity\n"
                                             "    ON indexed_files(file_system_identity, is_present);\n"
                                             "CREATE INDEX IF NOT EXISTS file_changes_time\n"

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
+#include <QLocale>
 #include <QSet>
 
 #include <fcntl.h>
@@ -271,6 +273,44 @@ TEST(DownloadsFileScannerTest, RelativePathOfAnItemBelowTheRoot)
         EXPECT_EQ(DownloadsFileScanner::relativePath(QString::fromUtf8(row.item), QString::fromUtf8(row.root)),
                   row.expected);
     }
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(DownloadsFileScannerSortTest, LargeListsSortLikeSmallOnesAndStayStable)
+{
+    // Large lists compute their collation keys on two threads; the order must not change.
+    QList<DownloadFileSnapshot> snapshots;
+    const QStringList stems{QStringLiteral("Report"), QStringLiteral("report"), QStringLiteral("Äpfel"),
+                            QStringLiteral("apple"),  QStringLiteral("file"),   QStringLiteral("下载")};
+    for (qint64 i = 0; i < 24000; ++i) {
+        DownloadFileSnapshot snapshot;
+        snapshot.relativePath =
+            QStringLiteral("Day %1/%2 %3").arg((i * 7919) % 31).arg(stems[i % stems.size()]).arg((i * 104729) % 500);
+        snapshot.size = quint64(i); // the original position
+        snapshots.append(snapshot);
+    }
+    DownloadsFileScanner::sortByRelativePath(snapshots);
+
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    ASSERT_EQ(snapshots.size(), 24000);
+    int outOfOrder = 0;
+    for (qsizetype i = 1; i < snapshots.size(); ++i) {
+        const int order = collator.compare(snapshots[i - 1].relativePath, snapshots[i].relativePath);
+        if (order > 0 || (order == 0 && *snapshots[i - 1].size > *snapshots[i].size))
+            ++outOfOrder;
+    }
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_EQ(snapshots.front().relativePath.left(6), QStringLiteral("Day 0/"));
 }
 
 } // namespace

@@ -380,3 +380,90 @@ TEST_F(DownloadsIndexReconciliationTest, FailedWriteLeavesNothingOfTheRun)
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Large runs rebuild the two indexes holding last_seen_at instead of updating them row by row.
+class DownloadsIndexBulkReconciliationTest : public DownloadsIndexReconciliationTest
+{
+protected:
+    static QList<DownloadFileSnapshot> manyFiles(int count)
+    {
+        QList<DownloadFileSnapshot> snapshots;
+        for (int i = 0; i < count; ++i)
+            snapshots.append(synthetic(QStringLiteral("Day %1/file %2.txt").arg(i % 97).arg(i),
+                                       volume + QString::number(100000 + i), i % 13));
+        return snapshots;
+    }
+
+    QStringList indexDefinitions()
+    {
+        auto connection = SqliteConnection::open(m_data.path(QStringLiteral("index.sqlite")));
+        EXPECT_TRUE(connection.has_value());
+        auto statement = connection->prepare(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name;"));
+        EXPECT_TRUE(statement.has_value());
+        QStringList definitions;
+        while (statement->step() == true)
+            definitions.append(statement->columnText(0));
+        return definitions;
+    }
+
+    const QStringList m_schemaIndexes{
+        QStringLiteral("CREATE INDEX file_changes_time\n    ON file_changes(observed_at DESC, id DESC)"),
+        QStringLiteral("CREATE INDEX indexed_files_category_presence\n"
+                       "    ON indexed_files(file_category, is_present, last_seen_at DESC)"),
+        QStringLiteral("CREATE INDEX indexed_files_identity\n    ON indexed_files(file_system_identity, is_present)"),
+        QStringLiteral("CREATE INDEX indexed_files_presence_time\n"
+                       "    ON indexed_files(is_present, last_seen_at DESC, id DESC)"),
+    };
+};
+
+TEST_F(DownloadsIndexBulkReconciliationTest, LargeRunsGiveTheSameRowsAndKeepTheSchema)
+{
+    QList<DownloadFileSnapshot> snapshots = manyFiles(21000);
+    EXPECT_EQ(reconcile(snapshots, 100).currentFileCount, 21000);
+    EXPECT_EQ(indexDefinitions(), m_schemaIndexes);
+
+    // A few changes among many unchanged files.
+    snapshots[5].relativePath = QStringLiteral("Day 5/renamed.txt");
+    snapshots[5].fileName = QStringLiteral("renamed.txt");
+    snapshots[6].size = 999;
+    snapshots.removeAt(7);
+    snapshots.append(synthetic(QStringLiteral("new.txt"), volume + QStringLiteral("1")));
+    EXPECT_EQ(reconcile(snapshots, 200), (DownloadIndexReconciliationSummary{1, 1, 0, 1, 1, 21000}));
+    EXPECT_EQ(indexDefinitions(), m_schemaIndexes);
+
+    DownloadFileFilter present;
+    present.modificationSortOrder = DownloadFileModificationSortOrder::oldestFirst;
+    const auto page = m_store->page(present, std::nullopt, 500);
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->totalCount, 21000);
+    for (const IndexedDownloadFile& row : page->records)
+        EXPECT_EQ(row.lastSeenAt, at(200));
+    DownloadFileFilter gone;
+    gone.presence = DownloadFilePresenceFilter::unavailable;
+    EXPECT_EQ(m_store->count(gone), 1);
+}
+
+TEST_F(DownloadsIndexBulkReconciliationTest, FailedLargeRunRestoresRowsAndIndexes)
+{
+    const QList<DownloadFileSnapshot> snapshots = manyFiles(21000);
+    reconcile(snapshots, 100);
+    rawExecute(QStringLiteral("CREATE TRIGGER refuse_journal BEFORE INSERT ON file_changes "
+                              "BEGIN SELECT RAISE(ABORT, 'journal full'); END;"));
+    QList<DownloadFileSnapshot> changed = snapshots;
+    changed.removeFirst();
+    const auto failed = m_store->reconcile(changed, at(200));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(indexDefinitions(), m_schemaIndexes);
+    DownloadFileFilter present;
+    EXPECT_EQ(m_store->count(present), 21000);
+    const auto page = m_store->page(present, std::nullopt, 1);
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->records.front().lastSeenAt, at(100));
+}
+
+} // namespace
+} // namespace quorvel
