@@ -1,5 +1,6 @@
 #include "records/DownloadsFileScanner.h"
 
+#include "core/ManagedDayFolder.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 #include "records/FileTypeClassifier.h"
@@ -40,17 +41,6 @@ struct OpenFolder
     DirectoryStream stream;
     QString relativePath; // "" for the root
 };
-
-bool isValidRelativePath(const QString& text)
-{
-    if (text.isEmpty() || text.startsWith(u'/') || text.endsWith(u'/') || text.contains(QChar(0)))
-        return false;
-    for (QStringView piece : QStringView(text).split(u'/')) {
-        if (piece.isEmpty() || piece == u"." || piece == u"..")
-            return false;
-    }
-    return true;
-}
 
 // Decodes a directory entry name; absent when it is not valid UTF-8 (such names cannot be recorded).
 std::optional<QString> decodedName(const char* name)
@@ -293,7 +283,7 @@ std::optional<QString> DownloadsFileScanner::relativePath(const QString& item, c
             return std::nullopt;
     }
     const QString relative = itemPieces.mid(rootPieces.size()).join(u'/');
-    if (!isValidRelativePath(relative))
+    if (!ManagedDayFolder::isValidRelativePath(relative))
         return std::nullopt;
     return relative;
 }

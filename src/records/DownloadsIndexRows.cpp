@@ -1,5 +1,6 @@
 #include "records/DownloadsIndexRows.h"
 
+#include "records/OperationRecord.h"
 #include "records/SqliteStatement.h"
 
 #include <QTimeZone>
@@ -55,18 +56,12 @@ SqliteBinding sizeBinding(std::optional<quint64> size)
 
 QString idText(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return OperationRecord::uuidText(id);
 }
 
 std::optional<QUuid> parseId(const QString& text)
 {
-    // Canonical 8-4-4-4-12 form only, in either case; the nil UUID is a valid (if unlikely) id.
-    if (text.size() != 36)
-        return std::nullopt;
-    const QUuid id = QUuid::fromString(text);
-    if (id.isNull() && text != QStringLiteral("00000000-0000-0000-0000-000000000000"))
-        return std::nullopt;
-    return id;
+    return OperationRecord::parseUuid(text);
 }
 
 std::expected<IndexedDownloadFile, DownloadsIndexStoreError> decode(const SqliteStatement& row)

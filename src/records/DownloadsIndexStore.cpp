@@ -1,11 +1,11 @@
 #include "records/DownloadsIndexStore.h"
 
 #include "platform/PosixPath.h"
+#include "records/ApplicationSupportFolder.h"
 #include "records/DownloadsIndexRows.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -124,15 +124,14 @@ QString selectSql(const DownloadFileFilter& filter, const Predicate& predicate)
 
 std::expected<QString, DownloadsIndexStoreError> DownloadsIndexStore::defaultDatabasePath()
 {
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataFolder.isEmpty())
+    const auto folder = ApplicationSupportFolder::path();
+    if (!folder)
         return std::unexpected(
-            DownloadsIndexStoreError::withMessage(Kind::openDatabase, QStringLiteral("无法确定应用数据目录。")));
-    return PosixPath::appending(PosixPath::appending(dataFolder, QStringLiteral("com.tessmark.Quorvel")),
-                                QStringLiteral("quorvel-download-index.sqlite"));
+            DownloadsIndexStoreError::withMessage(Kind::openDatabase, SqliteError::unknownMessage()));
+    return *folder + QStringLiteral("/quorvel-download-index.sqlite");
 }
 
-std::expected<DownloadsIndexStore, DownloadsIndexStoreError> DownloadsIndexStore::open()
+std::expected<DownloadsIndexStore, DownloadsIndexStoreError> DownloadsIndexStore::openDefault()
 {
     const auto path = defaultDatabasePath();
     if (!path)

@@ -30,10 +30,10 @@ public:
     static constexpr int pageLimitMaximum = 500;
 
     // Opens (creating when missing) the database at the default location.
-    [[nodiscard]] static std::expected<DownloadsIndexStore, DownloadsIndexStoreError> open();
+    [[nodiscard]] static std::expected<DownloadsIndexStore, DownloadsIndexStoreError> openDefault();
     // Opens (creating when missing) the database file; its folder is created with its parents.
     [[nodiscard]] static std::expected<DownloadsIndexStore, DownloadsIndexStoreError> open(const QString& databasePath);
-    // Application data folder + "com.tessmark.Quorvel" + "quorvel-download-index.sqlite".
+    // The application support folder + "quorvel-download-index.sqlite".
     [[nodiscard]] static std::expected<QString, DownloadsIndexStoreError> defaultDatabasePath();
 
     DownloadsIndexStore(DownloadsIndexStore&&) noexcept = default;
