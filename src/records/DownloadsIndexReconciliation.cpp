@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace quorvel {
@@ -106,6 +107,17 @@ public:
 
 private:
     SqliteStatement m_statement;
+};
+
+// Large scans are deduplicated on a second thread while the database is read.
+constexpr qsizetype parallelThreshold = 20'000;
+
+// What the write phase starts from: the open transaction, the index state and its present rows.
+struct PresentRows
+{
+    SqliteTransaction transaction;
+    bool initialized = false;
+    QList<IndexedDownloadFile> rows;
 };
 
 struct Pair
@@ -261,27 +273,46 @@ DownloadsIndexStore::uniqueSnapshots(const QList<DownloadFileSnapshot>& snapshot
 std::expected<DownloadIndexReconciliationSummary, DownloadsIndexStoreError>
 DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const QDateTime& observedAt)
 {
+    // Sorting out duplicate snapshots needs only the scan, so on a large scan a second thread does
+    // it while the present rows are read. Its verdict still comes first: a conflicting scan fails
+    // before anything is written (the transaction, which has only read, is rolled back).
     PathPositions snapshotByPath;
-    const auto unique = deduplicated(scanned, snapshotByPath);
+    std::expected<QList<DownloadFileSnapshot>, DownloadsIndexStoreError> unique;
+    std::jthread helper;
+    if (scanned.size() >= parallelThreshold) {
+        helper = std::jthread([&] { unique = deduplicated(scanned, snapshotByPath); });
+    } else {
+        unique = deduplicated(scanned, snapshotByPath);
+        if (!unique)
+            return std::unexpected(unique.error());
+    }
+
+    // The present rows are read under the write lock, so nothing can change between reading and writing.
+    auto present = [this]() -> std::expected<PresentRows, DownloadsIndexStoreError> {
+        if (!m_connection.isOpen())
+            return std::unexpected(
+                DownloadsIndexStoreError::withMessage(Kind::openDatabase, QStringLiteral("连接已关闭。")));
+        auto transaction = SqliteTransaction::begin(m_connection);
+        if (!transaction)
+            return std::unexpected(failure(Kind::execute, transaction.error()));
+        const auto initialized = isInitialized();
+        if (!initialized)
+            return std::unexpected(initialized.error());
+        auto rows = currentRecords();
+        if (!rows)
+            return std::unexpected(rows.error());
+        return PresentRows{std::move(*transaction), *initialized, std::move(*rows)};
+    }();
+    if (helper.joinable())
+        helper.join();
     if (!unique)
         return std::unexpected(unique.error());
-    const QList<DownloadFileSnapshot>& snapshots = *unique;
-
-    if (!m_connection.isOpen())
-        return std::unexpected(
-            DownloadsIndexStoreError::withMessage(Kind::openDatabase, QStringLiteral("连接已关闭。")));
-    // The present rows are read under the write lock, so nothing can change between reading and writing.
-    auto transaction = SqliteTransaction::begin(m_connection);
-    if (!transaction)
-        return std::unexpected(failure(Kind::execute, transaction.error()));
-
-    const auto initialized = isInitialized();
-    if (!initialized)
-        return std::unexpected(initialized.error());
-    const auto present = currentRecords();
     if (!present)
         return std::unexpected(present.error());
-    const QList<IndexedDownloadFile>& rows = *present;
+    const QList<DownloadFileSnapshot>& snapshots = *unique;
+    const QList<IndexedDownloadFile>& rows = present->rows;
+    SqliteTransaction& transaction = present->transaction;
+    const bool initialized = present->initialized;
 
     const Matching matching = match(rows, snapshots, snapshotByPath);
 
@@ -325,7 +356,7 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
     summary.currentFileCount = snapshots.size();
     const auto record = [&](DownloadFileChangeKind kind, const QString& fileId, const SqliteBinding& oldPath,
                             const SqliteBinding& newPath) -> std::expected<void, DownloadsIndexStoreError> {
-        if (!*initialized)
+        if (!initialized)
             return {};
         switch (kind) {
         case DownloadFileChangeKind::discovered:
@@ -403,7 +434,7 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
         if (auto rebuilt = execute(DownloadsIndexRows::sightingIndexesSql()); !rebuilt)
             return std::unexpected(rebuilt.error());
     }
-    if (auto committed = transaction->commit(); !committed)
+    if (auto committed = transaction.commit(); !committed)
         return std::unexpected(failure(Kind::execute, committed.error()));
     return summary;
 }

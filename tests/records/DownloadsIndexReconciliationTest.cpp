@@ -447,6 +447,29 @@ TEST_F(DownloadsIndexBulkReconciliationTest, LargeRunsGiveTheSameRowsAndKeepTheS
     EXPECT_EQ(m_store->count(gone), 1);
 }
 
+TEST_F(DownloadsIndexBulkReconciliationTest, LargeScansAreDeduplicatedOrRefusedLikeSmallOnes)
+{
+    QList<DownloadFileSnapshot> snapshots = manyFiles(21000);
+    snapshots.append(snapshots[123]); // an exact duplicate is merged
+    EXPECT_EQ(reconcile(snapshots, 100).currentFileCount, 21000);
+
+    DownloadFileSnapshot conflicting = snapshots[456];
+    conflicting.size = 12345;
+    snapshots.append(conflicting);
+    snapshots[9].relativePath = QStringLiteral("would be moved.txt");
+    const auto refused = m_store->reconcile(snapshots, at(200));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), DownloadsIndexStoreError::conflictingSnapshots());
+    EXPECT_TRUE(journal().isEmpty());
+    const auto page = m_store->page(DownloadFileFilter{}, std::nullopt, 1);
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->records.front().lastSeenAt, at(100));
+
+    // The store goes on working after the refusal.
+    snapshots.removeLast();
+    EXPECT_EQ(reconcile(snapshots, 300), (DownloadIndexReconciliationSummary{0, 0, 1, 0, 0, 21000}));
+}
+
 TEST_F(DownloadsIndexBulkReconciliationTest, FailedLargeRunRestoresRowsAndIndexes)
 {
     const QList<DownloadFileSnapshot> snapshots = manyFiles(21000);
