@@ -8,7 +8,6 @@
 #include <QCollator>
 #include <QHash>
 #include <QLocale>
-#include <QTimeZone>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -60,6 +59,7 @@ std::optional<QString> decodedName(const char* name)
     return QString::fromUtf8(name, qsizetype(length));
 }
 
+// Qt::UTC (not a QTimeZone) keeps the date inline: no allocation per date for 100,000 files.
 QDateTime utcDate(const struct statx_timestamp& stamp)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1'000'000, Qt::UTC);

@@ -3,8 +3,6 @@
 #include "records/OperationRecord.h"
 #include "records/SqliteStatement.h"
 
-#include <QTimeZone>
-
 #include <cmath>
 #include <limits>
 
