@@ -19,7 +19,9 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvel {
@@ -57,6 +59,11 @@ std::optional<QString> decodedName(const char* name)
     if (!PosixPath::isRepresentableName(name))
         return std::nullopt;
     return QString::fromUtf8(name, qsizetype(length));
+}
+
+std::u16string_view asStandardView(QStringView text)
+{
+    return std::u16string_view(text.utf16(), std::size_t(text.size()));
 }
 
 // Qt::UTC (not a QTimeZone) keeps the date inline: no allocation per date for 100,000 files.
@@ -231,12 +238,15 @@ private:
         // with the same text after its last "."; names without an extension share one entry.
         const qsizetype dot = name.lastIndexOf(u'.');
         const bool hasExtension = dot > 0 && dot + 1 < name.size();
-        const QString key =
-            hasExtension ? QString::fromRawData(name.constData() + dot + 1, name.size() - dot - 1) : QString();
-        if (const auto found = m_categories.constFind(key); found != m_categories.cend())
-            return *found;
+        const std::u16string_view key =
+            hasExtension ? asStandardView(QStringView(name).sliced(dot + 1)) : std::u16string_view();
+        if (const auto found = m_categories.find(key); found != m_categories.end())
+            return found->second;
         const HistoryFileCategory category = FileTypeClassifier::category(name);
-        m_categories.insert(hasExtension ? QString(key.constData(), key.size()) : QString(), category);
+        // The map's keys view texts owned here; a QString's characters never move.
+        m_categoryKeys.push_back(QString::fromUtf16(key.data(), qsizetype(key.size())));
+        const QString& owned = m_categoryKeys.back();
+        m_categories.emplace(asStandardView(owned), category);
         return category;
     }
 
@@ -246,7 +256,8 @@ private:
     QHash<dev_t, QString> m_prefixes;
     std::optional<dev_t> m_lastDevice;
     QString m_lastPrefix;
-    QHash<QString, HistoryFileCategory> m_categories;
+    std::unordered_map<std::u16string_view, HistoryFileCategory> m_categories;
+    std::vector<QString> m_categoryKeys;
 };
 
 // The user's collation; the C locale has no numeric ordering, so it falls back to English rules.
