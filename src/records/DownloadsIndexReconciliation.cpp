@@ -193,11 +193,20 @@ Matching match(const QList<IndexedDownloadFile>& rows, const QList<DownloadFileS
     // the oldest claim wins; the others are superseded (they become unavailable and are never
     // matched by identity). Paths are unique among snapshots, so each row has at most one snapshot.
     std::vector<qsizetype> bestRow(std::size_t(snapshots.size()), -1);
+    // Rows usually come back in the order their files were first scanned, which is the order of
+    // the new scan for a tree that changed little: the next snapshot is tried before the hash.
+    qsizetype next = 0;
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const auto found = snapshotByPath.constFind(QStringView(rows[r].relativePath));
-        if (found == snapshotByPath.cend())
-            continue;
-        const qsizetype s = *found;
+        qsizetype s = -1;
+        if (next < snapshots.size() && snapshots[next].relativePath == rows[r].relativePath) {
+            s = next;
+        } else {
+            const auto found = snapshotByPath.constFind(QStringView(rows[r].relativePath));
+            if (found == snapshotByPath.cend())
+                continue;
+            s = *found;
+        }
+        next = s + 1;
         if (!equivalentIdentities(rows[r].fileSystemIdentity, snapshots[s].fileSystemIdentity))
             continue;
         qsizetype& best = bestRow[std::size_t(s)];
