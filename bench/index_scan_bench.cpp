@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,14 +176,19 @@ void BM_FirstReconciliation(benchmark::State& state)
 {
     const QList<DownloadFileSnapshot>& snapshots = scannedTree();
     int run = 0;
+    // Each run fills a fresh database; creating and removing it is not timed.
+    std::optional<QTemporaryDir> data;
+    std::optional<DownloadsIndexStore> store;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir data;
-        auto store = DownloadsIndexStore::open(data.filePath(QStringLiteral("index.sqlite")));
-        if (!store) {
+        store.reset();
+        data.emplace();
+        auto opened = DownloadsIndexStore::open(data->filePath(QStringLiteral("index.sqlite")));
+        if (!opened) {
             state.SkipWithError("open failed");
             break;
         }
+        store.emplace(std::move(*opened));
         state.ResumeTiming();
         const auto summary = store->reconcile(snapshots, observedAt(++run));
         if (!summary || summary->currentFileCount != snapshots.size())
