@@ -3,8 +3,6 @@
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 
-#include <QUuid>
-
 #include <sys/stat.h>
 
 namespace quorvel::FileSystemIdentity {
@@ -21,6 +19,23 @@ std::optional<quint64> decimal(QStringView text)
     bool ok = false;
     const quint64 value = text.toULongLong(&ok, 10);
     return ok ? std::optional(value) : std::nullopt;
+}
+
+// The canonical 8-4-4-4-12 form in either case. The nil UUID is a UUID too (QUuid would call it null).
+bool isCanonicalUuid(QStringView text)
+{
+    if (text.size() != 36)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-')
+                return false;
+        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -57,7 +72,7 @@ std::optional<Components> components(QStringView text)
 {
     const QList<QStringView> pieces = text.split(u':');
     if (pieces.size() == 3) {
-        if (pieces[0] != u"v2" || pieces[1].size() != 36 || QUuid::fromString(pieces[1]).isNull())
+        if (pieces[0] != u"v2" || !isCanonicalUuid(pieces[1]))
             return std::nullopt;
         const auto inode = decimal(pieces[2]);
         return inode ? std::optional(Components{false, *inode}) : std::nullopt;

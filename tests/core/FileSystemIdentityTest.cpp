@@ -73,6 +73,9 @@ TEST(FileSystemIdentityTest, ParsesCurrentAndLegacyForms)
     } rows[] = {
         {"v2:0f3c2a1b-1234-4abc-9def-0123456789ab:42", true, false, 42},
         {"v2:0F3C2A1B-1234-4ABC-9DEF-0123456789AB:42", true, false, 42},
+        {"v2:00000000-0000-0000-0000-000000000000:7", true, false, 7},
+        {"v2:0f3c2a1b1234-4abc-9def-0123456789ab-:42", false, false, 0},
+        {"v2:0f3c2a1b-1234-4abc-9def-0123456789ag:42", false, false, 0},
         {"1:2", true, true, 2},
         {"16777220:18446744073709551615", true, true, 18446744073709551615ull},
         {"v2:not-a-uuid:42", false, false, 0},
