@@ -5,6 +5,8 @@
 #include "support/ForeignProcessLock.h"
 #include "support/TemporaryTree.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -134,6 +136,53 @@ TEST_F(ArchiveEngineTest, DiscardsOnlyAnEmptyFolderItCreated)
     const auto existing = engine.prepareTargetFolder(today, today, root());
     EXPECT_FALSE(engine.discardPreparedTargetFolderIfEmpty(existing, root())) << "not created by this preparation";
     EXPECT_TRUE(tree.exists(QStringLiteral("Day 2024-06-20")));
+}
+
+TEST_F(ArchiveEngineTest, DiscardLeavesAFolderThatReplacedThePreparedOne)
+{
+    const auto created = engine.prepareTargetFolder(today, today, root());
+    ASSERT_TRUE(created.succeeded);
+    tree.makeDirectory(QStringLiteral("keep")); // keeps the old inode from being reused
+    ASSERT_TRUE(QDir().rename(created.folderPath, tree.path(QStringLiteral("keep/old"))));
+    tree.makeDirectory(QStringLiteral("Day 2024-06-20"));
+    EXPECT_FALSE(engine.discardPreparedTargetFolderIfEmpty(created, root()));
+    EXPECT_TRUE(tree.exists(QStringLiteral("Day 2024-06-20")));
+}
+
+TEST_F(ArchiveEngineTest, FailedPreparationOfANewFolderLeavesNoEmptyDayFolder)
+{
+    const QString dayFolder = tree.path(QStringLiteral("Month 2024-06/Day 2024-06-05"));
+    const struct
+    {
+        const char* name;
+        std::function<void(ArchiveFileOperations&)> sabotage;
+        QString message;
+    } rows[] = {
+        {"identity unavailable",
+         [](ArchiveFileOperations& operations) {
+             operations.directoryIdentity = [](const QString&) { return std::optional<QString>(); };
+         },
+         QStringLiteral("无法验证目录的文件系统身份：Day 2024-06-05")},
+        {"no longer a directory once created",
+         [](ArchiveFileOperations& operations) { operations.isDirectory = [](const QString&) { return false; }; },
+         QStringLiteral("迁移目标路径不再安全：") + dayFolder},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveFileOperations operations = ArchiveFileOperations::live();
+        row.sabotage(operations);
+        const ArchiveEngine failing(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
+        const auto result = failing.prepareTargetFolder(oldDay, today, root());
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_EQ(result.errorMessage, row.message);
+        EXPECT_EQ(result.folderPath, dayFolder);
+        EXPECT_EQ(result.relativeFolderPath, QStringLiteral("Month 2024-06/Day 2024-06-05"));
+        EXPECT_FALSE(result.directoryIdentity);
+        EXPECT_FALSE(result.ownershipDateIdentifier);
+        EXPECT_FALSE(result.wasCreated);
+        EXPECT_FALSE(tree.exists(QStringLiteral("Month 2024-06/Day 2024-06-05"))) << "the new, empty folder is removed";
+        EXPECT_TRUE(tree.exists(QStringLiteral("Month 2024-06"))) << "containers made on the way stay";
+    }
 }
 
 TEST_F(ArchiveEngineTest, MovesUnderTheFirstFreeName)
