@@ -76,7 +76,9 @@ bool ExtractedFolderRecognizer::isSafeArchiveURL(const QString& url, const QStri
     const QString standardRoot = PosixPath::standardized(root);
     const QStringList urlComponents = PosixPath::components(standardUrl);
     const QStringList rootComponents = PosixPath::components(standardRoot);
-    if (urlComponents.size() <= rootComponents.size() || urlComponents.mid(0, rootComponents.size()) != rootComponents)
+    // Without a root the walk up from the parent would never meet it.
+    if (standardRoot.isEmpty() || urlComponents.size() <= rootComponents.size() ||
+        urlComponents.mid(0, rootComponents.size()) != rootComponents)
         return false;
     for (QString folder = parentPath(standardUrl); folder != standardRoot; folder = parentPath(folder)) {
         if (!FileSystemIdentity::identifier(folder, true, false))

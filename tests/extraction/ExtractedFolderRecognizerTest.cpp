@@ -315,4 +315,6 @@ TEST(ExtractedFolderRecognizer, acceptsOnlyArchivesReachedThroughRealFolders)
         SCOPED_TRACE(row.url.toStdString());
         EXPECT_EQ(ExtractedFolderRecognizer::isSafeArchiveURL(row.url, tree.root()), row.safe);
     }
+    // No root at all: refused rather than walking up past "/" for ever.
+    EXPECT_FALSE(ExtractedFolderRecognizer::isSafeArchiveURL(archive, QString()));
 }
