@@ -13,8 +13,10 @@ namespace {
 struct ManifestBuffer
 {
     QList<ArchiveManifestEntry> entries;
-    // Its error flag stays set once raised; the first undecodable path stops the read anyway.
-    QStringDecoder decoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    // Its error flag stays set once raised; the first undecodable path stops the read anyway. A
+    // leading U+FEFF is kept: it is part of the name an extractor writes.
+    QStringDecoder decoder{QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
 };
 
 int32_t appendEntry(const char* path, int32_t isDirectory, int64_t size, void* context)

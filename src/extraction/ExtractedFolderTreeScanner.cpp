@@ -6,6 +6,7 @@
 #include "platform/UniqueFd.h"
 
 #include <QSet>
+#include <QStringDecoder>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -63,6 +64,11 @@ std::expected<void, ArchiveManifestError> visit(Walk& walk, int descriptor, cons
         return busy;
     listingDescriptor.release();
 
+    // Names are decoded exactly, a leading U+FEFF included, as the archive side decodes entry
+    // paths. Its error flag stays set once raised; the first undecodable name ends the walk anyway.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+
     while (true) {
         errno = 0;
         const dirent* item = ::readdir(listing.get());
@@ -70,14 +76,15 @@ std::expected<void, ArchiveManifestError> visit(Walk& walk, int descriptor, cons
             break;
         if ((*walk.uptime)() >= walk.deadline)
             return std::unexpected(ArchiveManifestError::limitExceeded);
-        if (!PosixPath::isRepresentableName(item->d_name))
+        const QString name = decoder(QByteArrayView(item->d_name, qsizetype(std::strlen(item->d_name))));
+        if (decoder.hasError())
             return std::unexpected(ArchiveManifestError::unsafeOrEncrypted);
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
             continue;
         if (walk.entries.size() >= walk.maximumEntries)
             return std::unexpected(ArchiveManifestError::limitExceeded);
 
-        const auto path = ArchiveManifest::normalizedPath(prefix + QString::fromUtf8(item->d_name));
+        const auto path = ArchiveManifest::normalizedPath(prefix + name);
         if (!path)
             return std::unexpected(path.error());
         // Two names that normalise alike (composed and decomposed forms) cannot both be matched.

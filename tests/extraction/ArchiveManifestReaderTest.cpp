@@ -63,6 +63,12 @@ TEST(ArchiveManifestReader, readsZipAndSevenZipTablesOfContents)
         EXPECT_EQ(manifest->entries(), expected);
         EXPECT_EQ(manifest->rootDirectory(), u"photos"_s);
     }
+
+    // A leading byte order mark is part of the name, as on disk.
+    const auto marked =
+        ArchiveManifestReader::read(writeArchive(tree, u"bom.zip"_s, ArchiveBuilder().file(u"\uFEFFbom.txt"_s, "b")));
+    ASSERT_TRUE(marked) << int(marked.error());
+    EXPECT_EQ(marked->entries().keys(), QStringList{u"\uFEFFbom.txt"_s});
 }
 
 TEST(ArchiveManifestReader, refusesWhatItCannotOpenAsAnArchive)

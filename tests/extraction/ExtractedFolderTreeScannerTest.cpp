@@ -33,6 +33,7 @@ TEST(ExtractedFolderTreeScanner, recordsEveryEntrySortedWithItsStamp)
     tree.writeFile(u"photos/.DS_Store"_s, "meta");
     tree.makeDirectory(u"photos/empty"_s);
     tree.writeFile(u"photos/Cafe\u0301.txt"_s, "cafe"); // stored decomposed, reported composed
+    tree.writeFile(u"photos/\uFEFFbom.txt"_s, "b");     // a leading byte order mark is part of the name
 
     const auto scanned = ExtractedFolderTreeScanner(10000).scan(tree.path(u"photos"_s));
     ASSERT_TRUE(scanned) << int(scanned.error());
@@ -41,12 +42,18 @@ TEST(ExtractedFolderTreeScanner, recordsEveryEntrySortedWithItsStamp)
         SCOPED_TRACE(entry.path.toStdString());
         paths.append(entry.path);
         // Only top-level names here are stored differently from their normalised path.
-        const QString onDisk = entry.path.contains(u'/') ? entry.path : QString::fromUtf8(entry.fileSystemName);
-        EXPECT_EQ(ExtractionFileStamp::read(tree.path(u"photos/"_s + onDisk)), entry.stamp);
+        const QByteArray onDisk = entry.path.contains(u'/')
+                                      ? PosixPath::encode(tree.path(u"photos/"_s + entry.path))
+                                      : PosixPath::encode(tree.path(u"photos"_s)) + '/' + entry.fileSystemName;
+        struct ::stat status
+        {
+        };
+        ASSERT_EQ(::lstat(onDisk.constData(), &status), 0);
+        EXPECT_EQ(ExtractionFileStamp::fromStatus(status), entry.stamp);
         EXPECT_EQ(entry.size, entry.isDirectory ? 0u : quint64(entry.stamp.size));
     }
     EXPECT_EQ(paths, (QStringList{u".DS_Store"_s, u"Caf\u00e9.txt"_s, u"a"_s, u"a b.txt"_s, u"a/deep"_s,
-                                  u"a/deep/x.bin"_s, u"b.txt"_s, u"empty"_s}));
+                                  u"a/deep/x.bin"_s, u"b.txt"_s, u"empty"_s, u"\uFEFFbom.txt"_s}));
     EXPECT_EQ(scanned->entries.at(1).fileSystemName, u"Cafe\u0301.txt"_s.toUtf8());
     EXPECT_EQ(scanned->entries.at(5).size, 3000u);
     EXPECT_EQ(scanned->rootStamp, ExtractionFileStamp::read(tree.path(u"photos"_s)));
