@@ -150,9 +150,10 @@ std::expected<DownloadsIndexStore, DownloadsIndexStoreError> DownloadsIndexStore
         return std::unexpected(failure(Kind::openDatabase, connection.error()));
     DownloadsIndexStore store(std::move(*connection), path);
 
+    // The version is read before the journal mode is set: switching to WAL rewrites the file
+    // header, and a database of another version must stay exactly as it is.
     for (const QString& pragma :
-         {QStringLiteral("PRAGMA foreign_keys = ON;"), QStringLiteral("PRAGMA journal_mode = WAL;"),
-          QStringLiteral("PRAGMA synchronous = NORMAL;"), QStringLiteral("PRAGMA busy_timeout = 3000;")}) {
+         {QStringLiteral("PRAGMA foreign_keys = ON;"), QStringLiteral("PRAGMA busy_timeout = 3000;")}) {
         if (auto done = store.execute(pragma); !done)
             return std::unexpected(done.error());
     }
@@ -169,6 +170,11 @@ std::expected<DownloadsIndexStore, DownloadsIndexStoreError> DownloadsIndexStore
     // Only versions this build knows are touched; anything else was written by another version.
     if (version != 0 && version != supportedSchemaVersion)
         return std::unexpected(DownloadsIndexStoreError::unsupportedSchema(int(version)));
+    for (const QString& pragma :
+         {QStringLiteral("PRAGMA journal_mode = WAL;"), QStringLiteral("PRAGMA synchronous = NORMAL;")}) {
+        if (auto done = store.execute(pragma); !done)
+            return std::unexpected(done.error());
+    }
     if (version == 0) {
         if (auto created = store.execute(schemaScript); !created)
             return std::unexpected(created.error());

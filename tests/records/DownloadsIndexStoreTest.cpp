@@ -126,11 +126,15 @@ TEST_F(DownloadsIndexStoreTest, DefaultLocationIsInTheApplicationDataFolder)
 
 TEST_F(DownloadsIndexStoreTest, NewerSchemaIsRefusedAndLeftUntouched)
 {
-    rawExecute(QStringLiteral("PRAGMA user_version = 2;"));
+    rawExecute(QStringLiteral("CREATE TABLE future (x); PRAGMA user_version = 2;"));
+    const QByteArray newer = m_tree.read(QStringLiteral("Application Support/com.tessmark.Quorvel/index.sqlite"));
     const auto store = DownloadsIndexStore::open(m_path);
     ASSERT_FALSE(store.has_value());
     EXPECT_EQ(store.error(), DownloadsIndexStoreError::unsupportedSchema(2));
     EXPECT_EQ(store.error().description(), QStringLiteral("下载文件索引版本 2 高于当前应用支持的版本。"));
+    // Not even the journal mode is switched.
+    EXPECT_EQ(m_tree.read(QStringLiteral("Application Support/com.tessmark.Quorvel/index.sqlite")), newer);
+    EXPECT_FALSE(m_tree.exists(QStringLiteral("Application Support/com.tessmark.Quorvel/index.sqlite-wal")));
 
     auto connection = SqliteConnection::open(m_path);
     ASSERT_TRUE(connection.has_value());
@@ -138,7 +142,7 @@ TEST_F(DownloadsIndexStoreTest, NewerSchemaIsRefusedAndLeftUntouched)
     auto tables = connection->prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master;"));
     ASSERT_TRUE(tables.has_value());
     ASSERT_EQ(tables->step(), true);
-    EXPECT_EQ(tables->columnInt64(0), 0);
+    EXPECT_EQ(tables->columnInt64(0), 1);
 }
 
 TEST_F(DownloadsIndexStoreTest, FileThatIsNotADatabaseFailsToOpenAndIsKept)
@@ -147,8 +151,8 @@ TEST_F(DownloadsIndexStoreTest, FileThatIsNotADatabaseFailsToOpenAndIsKept)
     m_tree.writeFile(QStringLiteral("Application Support/com.tessmark.Quorvel/index.sqlite"), garbage);
     const auto store = DownloadsIndexStore::open(m_path);
     ASSERT_FALSE(store.has_value());
-    EXPECT_TRUE(store.error().description().startsWith(QStringLiteral("无法更新下载文件索引：")))
-        << store.error().description().toStdString();
+    // Reading the version is the first access to the file.
+    EXPECT_EQ(store.error().description(), QStringLiteral("无法读取或写入下载文件索引：file is not a database"));
     EXPECT_EQ(m_tree.read(QStringLiteral("Application Support/com.tessmark.Quorvel/index.sqlite")), garbage);
 }
 
