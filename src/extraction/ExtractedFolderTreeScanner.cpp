@@ -55,8 +55,9 @@ std::expected<void, ArchiveManifestError> visit(Walk& walk, int descriptor, cons
     const auto busy = std::unexpected(ArchiveManifestError::busy);
     if (descriptorStamp(descriptor) != expected)
         return busy;
-    // The listing gets its own descriptor: closedir closes it, the caller keeps `descriptor`.
-    UniqueFd listingDescriptor(::dup(descriptor));
+    // The listing gets its own descriptor: closedir closes it, the caller keeps `descriptor`. Plain
+    // dup would drop close-on-exec, letting a process started meanwhile inherit it.
+    UniqueFd listingDescriptor(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
     if (!listingDescriptor)
         return busy;
     std::unique_ptr<DIR, DirectoryCloser> listing(::fdopendir(listingDescriptor.get()));
