@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -155,6 +156,22 @@ TEST(ExtractedFolderMoveGuard, refusesWhenAnythingDiffersFromTheEvidence)
 
 TEST(ExtractedFolderMoveGuard, refusesFoldersTooLargeToHold)
 {
+    // Start from the descriptor limit desktop sessions usually give: the largest folder must
+    // still be held.
+    struct ::rlimit original
+    {
+    };
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    if (original.rlim_max != RLIM_INFINITY && original.rlim_max < 4096)
+        GTEST_SKIP() << "the hard descriptor limit is below what the largest folder needs";
+    const struct ::rlimit usual
+    {
+        1024, original.rlim_max
+    };
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+    const std::unique_ptr<const struct ::rlimit, void (*)(const struct ::rlimit*)> restore(
+        &original, [](const struct ::rlimit* limit) { ::setrlimit(RLIMIT_NOFILE, limit); });
+
     for (const int count : {2048, 2049}) {
         SCOPED_TRACE(count);
         TemporaryTree tree;
