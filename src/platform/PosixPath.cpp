@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringConverter>
-#include <QStringDecoder>
 
 #include <climits>
 #include <cstdlib>
@@ -77,9 +75,10 @@ QStringList components(const QString& path)
 
 bool isRepresentableName(const char* name)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = decoder.decode(QByteArrayView(name, qsizetype(std::strlen(name))));
-    return !decoder.hasError();
+    // Qt's UTF-8 decoding replaces invalid sequences and drops a leading byte-order mark, so a name
+    // is representable only when its text encodes back to exactly the same bytes.
+    const QByteArrayView bytes(name, qsizetype(std::strlen(name)));
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
 } // namespace quorvel::PosixPath

@@ -23,7 +23,8 @@ namespace quorvel::PosixPath {
 // Path components without the leading "/" (["a","b"] for "/a/b").
 [[nodiscard]] QStringList components(const QString& path);
 
-// True when the file name is valid UTF-8 and can therefore be recorded.
+// True when the file name is valid UTF-8 that survives a round trip through QString, and can therefore
+// be recorded and used again as a path.
 [[nodiscard]] bool isRepresentableName(const char* name);
 
 } // namespace quorvel::PosixPath

@@ -88,6 +88,10 @@ TEST(PosixPathTest, StandardisesWithoutResolvingLinks)
     EXPECT_EQ(PosixPath::resolvingSymlinks(tree.path(QStringLiteral("link/x/y"))), real + QStringLiteral("/x/y"));
     EXPECT_TRUE(PosixPath::isRepresentableName("caf\xc3\xa9"));
     EXPECT_FALSE(PosixPath::isRepresentableName("caf\xe9"));
+    EXPECT_FALSE(PosixPath::isRepresentableName("\xef\xbb\xbf"
+                                                "a.txt"))
+        << "a leading BOM would be dropped";
+    EXPECT_TRUE(PosixPath::isRepresentableName("a\xef\xbb\xbf.txt"));
 }
 
 TEST(MonotonicClockTest, NeverGoesBackwards)
