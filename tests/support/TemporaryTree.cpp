@@ -4,12 +4,24 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 namespace quorvel::test {
 
 TemporaryTree::TemporaryTree()
     : m_directory(QDir::tempPath() + QStringLiteral("/quorvel-test-XXXXXX")),
       m_root(QFileInfo(m_directory.path()).canonicalFilePath())
 {
+    // Removed by bytes below: QDir cannot name entries whose names are not UTF-8.
+    m_directory.setAutoRemove(false);
+}
+
+TemporaryTree::~TemporaryTree()
+{
+    if (!m_directory.isValid())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_directory.path()).toStdString()), ignored);
 }
 
 QString TemporaryTree::path(const QString& relative) const

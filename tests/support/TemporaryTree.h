@@ -12,6 +12,9 @@ class TemporaryTree
 {
 public:
     TemporaryTree();
+    ~TemporaryTree();
+    TemporaryTree(const TemporaryTree&) = delete;
+    TemporaryTree& operator=(const TemporaryTree&) = delete;
 
     [[nodiscard]] bool isValid() const { return m_directory.isValid(); }
     // Absolute path of the root (symbolic links of the temporary location resolved).
