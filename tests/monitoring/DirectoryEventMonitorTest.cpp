@@ -202,6 +202,26 @@ TEST_F(DirectoryEventMonitorTest, DeletedFolderLeavesTheMonitorBrokenUntilARearm
     EXPECT_EQ(events[0].flags, FileChangeKinds(FileChangeKind::write));
 }
 
+TEST_F(DirectoryEventMonitorTest, FolderWhoseVolumeGoesAwayIsRevokedAndRearmFollowsItAgain)
+{
+    DirectoryEventMonitor monitor(m_watched, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+    std::vector<DirectoryChangeEvent> events;
+    ASSERT_TRUE(monitor.start(recorder(events)).has_value());
+    const int watchDescriptor = test::watchDescriptorOf(m_hub, m_watched);
+    ASSERT_GE(watchDescriptor, 0);
+    m_hub.processRecordsForTesting(test::unmountRecords(watchDescriptor));
+    ASSERT_TRUE(waitUntil([&] { return !events.empty(); }));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].flags, FileChangeKinds(FileChangeKind::revoke));
+    EXPECT_TRUE(events[0].requiresRearm());
+
+    ASSERT_TRUE(monitor.rearm().has_value());
+    events.clear();
+    m_tree.writeFile(QStringLiteral("Downloads/after.txt"));
+    ASSERT_TRUE(waitUntil([&] { return !events.empty(); }));
+    EXPECT_EQ(events[0].flags, FileChangeKinds(FileChangeKind::write));
+}
+
 TEST(DirectoryChangeEventTest, RequiresRearmOnlyForKindsThatLoseTheFolder)
 {
     const std::vector<std::pair<FileChangeKinds, bool>> rows{

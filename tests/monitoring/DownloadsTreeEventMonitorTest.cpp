@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -181,27 +182,46 @@ TEST_F(DownloadsTreeEventMonitorTest, RenamedFolderIsFollowedUnderItsNewNameAndA
     ASSERT_TRUE(waitForPath(at(QStringLiteral("back/y/returned.txt")), Flag::itemCreated));
 }
 
-TEST_F(DownloadsTreeEventMonitorTest, RemovedOrMovedRootIsReportedAsRootChanged)
+TEST_F(DownloadsTreeEventMonitorTest, LostRootIsReportedAsRootChangedAndAFolderLostToAnUnmountAsARescan)
 {
-    for (const bool removeRoot : {true, false}) {
-        SCOPED_TRACE(removeRoot ? "removed" : "moved");
+    const auto unmount = [&](const QString& path) {
+        const int watchDescriptor = test::watchDescriptorOf(m_hub, path);
+        ASSERT_GE(watchDescriptor, 0);
+        m_hub.processRecordsForTesting(test::unmountRecords(watchDescriptor));
+    };
+    struct Row
+    {
+        const char* name;
+        std::function<void()> lose;
+        QString reportedPath;
+        quint32 flags;
+        std::size_t foldersLeft;
+    };
+    // Runs last: the root stays in place.
+    const std::vector<Row> rows{
+        {"root removed", [&] { ASSERT_TRUE(QDir(m_root).removeRecursively()); }, m_root, Flag::rootChanged, 0},
+        {"root moved", [&] { ASSERT_TRUE(test::renamePath(m_root, m_tree.path(QStringLiteral("Renamed")))); }, m_root,
+         Flag::rootChanged, 0},
+        {"root unmounted", [&] { unmount(m_root); }, m_root, Flag::rootChanged | Flag::unmount, 0},
+        {"sub-folder unmounted", [&] { unmount(at(QStringLiteral("sub"))); }, at(QStringLiteral("sub")),
+         Flag::unmount | Flag::mustScanSubDirs | Flag::itemIsDir, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         m_batches.clear();
+        if (!QFileInfo::exists(m_root))
+            m_tree.makeDirectory(QStringLiteral("Downloads"));
+        QDir(m_tree.path(QStringLiteral("Renamed"))).removeRecursively();
         m_tree.writeFile(QStringLiteral("Downloads/sub/file.txt"));
         auto monitor = makeMonitor();
         ASSERT_TRUE(monitor->start(recorder()).has_value());
-        if (removeRoot) {
-            ASSERT_TRUE(QDir(m_root).removeRecursively());
-        } else {
-            ASSERT_TRUE(test::renamePath(m_root, m_tree.path(QStringLiteral("Renamed"))));
-        }
-        ASSERT_TRUE(waitForPath(m_root, Flag::rootChanged));
+        ASSERT_EQ(monitor->watchedFolderCount(), 2u);
+        row.lose();
+        ASSERT_TRUE(waitForPath(row.reportedPath, row.flags));
+        EXPECT_TRUE(*reported(row.reportedPath) & Flag::urgentRescanMask);
         EXPECT_TRUE(monitor->isRunning());
-        ASSERT_TRUE(waitUntil([&] { return monitor->watchedFolderCount() == 0u; }));
+        ASSERT_TRUE(waitUntil([&] { return monitor->watchedFolderCount() == row.foldersLeft; }));
         monitor->stop();
-        if (!removeRoot) {
-            ASSERT_TRUE(QDir(m_tree.path(QStringLiteral("Renamed"))).removeRecursively());
-        }
-        m_tree.makeDirectory(QStringLiteral("Downloads"));
     }
     EXPECT_EQ(m_hub.watchCount(), 0u);
 }

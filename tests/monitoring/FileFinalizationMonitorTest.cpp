@@ -135,24 +135,45 @@ TEST_F(FileFinalizationMonitorTest, AttributeChangeAndRenameAreReportedWithoutIn
     }
 }
 
-TEST_F(FileFinalizationMonitorTest, DeletedFileInvalidatesTheMonitorForGood)
+TEST_F(FileFinalizationMonitorTest, DeletedOrRevokedFileInvalidatesTheMonitorForGood)
 {
-    auto monitor = makeMonitor(m_file);
-    std::vector<FileFinalizationEvent> events;
-    ASSERT_TRUE(monitor->start(m_uptime, recorder(events)).has_value());
-    ASSERT_TRUE(QFile::remove(m_file));
-    ASSERT_TRUE(waitUntil([&] { return !events.empty() && events.back().invalidatesMonitor(); }));
-    EXPECT_TRUE(events.back().flags.testFlag(FileChangeKind::delete_));
-    EXPECT_FALSE(monitor->isRunning());
-    EXPECT_FALSE(monitor->hasBeenQuiet(2.0, m_uptime + 1e9));
-    EXPECT_FALSE(monitor->hasBeenQuiet(0.0, m_uptime));
+    struct Row
+    {
+        const char* name;
+        std::function<void()> loseFile;
+        FileChangeKind expected;
+    };
+    const std::vector<Row> rows{
+        {"deleted", [&] { ASSERT_TRUE(QFile::remove(m_file)); }, FileChangeKind::delete_},
+        // The file stays where it is; only its volume goes away.
+        {"volume unmounted",
+         [&] {
+             const int watchDescriptor = test::watchDescriptorOf(m_hub, m_file);
+             ASSERT_GE(watchDescriptor, 0);
+             m_hub.processRecordsForTesting(test::unmountRecords(watchDescriptor));
+         },
+         FileChangeKind::revoke},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_tree.writeFile(QStringLiteral("Downloads/movie.mkv"), "start");
+        auto monitor = makeMonitor(m_file);
+        std::vector<FileFinalizationEvent> events;
+        ASSERT_TRUE(monitor->start(m_uptime, recorder(events)).has_value());
+        row.loseFile();
+        ASSERT_TRUE(waitUntil([&] { return !events.empty() && events.back().invalidatesMonitor(); }));
+        EXPECT_TRUE(events.back().flags.testFlag(row.expected));
+        EXPECT_FALSE(monitor->isRunning());
+        EXPECT_FALSE(monitor->hasBeenQuiet(2.0, m_uptime + 1e9));
+        EXPECT_FALSE(monitor->hasBeenQuiet(0.0, m_uptime));
 
-    // Only stop() and a new start leave the invalidated state.
-    monitor->stop();
-    m_tree.writeFile(QStringLiteral("Downloads/movie.mkv"), "again");
-    ASSERT_TRUE(monitor->start(m_uptime, recorder(events)).has_value());
-    EXPECT_TRUE(monitor->isRunning());
-    EXPECT_TRUE(monitor->hasBeenQuiet(2.0, m_uptime + 2.0));
+        // Only stop() and a new start leave the invalidated state.
+        monitor->stop();
+        m_tree.writeFile(QStringLiteral("Downloads/movie.mkv"), "again");
+        ASSERT_TRUE(monitor->start(m_uptime, recorder(events)).has_value());
+        EXPECT_TRUE(monitor->isRunning());
+        EXPECT_TRUE(monitor->hasBeenQuiet(2.0, m_uptime + 2.0));
+    }
 }
 
 TEST_F(FileFinalizationMonitorTest, FileDeletedWhileAWriterHoldsItOpenStillInvalidates)
@@ -164,9 +185,20 @@ TEST_F(FileFinalizationMonitorTest, FileDeletedWhileAWriterHoldsItOpenStillInval
     ASSERT_GE(writer, 0);
     ASSERT_TRUE(QFile::remove(m_file));
     const bool invalidated = waitUntil([&] { return !events.empty() && events.back().invalidatesMonitor(); });
+    // An invalidated monitor still records and delivers what the writer goes on doing, yet never
+    // reports quiet again.
+    m_uptime = 180.0;
+    events.clear();
+    const bool written = ::write(writer, "tail", 4) == 4;
+    const bool delivered = written && waitUntil([&] { return !events.empty(); });
     ::close(writer);
     ASSERT_TRUE(invalidated);
+    ASSERT_TRUE(delivered);
+    EXPECT_TRUE(events.front().flags.testFlag(FileChangeKind::write));
+    EXPECT_EQ(events.front().observedUptime, 180.0);
+    EXPECT_EQ(monitor->lastActivityUptime(), 180.0);
     EXPECT_FALSE(monitor->isRunning());
+    EXPECT_FALSE(monitor->hasBeenQuiet(2.0, 1e9));
 
     // A renamed file that later changes its attributes is still there, under its new name.
     m_tree.writeFile(QStringLiteral("Downloads/movie.mkv"), "again");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "monitoring/InotifyHub.h"
+#include "monitoring/InotifyListener.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QTest>
@@ -27,15 +30,45 @@ inline void drainEvents()
     QTest::qWait(150);
 }
 
-// The record the kernel writes when its queue overflows.
-inline QByteArray overflowRecord()
+// One nameless kernel record of a watch, as the hub reads it.
+inline QByteArray inotifyRecord(int watchDescriptor, quint32 mask)
 {
     inotify_event event{};
-    event.wd = -1;
-    event.mask = IN_Q_OVERFLOW;
+    event.wd = watchDescriptor;
+    event.mask = mask;
     QByteArray bytes(sizeof event, '\0');
     std::memcpy(bytes.data(), &event, sizeof event);
     return bytes;
+}
+
+// The record the kernel writes when its queue overflows.
+inline QByteArray overflowRecord()
+{
+    return inotifyRecord(-1, IN_Q_OVERFLOW);
+}
+
+// What the kernel writes for each watch on a file system that is being unmounted.
+inline QByteArray unmountRecords(int watchDescriptor)
+{
+    return inotifyRecord(watchDescriptor, IN_UNMOUNT) + inotifyRecord(watchDescriptor, IN_IGNORED);
+}
+
+// The kernel watch the hub holds on `path`, found by sharing it for a moment (-1 when there is none).
+inline int watchDescriptorOf(InotifyHub& hub, const QString& path)
+{
+    struct Silent final : InotifyListener
+    {
+        void inotifyEvent(const InotifyEvent&) override {}
+        void inotifyOverflow() override {}
+    } listener;
+    const std::size_t before = hub.watchCount();
+    auto registration = hub.addWatch(QFile::encodeName(path), IN_ATTRIB, &listener);
+    if (!registration)
+        return -1;
+    const bool shared = hub.watchCount() == before;
+    const int watchDescriptor = registration->watchDescriptor;
+    hub.removeWatch(*registration);
+    return shared ? watchDescriptor : -1;
 }
 
 inline bool renamePath(const QString& from, const QString& to)
