@@ -1,5 +1,7 @@
 #include "records/DownloadsIndexStore.h"
 
+#include "records/SqliteSearchPattern.h"
+
 #include "platform/PosixPath.h"
 #include "records/ApplicationSupportFolder.h"
 #include "records/DownloadsIndexRows.h"
@@ -60,25 +62,11 @@ struct Predicate
     QList<SqliteBinding> bindings;
 };
 
-// Search text as a LIKE pattern: trimmed, lower-cased, with the escape character and both
-// wildcards escaped; absent when nothing remains after trimming.
-std::optional<QString> searchPattern(const QString& searchText)
-{
-    const QString trimmed = searchText.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    QString escaped = trimmed.toLower();
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
-    escaped.replace(u'%', QStringLiteral("\\%"));
-    escaped.replace(u'_', QStringLiteral("\\_"));
-    return u'%' + escaped + u'%';
-}
-
 Predicate predicateSql(const DownloadFileFilter& filter, const std::optional<DownloadFileCursor>& cursor)
 {
     QStringList clauses;
     Predicate predicate;
-    if (const auto pattern = searchPattern(filter.searchText)) {
+    if (const auto pattern = sqliteContainsPattern(filter.searchText)) {
         clauses.append(
             QStringLiteral("(LOWER(file_name) LIKE ? ESCAPE '\\' OR LOWER(relative_path) LIKE ? ESCAPE '\\')"));
         predicate.bindings << *pattern << *pattern;

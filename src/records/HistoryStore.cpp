@@ -3,6 +3,7 @@
 #include "platform/PosixPath.h"
 #include "records/ApplicationSupportFolder.h"
 #include "records/FileTypeClassifier.h"
+#include "records/SqliteSearchPattern.h"
 #include "records/SqliteTransaction.h"
 
 #include <QDir>
@@ -255,29 +256,17 @@ std::expected<void, HistoryStoreError> HistoryStore::importLegacyRecords(const Q
     return insertAll(records, true, HistoryOperationTrigger::legacyImport);
 }
 
-QString HistoryStore::likePattern(const QString& searchText)
-{
-    const QString trimmed = searchText.trimmed();
-    if (trimmed.isEmpty())
-        return QString();
-    QString escaped = trimmed.toLower();
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
-    escaped.replace(u'%', QStringLiteral("\\%"));
-    escaped.replace(u'_', QStringLiteral("\\_"));
-    return u'%' + escaped + u'%';
-}
-
 HistoryStore::Predicate HistoryStore::predicateSQL(const HistoryFilter& filter,
                                                    const std::optional<HistoryCursor>& cursor)
 {
     Predicate predicate;
     QStringList clauses;
-    if (const QString pattern = likePattern(filter.searchText); !pattern.isEmpty()) {
+    if (const auto pattern = sqliteContainsPattern(filter.searchText)) {
         clauses.append(QStringLiteral("(LOWER(file_name) LIKE ? ESCAPE '\\' OR LOWER(source_path) LIKE ? ESCAPE '\\' "
                                       "OR LOWER(destination_path) LIKE ? ESCAPE '\\' OR "
                                       "LOWER(COALESCE(error_message, '')) LIKE ? ESCAPE '\\')"));
         for (int i = 0; i < 4; ++i)
-            predicate.bindings.append(pattern);
+            predicate.bindings.append(*pattern);
     }
     if (filter.outcome == HistoryOutcomeFilter::succeeded)
         clauses.append(QStringLiteral("succeeded = 1"));

@@ -60,8 +60,6 @@ public:
     // The WHERE clause of a query: search text (LIKE … ESCAPE '\'), outcome, category, cursor.
     [[nodiscard]] static Predicate predicateSQL(const HistoryFilter& filter,
                                                 const std::optional<HistoryCursor>& cursor);
-    // Trimmed, lower-cased, with "\", "%" and "_" escaped and wrapped in "%"; empty when no search.
-    [[nodiscard]] static QString likePattern(const QString& searchText);
 
     // The schema of version 1, executed as one batch on a new database.
     [[nodiscard]] static QString schemaScript();

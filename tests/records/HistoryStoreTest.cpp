@@ -1,4 +1,5 @@
 #include "records/HistoryStore.h"
+#include "records/SqliteSearchPattern.h"
 
 #include "support/TemporaryTree.h"
 
@@ -273,7 +274,8 @@ TEST_F(HistoryStoreTest, SearchEscapesWildcardsAndCombinesWithFilters)
         EXPECT_EQ(names(walked), row.expected);
         EXPECT_EQ(store.count(filter), row.expected.size());
     }
-    EXPECT_EQ(HistoryStore::likePattern(QStringLiteral(" A\\%_b ")), QStringLiteral("%a\\\\\\%\\_b%"));
+    EXPECT_EQ(sqliteContainsPattern(QStringLiteral(" A\\%_b ")), QStringLiteral("%a\\\\\\%\\_b%"));
+    EXPECT_FALSE(sqliteContainsPattern(QStringLiteral("  ")));
 }
 
 TEST_F(HistoryStoreTest, ReplaceIgnoreAndRepeatedLegacyImport)
