@@ -33,7 +33,7 @@ struct Walk
     int maximumEntries = 0;
     quint64 device = 0;
     Uptime deadline{};
-    const std::function<Uptime()>* uptime = nullptr;
+    const UptimeSource* uptime = nullptr;
     QList<ExtractedFolderTreeEntry> entries;
     QSet<QString> seenPaths;
     quint64 totalBytes = 0;

@@ -21,7 +21,7 @@ public:
     static constexpr qint64 maximumTotalBytes = 21474836480;
     static constexpr Uptime timeLimit = std::chrono::seconds(5);
 
-    explicit ExtractedFolderTreeScanner(int maximumEntries, std::function<Uptime()> uptime = monotonicUptime)
+    explicit ExtractedFolderTreeScanner(int maximumEntries, UptimeSource uptime = monotonicUptime)
         : m_maximumEntries(maximumEntries), m_uptime(std::move(uptime))
     {
     }
@@ -32,7 +32,7 @@ public:
 
 private:
     int m_maximumEntries;
-    std::function<Uptime()> m_uptime;
+    UptimeSource m_uptime;
 };
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitoring/FileChangeKind.h"
+#include "platform/MonotonicClock.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,10 +12,10 @@ namespace quorvel {
 // handler.
 struct FileFinalizationEvent
 {
-    QString fileURL;           // the watched file, standardised
-    FileChangeKinds flags;     // every kind pending since the previous delivery; never empty
-    QDateTime observedAt;      // wall clock when the monitor received it
-    double observedUptime = 0; // system uptime in seconds when the monitor received it
+    QString fileURL;         // the watched file, standardised
+    FileChangeKinds flags;   // every kind pending since the previous delivery; never empty
+    QDateTime observedAt;    // wall clock when the monitor received it
+    Uptime observedUptime{}; // system uptime when the monitor received it
 
     // The file went away or became inaccessible: the monitor will never report quiet again.
     [[nodiscard]] bool invalidatesMonitor() const

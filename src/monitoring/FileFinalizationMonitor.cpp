@@ -26,7 +26,7 @@ FileFinalizationMonitor::~FileFinalizationMonitor()
     stop();
 }
 
-std::expected<void, FileFinalizationMonitor::Error> FileFinalizationMonitor::start(double observedUptime,
+std::expected<void, FileFinalizationMonitor::Error> FileFinalizationMonitor::start(Uptime observedUptime,
                                                                                    Handler handler)
 {
     m_handler = std::move(handler);
@@ -74,7 +74,7 @@ void FileFinalizationMonitor::stop()
     m_source.reset();
 }
 
-bool FileFinalizationMonitor::hasBeenQuiet(double interval, double atUptime) const
+bool FileFinalizationMonitor::hasBeenQuiet(Uptime interval, Uptime atUptime) const
 {
     return m_source && !m_invalidated && m_lastActivityUptime && atUptime - *m_lastActivityUptime >= interval;
 }
@@ -86,7 +86,7 @@ void FileFinalizationMonitor::receiveEvent(quint64 generation)
     const FileChangeKinds kinds = m_source->takePending();
     if (!m_handler || !kinds)
         return;
-    const double uptime = m_uptime();
+    const Uptime uptime = m_uptime();
     m_lastActivityUptime = uptime;
     if (kinds.testAnyFlags(FileChangeKind::delete_ | FileChangeKind::revoke))
         m_invalidated = true; // the watch stays: later activity is still recorded and delivered

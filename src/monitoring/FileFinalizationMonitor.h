@@ -3,7 +3,7 @@
 #include "monitoring/FileChangeKind.h"
 #include "monitoring/FileFinalizationEvent.h"
 #include "monitoring/FileFinalizationMonitorError.h"
-#include "monitoring/UptimeSource.h"
+#include "platform/MonotonicClock.h"
 
 #include <QObject>
 #include <QString>
@@ -36,20 +36,20 @@ public:
 
     explicit FileFinalizationMonitor(const QString& fileURL, FileChangeKinds eventMask = defaultEventMask,
                                      QObject* parent = nullptr, InotifyHub* hub = nullptr,
-                                     UptimeSource uptime = systemUptimeSource());
+                                     UptimeSource uptime = monotonicUptime);
     ~FileFinalizationMonitor() override;
 
     // `observedUptime` is when the caller last saw the file; it starts the quiet interval. On a
     // running monitor only the handler is replaced.
-    std::expected<void, Error> start(double observedUptime, Handler handler);
+    std::expected<void, Error> start(Uptime observedUptime, Handler handler);
     void stop();
 
     [[nodiscard]] bool isRunning() const { return m_source && !m_invalidated; }
     // True only for a running, not invalidated monitor whose last activity is at least `interval` ago.
-    [[nodiscard]] bool hasBeenQuiet(double interval, double atUptime) const;
+    [[nodiscard]] bool hasBeenQuiet(Uptime interval, Uptime atUptime) const;
     [[nodiscard]] const QString& fileURL() const { return m_fileURL; }
     [[nodiscard]] FileChangeKinds eventMask() const { return m_eventMask; }
-    [[nodiscard]] std::optional<double> lastActivityUptime() const { return m_lastActivityUptime; }
+    [[nodiscard]] std::optional<Uptime> lastActivityUptime() const { return m_lastActivityUptime; }
 
 private:
     void receiveEvent(quint64 generation);
@@ -61,7 +61,7 @@ private:
     UptimeSource m_uptime;
     std::unique_ptr<InotifyObjectWatch> m_source;
     Handler m_handler;
-    std::optional<double> m_lastActivityUptime;
+    std::optional<Uptime> m_lastActivityUptime;
     bool m_invalidated = false;
     quint64 m_generation = 0;
 };

@@ -4,7 +4,7 @@ namespace quorvel {
 
 FileFinalizationObservation FileFinalizationTracker::observe(std::optional<quint64> size,
                                                              const std::optional<QDateTime>& modificationDate,
-                                                             double atUptime)
+                                                             Uptime atUptime)
 {
     // std::optional's == already treats two absent values as equal and absent versus present as unequal.
     if (size == lastSize && modificationDate == lastModificationDate)

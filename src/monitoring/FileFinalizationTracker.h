@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitoring/FileFinalizationObservation.h"
+#include "platform/MonotonicClock.h"
 
 #include <QDateTime>
 #include <QtGlobal>
@@ -13,15 +14,15 @@ namespace quorvel {
 // they have stayed unchanged for the quiet interval. A plain value owned by the pipeline.
 struct FileFinalizationTracker
 {
-    double quietInterval = 2.0;
+    Uptime quietInterval = std::chrono::seconds(2);
     std::optional<quint64> lastSize;
     std::optional<QDateTime> lastModificationDate;
-    double lastActivityUptime = 0;
+    Uptime lastActivityUptime{};
 
     // An absent value after a present one (or the reverse) is a change. A change is stored with its
     // uptime; an unchanged observation stores nothing.
     FileFinalizationObservation observe(std::optional<quint64> size, const std::optional<QDateTime>& modificationDate,
-                                        double atUptime);
+                                        Uptime atUptime);
 
     friend bool operator==(const FileFinalizationTracker&, const FileFinalizationTracker&) = default;
 };

@@ -18,6 +18,7 @@
 namespace quorvel {
 namespace {
 
+using test::at;
 using test::drainEvents;
 using test::waitUntil;
 
@@ -47,7 +48,7 @@ protected:
     test::TemporaryTree m_tree;
     QString m_file;
     InotifyHub m_hub;
-    double m_uptime = 100.0;
+    Uptime m_uptime = at(100.0);
 };
 
 TEST_F(FileFinalizationMonitorTest, StartFailuresNameTheFileAndLeaveTheMonitorIdle)
@@ -78,7 +79,7 @@ TEST_F(FileFinalizationMonitorTest, StartFailuresNameTheFileAndLeaveTheMonitorId
         EXPECT_EQ(started.error().code(), row.code);
         EXPECT_EQ(started.error().description(), row.description);
         EXPECT_FALSE(monitor->isRunning());
-        EXPECT_FALSE(monitor->hasBeenQuiet(0, m_uptime + 1000));
+        EXPECT_FALSE(monitor->hasBeenQuiet(at(0), m_uptime + at(1000)));
     }
     EXPECT_EQ(m_hub.watchCount(), 0u);
 }
@@ -87,21 +88,21 @@ TEST_F(FileFinalizationMonitorTest, WriteIsActivityThatRestartsTheQuietInterval)
 {
     auto monitor = makeMonitor(m_file);
     std::vector<FileFinalizationEvent> events;
-    ASSERT_TRUE(monitor->start(50.0, recorder(events)).has_value());
+    ASSERT_TRUE(monitor->start(at(50.0), recorder(events)).has_value());
     EXPECT_TRUE(monitor->isRunning());
-    EXPECT_FALSE(monitor->hasBeenQuiet(2.0, 51.999));
-    EXPECT_TRUE(monitor->hasBeenQuiet(2.0, 52.0));
+    EXPECT_FALSE(monitor->hasBeenQuiet(at(2.0), at(51.999)));
+    EXPECT_TRUE(monitor->hasBeenQuiet(at(2.0), at(52.0)));
 
-    m_uptime = 73.5;
+    m_uptime = at(73.5);
     append("more data");
     ASSERT_TRUE(waitUntil([&] { return !events.empty(); }));
     EXPECT_EQ(events[0].fileURL, m_file);
     EXPECT_TRUE(events[0].flags.testFlags(FileChangeKind::write | FileChangeKind::extend));
     EXPECT_FALSE(events[0].invalidatesMonitor());
-    EXPECT_EQ(events[0].observedUptime, 73.5);
-    EXPECT_EQ(monitor->lastActivityUptime(), 73.5);
-    EXPECT_FALSE(monitor->hasBeenQuiet(2.0, 75.4));
-    EXPECT_TRUE(monitor->hasBeenQuiet(2.0, 75.5));
+    EXPECT_EQ(events[0].observedUptime, at(73.5));
+    EXPECT_EQ(monitor->lastActivityUptime(), at(73.5));
+    EXPECT_FALSE(monitor->hasBeenQuiet(at(2.0), at(75.4)));
+    EXPECT_TRUE(monitor->hasBeenQuiet(at(2.0), at(75.5)));
 }
 
 TEST_F(FileFinalizationMonitorTest, AttributeChangeAndRenameAreReportedWithoutInvalidating)
@@ -164,15 +165,15 @@ TEST_F(FileFinalizationMonitorTest, DeletedOrRevokedFileInvalidatesTheMonitorFor
         ASSERT_TRUE(waitUntil([&] { return !events.empty() && events.back().invalidatesMonitor(); }));
         EXPECT_TRUE(events.back().flags.testFlag(row.expected));
         EXPECT_FALSE(monitor->isRunning());
-        EXPECT_FALSE(monitor->hasBeenQuiet(2.0, m_uptime + 1e9));
-        EXPECT_FALSE(monitor->hasBeenQuiet(0.0, m_uptime));
+        EXPECT_FALSE(monitor->hasBeenQuiet(at(2.0), m_uptime + at(1e9)));
+        EXPECT_FALSE(monitor->hasBeenQuiet(at(0.0), m_uptime));
 
         // Only stop() and a new start leave the invalidated state.
         monitor->stop();
         m_tree.writeFile(QStringLiteral("Downloads/movie.mkv"), "again");
         ASSERT_TRUE(monitor->start(m_uptime, recorder(events)).has_value());
         EXPECT_TRUE(monitor->isRunning());
-        EXPECT_TRUE(monitor->hasBeenQuiet(2.0, m_uptime + 2.0));
+        EXPECT_TRUE(monitor->hasBeenQuiet(at(2.0), m_uptime + at(2.0)));
     }
 }
 
@@ -187,7 +188,7 @@ TEST_F(FileFinalizationMonitorTest, FileDeletedWhileAWriterHoldsItOpenStillInval
     const bool invalidated = waitUntil([&] { return !events.empty() && events.back().invalidatesMonitor(); });
     // An invalidated monitor still records and delivers what the writer goes on doing, yet never
     // reports quiet again.
-    m_uptime = 180.0;
+    m_uptime = at(180.0);
     events.clear();
     const bool written = ::write(writer, "tail", 4) == 4;
     const bool delivered = written && waitUntil([&] { return !events.empty(); });
@@ -195,10 +196,10 @@ TEST_F(FileFinalizationMonitorTest, FileDeletedWhileAWriterHoldsItOpenStillInval
     ASSERT_TRUE(invalidated);
     ASSERT_TRUE(delivered);
     EXPECT_TRUE(events.front().flags.testFlag(FileChangeKind::write));
-    EXPECT_EQ(events.front().observedUptime, 180.0);
-    EXPECT_EQ(monitor->lastActivityUptime(), 180.0);
+    EXPECT_EQ(events.front().observedUptime, at(180.0));
+    EXPECT_EQ(monitor->lastActivityUptime(), at(180.0));
     EXPECT_FALSE(monitor->isRunning());
-    EXPECT_FALSE(monitor->hasBeenQuiet(2.0, 1e9));
+    EXPECT_FALSE(monitor->hasBeenQuiet(at(2.0), at(1e9)));
 
     // A renamed file that later changes its attributes is still there, under its new name.
     m_tree.writeFile(QStringLiteral("Downloads/movie.mkv"), "again");
@@ -221,9 +222,9 @@ TEST_F(FileFinalizationMonitorTest, SecondStartOnlySwapsTheHandler)
     auto monitor = makeMonitor(m_file);
     std::vector<FileFinalizationEvent> original;
     std::vector<FileFinalizationEvent> replacement;
-    ASSERT_TRUE(monitor->start(10.0, recorder(original)).has_value());
-    ASSERT_TRUE(monitor->start(99.0, recorder(replacement)).has_value());
-    EXPECT_EQ(monitor->lastActivityUptime(), 10.0);
+    ASSERT_TRUE(monitor->start(at(10.0), recorder(original)).has_value());
+    ASSERT_TRUE(monitor->start(at(99.0), recorder(replacement)).has_value());
+    EXPECT_EQ(monitor->lastActivityUptime(), at(10.0));
     EXPECT_EQ(m_hub.watchCount(), 1u);
 
     append("x");
@@ -242,24 +243,24 @@ TEST_F(FileFinalizationMonitorTest, StopDropsPostedDeliveriesAndEndsQuietness)
         auto second = makeMonitor(m_file);
         int secondCalls = 0;
         bool acted = false;
-        ASSERT_TRUE(
-            first
-                ->start(m_uptime,
-                        [&](const FileFinalizationEvent&) {
-                            if (std::exchange(acted, true))
-                                return;
-                            if (action == Action::destroy) {
-                                second.reset();
-                                return;
-                            }
-                            second->stop();
-                            if (action == Action::restart) {
-                                EXPECT_TRUE(
-                                    second->start(m_uptime + 1, [&](const FileFinalizationEvent&) { ++secondCalls; })
-                                        .has_value());
-                            }
-                        })
-                .has_value());
+        ASSERT_TRUE(first
+                        ->start(m_uptime,
+                                [&](const FileFinalizationEvent&) {
+                                    if (std::exchange(acted, true))
+                                        return;
+                                    if (action == Action::destroy) {
+                                        second.reset();
+                                        return;
+                                    }
+                                    second->stop();
+                                    if (action == Action::restart) {
+                                        EXPECT_TRUE(second
+                                                        ->start(m_uptime + at(1),
+                                                                [&](const FileFinalizationEvent&) { ++secondCalls; })
+                                                        .has_value());
+                                    }
+                                })
+                        .has_value());
         ASSERT_TRUE(second->start(m_uptime, [&](const FileFinalizationEvent&) { ++secondCalls; }).has_value());
         append("y");
         ASSERT_TRUE(waitUntil([&] { return acted; }));
@@ -267,7 +268,7 @@ TEST_F(FileFinalizationMonitorTest, StopDropsPostedDeliveriesAndEndsQuietness)
         EXPECT_EQ(secondCalls, 0);
         if (action == Action::stop) {
             EXPECT_FALSE(second->isRunning());
-            EXPECT_FALSE(second->hasBeenQuiet(0, m_uptime + 1000));
+            EXPECT_FALSE(second->hasBeenQuiet(at(0), m_uptime + at(1000)));
             EXPECT_FALSE(second->lastActivityUptime().has_value());
         }
     }

@@ -1,4 +1,5 @@
 #include "monitoring/FileFinalizationTracker.h"
+#include "MonitoringTestSupport.h"
 
 #include <QTimeZone>
 
@@ -9,19 +10,21 @@
 namespace quorvel {
 namespace {
 
+using test::at;
+
 TEST(FileFinalizationTrackerTest, ObservationTable)
 {
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, QTimeZone::utc());
     const QDateTime later = modified.addMSecs(1);
-    const FileFinalizationTracker present{2.0, 100, modified, 10.0};
-    const FileFinalizationTracker absent{2.0, std::nullopt, std::nullopt, 10.0};
+    const FileFinalizationTracker present{at(2.0), 100, modified, at(10.0)};
+    const FileFinalizationTracker absent{at(2.0), std::nullopt, std::nullopt, at(10.0)};
     struct Row
     {
         const char* name;
         FileFinalizationTracker tracker;
         std::optional<quint64> size;
         std::optional<QDateTime> date;
-        double atUptime;
+        double atSeconds;
         FileFinalizationObservation expected;
         bool stored; // the observation became the tracker's new state
     };
@@ -46,9 +49,9 @@ TEST(FileFinalizationTrackerTest, ObservationTable)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         FileFinalizationTracker tracker = row.tracker;
-        EXPECT_EQ(tracker.observe(row.size, row.date, row.atUptime), row.expected);
+        EXPECT_EQ(tracker.observe(row.size, row.date, at(row.atSeconds)), row.expected);
         const FileFinalizationTracker expected =
-            row.stored ? FileFinalizationTracker{row.tracker.quietInterval, row.size, row.date, row.atUptime}
+            row.stored ? FileFinalizationTracker{row.tracker.quietInterval, row.size, row.date, at(row.atSeconds)}
                        : row.tracker;
         EXPECT_EQ(tracker, expected);
     }
@@ -57,14 +60,14 @@ TEST(FileFinalizationTrackerTest, ObservationTable)
 TEST(FileFinalizationTrackerTest, QuietIntervalRestartsAtTheLastChange)
 {
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, QTimeZone::utc());
-    FileFinalizationTracker tracker{2.0, 10, modified, 0.0};
-    EXPECT_EQ(tracker.observe(20, modified, 1.5), FileFinalizationObservation::waiting);
-    EXPECT_EQ(tracker.observe(20, modified, 3.0), FileFinalizationObservation::waiting);
-    EXPECT_EQ(tracker.observe(20, modified, 3.5), FileFinalizationObservation::quiet);
+    FileFinalizationTracker tracker{at(2.0), 10, modified, at(0.0)};
+    EXPECT_EQ(tracker.observe(20, modified, at(1.5)), FileFinalizationObservation::waiting);
+    EXPECT_EQ(tracker.observe(20, modified, at(3.0)), FileFinalizationObservation::waiting);
+    EXPECT_EQ(tracker.observe(20, modified, at(3.5)), FileFinalizationObservation::quiet);
     // Raising the activity uptime (a monitor event) pushes quietness out again.
-    tracker.lastActivityUptime = 3.4;
-    EXPECT_EQ(tracker.observe(20, modified, 5.0), FileFinalizationObservation::waiting);
-    EXPECT_EQ(tracker.observe(20, modified, 5.4), FileFinalizationObservation::quiet);
+    tracker.lastActivityUptime = at(3.4);
+    EXPECT_EQ(tracker.observe(20, modified, at(5.0)), FileFinalizationObservation::waiting);
+    EXPECT_EQ(tracker.observe(20, modified, at(5.4)), FileFinalizationObservation::quiet);
 }
 
 } // namespace

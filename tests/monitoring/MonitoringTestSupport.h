@@ -2,6 +2,7 @@
 
 #include "monitoring/InotifyHub.h"
 #include "monitoring/InotifyListener.h"
+#include "platform/MonotonicClock.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -17,6 +18,12 @@ namespace quorvel::test {
 
 // Generous: other suites share the machine's two cores.
 inline constexpr int eventTimeoutMs = 10000;
+
+// An uptime given in seconds, rounded to the clock's nanoseconds.
+inline Uptime at(double seconds)
+{
+    return std::chrono::round<Uptime>(std::chrono::duration<double>(seconds));
+}
 
 inline bool waitUntil(const std::function<bool()>& condition)
 {
