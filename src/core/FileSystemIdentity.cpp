@@ -65,7 +65,12 @@ std::optional<QString> identifier(const QString& path, bool requireDirectory, bo
         (second.st_mode & S_IFMT) != type)
         return std::nullopt;
 
-    return QStringLiteral("v2:") + volume->toLower() + u':' + QString::number(quint64(first.st_ino));
+    return volumePrefix(*volume) + QString::number(quint64(first.st_ino));
+}
+
+QString volumePrefix(const QString& volumeUuid)
+{
+    return QStringLiteral("v2:") + volumeUuid.toLower() + u':';
 }
 
 std::optional<Components> components(QStringView text)

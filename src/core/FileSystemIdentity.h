@@ -10,6 +10,9 @@ namespace quorvel::FileSystemIdentity {
 // followed). None on any doubt, including the entry being replaced while it was identified.
 [[nodiscard]] std::optional<QString> identifier(const QString& path, bool requireDirectory, bool allowSymbolicLink);
 
+// "v2:" + lower-case volume UUID + ":": what every identity on that volume starts with.
+[[nodiscard]] QString volumePrefix(const QString& volumeUuid);
+
 struct Components
 {
     bool isLegacy = false;

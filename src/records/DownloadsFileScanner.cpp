@@ -1,5 +1,6 @@
 #include "records/DownloadsFileScanner.h"
 
+#include "core/FileSystemIdentity.h"
 #include "core/ManagedDayFolder.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
@@ -199,7 +200,7 @@ private:
         return std::nullopt;
     }
 
-    // "v2:" + volume UUID + ":" for the device, looked up once per device.
+    // The identity prefix of the device's volume, looked up once per device.
     const QString* identityPrefix(dev_t device, const QString& relative)
     {
         if (m_lastDevice && *m_lastDevice == device)
@@ -209,7 +210,7 @@ private:
             const std::optional<QString> uuid = PosixFileSystem::volumeUuid(absolutePath(relative));
             if (!uuid || uuid->isEmpty())
                 return nullptr;
-            m_prefixes.insert(device, QStringLiteral("v2:") + uuid->toLower() + u':');
+            m_prefixes.insert(device, FileSystemIdentity::volumePrefix(*uuid));
         }
         m_lastDevice = device;
         m_lastPrefix = m_prefixes.value(device);
