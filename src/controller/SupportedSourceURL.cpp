@@ -9,23 +9,14 @@ namespace quorvel {
 
 bool isSupportedSourceURL(const QString& path, const QString& root, int maximumDepth)
 {
-    if (maximumDepth < 1 || path.isEmpty() || root.isEmpty())
-        return false;
-    const QStringList rootComponents = PosixPath::components(PosixPath::standardized(root));
-    const QStringList itemComponents = PosixPath::components(PosixPath::standardized(path));
-    if (itemComponents.size() < rootComponents.size())
-        return false;
-    for (qsizetype i = 0; i < rootComponents.size(); ++i) {
-        if (itemComponents[i] != rootComponents[i])
-            return false;
-    }
-    const qsizetype depth = itemComponents.size() - rootComponents.size();
-    if (depth < 1 || depth > maximumDepth)
+    const auto below = PosixPath::componentsBelow(path, root);
+    if (maximumDepth < 1 || !below || below->isEmpty() || below->size() > maximumDepth)
         return false;
 
-    // Walk up from the parent; every folder short of the root must be a real directory.
-    for (qsizetype count = itemComponents.size() - 1; count > rootComponents.size(); --count) {
-        const QString folder = u'/' + itemComponents.first(count).join(u'/');
+    // Every folder between the root and the item must be a real directory.
+    QString folder = PosixPath::standardized(root);
+    for (qsizetype index = 0; index + 1 < below->size(); ++index) {
+        folder = PosixPath::appending(folder, below->at(index));
         if (!FileSystemIdentity::identifier(folder, true, false))
             return false;
     }

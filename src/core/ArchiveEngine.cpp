@@ -91,14 +91,10 @@ bool ArchiveEngine::isSafeFileSource(const QString& source, const QString& root,
 {
     const QString standardSource = PosixPath::standardized(source);
     const QString standardRoot = PosixPath::standardized(root);
-    const QStringList sourcePieces = PosixPath::components(standardSource);
-    const QStringList rootPieces = PosixPath::components(standardRoot);
-    if (sourcePieces.size() <= rootPieces.size() || sourcePieces.mid(0, rootPieces.size()) != rootPieces)
+    const auto remainder = PosixPath::componentsBelow(standardSource, standardRoot);
+    if (!remainder || remainder->isEmpty() || remainder->size() > maximumDepth)
         return false;
-    const QStringList remainder = sourcePieces.mid(rootPieces.size());
-    if (remainder.size() > maximumDepth)
-        return false;
-    if (containsSymbolicLink(standardRoot, remainder))
+    if (containsSymbolicLink(standardRoot, *remainder))
         return false;
     return isStrictDescendant(PosixPath::resolvingSymlinks(standardSource), PosixPath::resolvingSymlinks(standardRoot));
 }

@@ -72,19 +72,17 @@ ExtractedFolderRecognizer::ExtractedFolderRecognizer(FileCandidateScanner scanne
 
 bool ExtractedFolderRecognizer::isSafeArchiveURL(const QString& url, const QString& root)
 {
-    const QString standardUrl = PosixPath::standardized(url);
-    const QString standardRoot = PosixPath::standardized(root);
-    const QStringList urlComponents = PosixPath::components(standardUrl);
-    const QStringList rootComponents = PosixPath::components(standardRoot);
-    // Without a root the walk up from the parent would never meet it.
-    if (standardRoot.isEmpty() || urlComponents.size() <= rootComponents.size() ||
-        urlComponents.mid(0, rootComponents.size()) != rootComponents)
+    const auto below = PosixPath::componentsBelow(url, root);
+    if (!below || below->isEmpty())
         return false;
-    for (QString folder = parentPath(standardUrl); folder != standardRoot; folder = parentPath(folder)) {
+    // Every folder between the root and the archive must be a real directory.
+    QString folder = PosixPath::standardized(root);
+    for (qsizetype index = 0; index + 1 < below->size(); ++index) {
+        folder = PosixPath::appending(folder, below->at(index));
         if (!FileSystemIdentity::identifier(folder, true, false))
             return false;
     }
-    return FileSystemIdentity::identifier(standardUrl, false, false).has_value();
+    return FileSystemIdentity::identifier(PosixPath::standardized(url), false, false).has_value();
 }
 
 QStringList ExtractedFolderRecognizer::archivesInManagedFolders(const QList<ManagedDayFolder>& managedFolders,

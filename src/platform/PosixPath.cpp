@@ -62,6 +62,16 @@ QString appending(const QString& directory, const QString& component)
     return directory + u'/' + component;
 }
 
+std::optional<QStringList> componentsBelow(const QString& path, const QString& root)
+{
+    const QStringList pathComponents = components(standardized(path));
+    const QStringList rootComponents = components(standardized(root));
+    if (path.isEmpty() || root.isEmpty() || pathComponents.size() < rootComponents.size() ||
+        pathComponents.first(rootComponents.size()) != rootComponents)
+        return std::nullopt;
+    return pathComponents.sliced(rootComponents.size());
+}
+
 QString lastComponent(const QString& path)
 {
     const QStringList pieces = components(path);

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace quorvel::PosixPath {
 
@@ -16,6 +19,10 @@ namespace quorvel::PosixPath {
 
 // Appends one component to a directory path.
 [[nodiscard]] QString appending(const QString& directory, const QString& component);
+
+// The components of `path` below `root`, both standardised (empty when they are the same folder);
+// none when `path` is not spelled inside `root` ("/a/bc" is not inside "/a/b"). Links are not resolved.
+[[nodiscard]] std::optional<QStringList> componentsBelow(const QString& path, const QString& root);
 
 // Last path component ("" for "/").
 [[nodiscard]] QString lastComponent(const QString& path);

@@ -94,6 +94,18 @@ TEST(PosixPathTest, StandardisesWithoutResolvingLinks)
     EXPECT_TRUE(PosixPath::isRepresentableName("a\xef\xbb\xbf.txt"));
 }
 
+TEST(PosixPathTest, ComponentsBelowARootAreSpelledInsideIt)
+{
+    const QString root = QStringLiteral("/home/u/Downloads");
+    EXPECT_EQ(PosixPath::componentsBelow(QStringLiteral("/home/u/Downloads/a/./b/"), root),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(PosixPath::componentsBelow(root + QStringLiteral("/"), root), QStringList());
+    EXPECT_FALSE(PosixPath::componentsBelow(QStringLiteral("/home/u/Downloads2/a"), root));
+    EXPECT_FALSE(PosixPath::componentsBelow(QStringLiteral("/home/u/Downloads/../x"), root));
+    EXPECT_FALSE(PosixPath::componentsBelow(QStringLiteral("/home/u"), root));
+    EXPECT_FALSE(PosixPath::componentsBelow(QStringLiteral("/home/u/Downloads/a"), QString()));
+}
+
 TEST(MonotonicClockTest, NeverGoesBackwards)
 {
     const Uptime first = monotonicUptime();
