@@ -1,6 +1,7 @@
 #include "core/ArchiveFileOperations.h"
 
 #include "core/FileSystemIdentity.h"
+#include "platform/DirectoryStream.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 #include "platform/UniqueFd.h"
@@ -47,22 +48,19 @@ std::expected<QStringList, QString> listDirectory(const QString& path)
     UniqueFd descriptor(::open(PosixPath::encode(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!descriptor)
         return std::unexpected(failure(errno, path));
-    DIR* directory = ::fdopendir(descriptor.get());
+    const DirectoryStream directory = openDirectoryStream(descriptor);
     if (!directory)
         return std::unexpected(failure(errno, path));
-    descriptor.release(); // now owned by the DIR stream
     QStringList names;
     errno = 0;
-    while (const dirent* entry = ::readdir(directory)) {
+    while (const dirent* entry = ::readdir(directory.get())) {
         const QByteArray name(entry->d_name);
         if (name != "." && name != "..")
             names.append(QFile::decodeName(name));
         errno = 0;
     }
-    const int error = errno;
-    ::closedir(directory);
-    if (error != 0)
-        return std::unexpected(failure(error, path));
+    if (errno != 0)
+        return std::unexpected(failure(errno, path));
     return names;
 }
 

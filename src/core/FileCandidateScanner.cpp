@@ -2,6 +2,7 @@
 
 #include "core/FileSystemIdentity.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
+#include "platform/DirectoryStream.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 #include "platform/UniqueFd.h"
@@ -19,17 +20,6 @@
 namespace quorvel {
 
 namespace {
-
-struct DirectoryCloser
-{
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
-
-QDateTime dateOf(const struct statx_timestamp& stamp)
-{
-    const qint64 milliseconds = qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1'000'000;
-    return QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc());
-}
 
 // The attributes of one entry; `name` is relative to `directoryFd` (AT_FDCWD for a path).
 std::optional<TopLevelFileSnapshot> snapshotOf(int directoryFd, const char* name, const QString& path)
@@ -57,9 +47,9 @@ std::optional<TopLevelFileSnapshot> snapshotOf(int directoryFd, const char* name
     if ((info.stx_mask & STATX_SIZE) && (snapshot.isRegularFile || snapshot.isSymbolicLink))
         snapshot.size = info.stx_size;
     if (info.stx_mask & STATX_BTIME)
-        snapshot.creationDate = dateOf(info.stx_btime);
+        snapshot.creationDate = utcDate(info.stx_btime);
     if (info.stx_mask & STATX_MTIME)
-        snapshot.modificationDate = dateOf(info.stx_mtime);
+        snapshot.modificationDate = utcDate(info.stx_mtime);
     return snapshot;
 }
 
@@ -76,10 +66,10 @@ FileCandidateScanner::snapshotsDirectlyInside(const QString& folder) const
     UniqueFd descriptor(::open(PosixPath::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!descriptor)
         return std::unexpected(FileCandidateScannerError{errno, folder});
-    std::unique_ptr<DIR, DirectoryCloser> directory(::fdopendir(descriptor.get()));
+    const int directoryFd = descriptor.get();
+    const DirectoryStream directory = openDirectoryStream(descriptor);
     if (!directory)
         return std::unexpected(FileCandidateScannerError{errno, folder});
-    const int directoryFd = descriptor.release(); // now owned by the DIR stream
 
     QList<TopLevelFileSnapshot> snapshots;
     while (true) {

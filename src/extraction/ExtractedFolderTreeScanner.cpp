@@ -2,6 +2,7 @@
 
 #include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "extraction/ArchiveManifest.h"
+#include "platform/DirectoryStream.h"
 #include "platform/PosixPath.h"
 #include "platform/UniqueFd.h"
 
@@ -22,11 +23,6 @@ namespace quorvel {
 namespace {
 
 constexpr int directoryOpenFlags = O_RDONLY | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC;
-
-struct DirectoryCloser
-{
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
 
 struct Walk
 {
@@ -60,10 +56,9 @@ std::expected<void, ArchiveManifestError> visit(Walk& walk, int descriptor, cons
     UniqueFd listingDescriptor(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
     if (!listingDescriptor)
         return busy;
-    std::unique_ptr<DIR, DirectoryCloser> listing(::fdopendir(listingDescriptor.get()));
+    const DirectoryStream listing = openDirectoryStream(listingDescriptor);
     if (!listing)
         return busy;
-    listingDescriptor.release();
 
     // Names are decoded exactly, a leading U+FEFF included, as the archive side decodes entry
     // paths. Its error flag stays set once raised; the first undecodable name ends the walk anyway.

@@ -1,5 +1,6 @@
 #include "platform/PosixFileSystem.h"
 
+#include "platform/DirectoryStream.h"
 #include "platform/PosixPath.h"
 
 #include <QDir>
@@ -117,8 +118,7 @@ std::optional<QDateTime> birthTime(int directoryFd, const char* name)
         return std::nullopt;
     if (!(info.stx_mask & STATX_BTIME))
         return std::nullopt;
-    const qint64 milliseconds = qint64(info.stx_btime.tv_sec) * 1000 + info.stx_btime.tv_nsec / 1'000'000;
-    return QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc());
+    return utcDate(info.stx_btime);
 }
 
 std::optional<QDateTime> birthTime(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "core/FileSystemIdentity.h"
 #include "core/ManagedDayFolder.h"
+#include "platform/DirectoryStream.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 #include "records/FileTypeClassifier.h"
@@ -29,12 +30,6 @@ namespace quorvel {
 namespace {
 
 const QString identityFailure = QStringLiteral("无法验证文件身份或相对路径。");
-
-struct DirectoryCloser
-{
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
-using DirectoryStream = std::unique_ptr<DIR, DirectoryCloser>;
 
 // A folder whose entries are being read; its descriptor stays open while its sub-folders are
 // walked, so every descent is relative to a folder already verified not to be a link.
@@ -68,11 +63,6 @@ std::u16string_view asStandardView(QStringView text)
 }
 
 // Qt::UTC (not a QTimeZone) keeps the date inline: no allocation per date for 100,000 files.
-QDateTime utcDate(const struct statx_timestamp& stamp)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1'000'000, Qt::UTC);
-}
-
 class TreeWalk
 {
 public:
@@ -80,14 +70,10 @@ public:
 
     std::expected<QList<DownloadFileSnapshot>, DownloadsFileScannerError> run()
     {
-        const int rootFd = ::open(PosixPath::encode(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (rootFd < 0)
+        UniqueFd rootFd(::open(PosixPath::encode(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        DirectoryStream rootStream = rootFd ? openDirectoryStream(rootFd) : nullptr;
+        if (!rootStream)
             return std::unexpected(DownloadsFileScannerError::unableToEnumerate(m_root));
-        DirectoryStream rootStream(::fdopendir(rootFd));
-        if (!rootStream) {
-            ::close(rootFd);
-            return std::unexpected(DownloadsFileScannerError::unableToEnumerate(m_root));
-        }
         m_folders.push_back({std::move(rootStream), QString()});
 
         while (!m_folders.empty()) {
@@ -161,17 +147,11 @@ private:
     std::optional<DownloadsFileScannerError> descend(int parentFd, const char* rawName, const QString& relative)
     {
         // O_NOFOLLOW: a folder swapped for a link after it was listed fails instead of being followed.
-        const int fd = ::openat(parentFd, rawName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
+        UniqueFd fd(::openat(parentFd, rawName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        DirectoryStream stream = fd ? openDirectoryStream(fd) : nullptr;
+        if (!stream)
             return DownloadsFileScannerError::incompleteScan(absolutePath(relative),
                                                              PosixFileSystem::errorDescription(errno));
-        DirectoryStream stream(::fdopendir(fd));
-        if (!stream) {
-            const int error = errno;
-            ::close(fd);
-            return DownloadsFileScannerError::incompleteScan(absolutePath(relative),
-                                                             PosixFileSystem::errorDescription(error));
-        }
         m_folders.push_back({std::move(stream), relative});
         return std::nullopt;
     }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/UniqueFd.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <memory>
+
+namespace quorvel {
+
+struct DirectoryStreamCloser
+{
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+// A readdir stream that owns its descriptor.
+using DirectoryStream = std::unique_ptr<DIR, DirectoryStreamCloser>;
+
+// Opens a stream over the folder descriptor and takes the descriptor over. On failure the
+// descriptor stays with the caller and errno tells why.
+[[nodiscard]] inline DirectoryStream openDirectoryStream(UniqueFd& descriptor)
+{
+    DirectoryStream stream(::fdopendir(descriptor.get()));
+    if (stream)
+        descriptor.release();
+    return stream;
+}
+
+// A statx time as a UTC date, to the millisecond.
+[[nodiscard]] inline QDateTime utcDate(const struct statx_timestamp& stamp)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1'000'000, QTimeZone::utc());
+}
+
+} // namespace quorvel
