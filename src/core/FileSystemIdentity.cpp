@@ -54,8 +54,8 @@ std::optional<QString> identifier(const QString& path, bool requireDirectory, bo
     if (requireDirectory && type != S_IFDIR)
         return std::nullopt;
 
-    const std::optional<QString> volume = PosixFileSystem::volumeUuid(path);
-    if (!volume || volume->isEmpty())
+    const QString volume = PosixFileSystem::volumeUuid(path, first.st_dev);
+    if (volume.isEmpty())
         return std::nullopt;
 
     struct stat second
@@ -65,7 +65,7 @@ std::optional<QString> identifier(const QString& path, bool requireDirectory, bo
         (second.st_mode & S_IFMT) != type)
         return std::nullopt;
 
-    return volumePrefix(*volume) + QString::number(quint64(first.st_ino));
+    return volumePrefix(volume) + QString::number(quint64(first.st_ino));
 }
 
 QString volumePrefix(const QString& volumeUuid)

@@ -133,19 +133,23 @@ std::optional<QString> volumeUuid(const QString& path)
     };
     if (::lstat(PosixPath::encode(path).constData(), &info) != 0)
         return std::nullopt;
+    return volumeUuid(path, info.st_dev);
+}
 
+QString volumeUuid(const QString& path, dev_t device)
+{
     static QMutex mutex;
     static QHash<dev_t, QString> cache;
     {
         QMutexLocker lock(&mutex);
-        if (const auto found = cache.constFind(info.st_dev); found != cache.cend())
+        if (const auto found = cache.constFind(device); found != cache.cend())
             return *found;
     }
-    QString uuid = uuidFromDiskById(info.st_dev).value_or(QString());
+    QString uuid = uuidFromDiskById(device).value_or(QString());
     if (uuid.isEmpty())
-        uuid = derivedVolumeUuid(path, info.st_dev);
+        uuid = derivedVolumeUuid(path, device);
     QMutexLocker lock(&mutex);
-    cache.insert(info.st_dev, uuid);
+    cache.insert(device, uuid);
     return uuid;
 }
 

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <expected>
 #include <optional>
 
@@ -29,6 +31,8 @@ namespace quorvel::PosixFileSystem {
 // UUID where /dev/disk/by-uuid names its device, otherwise a stable name-based UUID from the
 // file-system type, mount source and fsid. Cached per device.
 [[nodiscard]] std::optional<QString> volumeUuid(const QString& path);
+// Same, for a path whose device is already known from a stat call.
+[[nodiscard]] QString volumeUuid(const QString& path, dev_t device);
 
 // Text of an errno value, as the platform describes it.
 [[nodiscard]] QString errorDescription(int error);

@@ -187,10 +187,10 @@ private:
             return &m_lastPrefix;
         const auto found = m_prefixes.constFind(device);
         if (found == m_prefixes.cend()) {
-            const std::optional<QString> uuid = PosixFileSystem::volumeUuid(absolutePath(relative));
-            if (!uuid || uuid->isEmpty())
+            const QString uuid = PosixFileSystem::volumeUuid(absolutePath(relative), device);
+            if (uuid.isEmpty())
                 return nullptr;
-            m_prefixes.insert(device, FileSystemIdentity::volumePrefix(*uuid));
+            m_prefixes.insert(device, FileSystemIdentity::volumePrefix(uuid));
         }
         m_lastDevice = device;
         m_lastPrefix = m_prefixes.value(device);
