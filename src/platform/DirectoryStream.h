@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <memory>
 
@@ -30,10 +29,11 @@ using DirectoryStream = std::unique_ptr<DIR, DirectoryStreamCloser>;
     return stream;
 }
 
-// A statx time as a UTC date, to the millisecond.
+// A statx time as a UTC date, to the millisecond. Qt::UTC keeps the date compact; a QTimeZone
+// would give every date of a large scan its own time-zone data.
 [[nodiscard]] inline QDateTime utcDate(const struct statx_timestamp& stamp)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1'000'000, QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1'000'000, Qt::UTC);
 }
 
 } // namespace quorvel
