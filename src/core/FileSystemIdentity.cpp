@@ -1,7 +1,7 @@
 #include "core/FileSystemIdentity.h"
 
-#include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
+#include "platform/VolumeIdentity.h"
 
 #include <sys/stat.h>
 
@@ -54,8 +54,8 @@ std::optional<QString> identifier(const QString& path, bool requireDirectory, bo
     if (requireDirectory && type != S_IFDIR)
         return std::nullopt;
 
-    const QString volume = PosixFileSystem::volumeUuid(path, first.st_dev);
-    if (volume.isEmpty())
+    const std::optional<QString> volume = VolumeIdentity::volumeUuid(path, first.st_dev, first.st_ino);
+    if (!volume)
         return std::nullopt;
 
     struct stat second
@@ -65,7 +65,7 @@ std::optional<QString> identifier(const QString& path, bool requireDirectory, bo
         (second.st_mode & S_IFMT) != type)
         return std::nullopt;
 
-    return volumePrefix(volume) + QString::number(quint64(first.st_ino));
+    return volumePrefix(*volume) + QString::number(quint64(first.st_ino));
 }
 
 QString volumePrefix(const QString& volumeUuid)

@@ -4,8 +4,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <sys/types.h>
-
 #include <expected>
 #include <optional>
 
@@ -26,13 +24,6 @@ namespace quorvel::PosixFileSystem {
 // `name` is relative to `directoryFd` (AT_FDCWD for a path); the final link is not followed.
 [[nodiscard]] std::optional<QDateTime> birthTime(int directoryFd, const char* name);
 [[nodiscard]] std::optional<QDateTime> birthTime(const QString& path);
-
-// Lower-case UUID of the volume holding the path (not following a final link): the file system's
-// UUID where /dev/disk/by-uuid names its device, otherwise a stable name-based UUID from the
-// file-system type, mount source and fsid. Cached per device.
-[[nodiscard]] std::optional<QString> volumeUuid(const QString& path);
-// Same, for a path whose device is already known from a stat call.
-[[nodiscard]] QString volumeUuid(const QString& path, dev_t device);
 
 // Text of an errno value, as the platform describes it.
 [[nodiscard]] QString errorDescription(int error);

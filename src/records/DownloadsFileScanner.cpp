@@ -5,6 +5,7 @@
 #include "platform/DirectoryStream.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
+#include "platform/VolumeIdentity.h"
 #include "records/FileTypeClassifier.h"
 
 #include <QCollator>
@@ -161,7 +162,7 @@ private:
     {
         // The identity is built from the same statx result as the metadata, so both describe one
         // and the same file even if the path is replaced meanwhile.
-        const QString* prefix = identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), relative);
+        const QString* prefix = identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, relative);
         if (!prefix || !(info.stx_mask & STATX_INO))
             return DownloadsFileScannerError::incompleteScan(absolutePath(relative), identityFailure);
 
@@ -180,17 +181,18 @@ private:
         return std::nullopt;
     }
 
-    // The identity prefix of the device's volume, looked up once per device.
-    const QString* identityPrefix(dev_t device, const QString& relative)
+    // The identity prefix of the device's volume, looked up once per device through the first
+    // entry met on it (`inode` is that entry's).
+    const QString* identityPrefix(dev_t device, quint64 inode, const QString& relative)
     {
         if (m_lastDevice && *m_lastDevice == device)
             return &m_lastPrefix;
         const auto found = m_prefixes.constFind(device);
         if (found == m_prefixes.cend()) {
-            const QString uuid = PosixFileSystem::volumeUuid(absolutePath(relative), device);
-            if (uuid.isEmpty())
+            const std::optional<QString> uuid = VolumeIdentity::volumeUuid(absolutePath(relative), device, inode);
+            if (!uuid)
                 return nullptr;
-            m_prefixes.insert(device, FileSystemIdentity::volumePrefix(uuid));
+            m_prefixes.insert(device, FileSystemIdentity::volumePrefix(*uuid));
         }
         m_lastDevice = device;
         m_lastPrefix = m_prefixes.value(device);

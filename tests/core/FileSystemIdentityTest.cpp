@@ -1,4 +1,5 @@
 #include "core/FileSystemIdentity.h"
+#include "support/ChildTestRun.h"
 #include "support/TemporaryTree.h"
 
 #include <QDir>
@@ -60,6 +61,52 @@ TEST(FileSystemIdentityTest, ReplacedFolderChangesIdentity)
     const auto after = identifier(folder, true, false);
     ASSERT_TRUE(before && after);
     EXPECT_NE(before, after);
+}
+
+// Helper: identifies one path and then the file, and reports both identities.
+TEST(FileSystemIdentityChild, IdentifiesAPathThenTheFile)
+{
+    if (!test::isChildRun())
+        GTEST_SKIP() << "runs only as the child of FileSystemIdentityTest.FreshProcessesAgreeWhicheverPathComesFirst";
+    const auto first = identifier(test::childParameter("QUORVEL_FIRST_PATH"), false, true);
+    const auto file = identifier(test::childParameter("QUORVEL_FILE"), false, false);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(file);
+    test::reportToParent(QStringLiteral("first"), *first);
+    test::reportToParent(QStringLiteral("file"), *file);
+}
+
+// A process remembers volume UUIDs; whatever it met first must not shape the identities it gives.
+TEST(FileSystemIdentityTest, FreshProcessesAgreeWhicheverPathComesFirst)
+{
+    test::TemporaryTree tree;
+    const QString file = tree.writeFile(QStringLiteral("photo.jpg"));
+    const struct
+    {
+        const char* label;
+        QString path;
+    } rows[] = {
+        {"the file", file},
+        {"a dangling link", tree.makeSymbolicLink(QStringLiteral("dangling"), tree.path(QStringLiteral("nowhere")))},
+        {"a link into another file system", tree.makeSymbolicLink(QStringLiteral("proc"), QStringLiteral("/proc"))},
+        {"a folder", tree.makeDirectory(QStringLiteral("Docs"))},
+    };
+    const auto expected = identifier(file, false, false);
+    ASSERT_TRUE(expected);
+    const QString volume = expected->first(expected->lastIndexOf(u':') + 1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        const test::ChildTestRun child(
+            QStringLiteral("FileSystemIdentityChild.IdentifiesAPathThenTheFile"),
+            {{QStringLiteral("QUORVEL_FIRST_PATH"), row.path}, {QStringLiteral("QUORVEL_FILE"), file}});
+        ASSERT_TRUE(child.passed()) << child.output();
+        const QStringList identities = child.reported(QStringLiteral("file"));
+        const QStringList first = child.reported(QStringLiteral("first"));
+        ASSERT_EQ(identities.size(), 1);
+        ASSERT_EQ(first.size(), 1);
+        EXPECT_EQ(identities[0].toStdString(), expected->toStdString());
+        EXPECT_TRUE(first[0].startsWith(volume)) << first[0].toStdString() << ": every entry lies on the tree's volume";
+    }
 }
 
 TEST(FileSystemIdentityTest, ParsesCurrentAndLegacyForms)

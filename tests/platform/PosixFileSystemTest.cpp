@@ -3,8 +3,6 @@
 #include "platform/PosixPath.h"
 #include "support/TemporaryTree.h"
 
-#include <QUuid>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -44,19 +42,6 @@ TEST(PosixFileSystemTest, ExtendedAttributesRoundTrip)
     const auto missing = PosixFileSystem::setExtendedAttribute(tree.path(QStringLiteral("missing")), "user.x", "1");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), ENOENT);
-}
-
-TEST(PosixFileSystemTest, VolumeUuidIsCanonicalAndStablePerDevice)
-{
-    test::TemporaryTree tree;
-    const auto first = PosixFileSystem::volumeUuid(tree.writeFile(QStringLiteral("a")));
-    const auto second = PosixFileSystem::volumeUuid(tree.makeDirectory(QStringLiteral("b")));
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first->size(), 36);
-    EXPECT_EQ(*first, first->toLower());
-    EXPECT_FALSE(QUuid::fromString(*first).isNull());
-    EXPECT_FALSE(PosixFileSystem::volumeUuid(tree.path(QStringLiteral("missing"))));
 }
 
 TEST(PosixFileSystemTest, BirthTimeIsRecentWhereReported)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <optional>
+
+namespace quorvel::VolumeIdentity {
+
+// Lower-case UUID of the volume that holds the path's own entry; a final link is not followed, as
+// a link belongs to the volume that holds it. That is the file system's UUID where
+// /dev/disk/by-uuid names its device, otherwise derivedVolumeUuid() of its mount. Cached per
+// mount. None when the entry is gone or is no longer the one `device` and `inode` describe, or
+// when its volume cannot be told: a UUID from partial evidence would differ between processes.
+[[nodiscard]] std::optional<QString> volumeUuid(const QString& path, dev_t device, ino_t inode);
+// Same, for the entry the path names now.
+[[nodiscard]] std::optional<QString> volumeUuid(const QString& path);
+
+// Name-based UUID of a file system that has no UUID of its own. Only what survives a reboot or a
+// remount goes in: device numbers are handed out at mount time (btrfs subvolumes, NFS, ZFS, FUSE,
+// containers). `fileSystemId` is the raw f_fsid of statfs.
+[[nodiscard]] QString derivedVolumeUuid(QByteArrayView fileSystemType, QByteArrayView mountSource,
+                                        QByteArrayView fileSystemId);
+
+} // namespace quorvel::VolumeIdentity
