@@ -138,7 +138,7 @@ std::optional<QString> volumeUuid(const QString& path, dev_t device, ino_t inode
     struct statx info
     {
     };
-    if (::statx(item.get(), "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID, &info) != 0)
+    if (::statx(item.get(), "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &info) != 0)
         return std::nullopt;
     if (!(info.stx_mask & STATX_INO) || makedev(info.stx_dev_major, info.stx_dev_minor) != device ||
         info.stx_ino != inode)

@@ -24,6 +24,12 @@ namespace {
 using VolumeIdentity::derivedVolumeUuid;
 using VolumeIdentity::volumeUuid;
 
+// Readable in failure messages, unlike a QString.
+std::string text(const std::optional<QString>& uuid)
+{
+    return uuid ? uuid->toStdString() : std::string("(none)");
+}
+
 struct stat lstatOf(const QString& path)
 {
     struct stat info
@@ -68,7 +74,8 @@ TEST(VolumeIdentityTest, DerivedUuidChangesWithEachInputAndNothingElse)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         const QString uuid = derivedVolumeUuid(row.type, row.source, row.fsid);
-        EXPECT_EQ(uuid, derivedVolumeUuid(QByteArray(row.type), QByteArray(row.source), QByteArray(row.fsid)))
+        EXPECT_EQ(text(uuid),
+                  text(derivedVolumeUuid(QByteArray(row.type), QByteArray(row.source), QByteArray(row.fsid))))
             << "the same inputs give the same UUID";
         EXPECT_EQ(uuid.size(), 36);
         EXPECT_EQ(uuid, uuid.toLower());
@@ -184,9 +191,9 @@ TEST(VolumeIdentityChild, MountsTwoVolumesInTurn)
 
         const auto uuid = volumeUuid(item);
         ASSERT_TRUE(uuid);
-        EXPECT_EQ(*uuid, derivedVolumeUuid("tmpfs", source, fsid));
-        EXPECT_EQ(volumeUuid(mountPoint), uuid) << "a mount point belongs to the volume mounted on it";
-        EXPECT_NE(volumeUuid(outside), uuid);
+        EXPECT_EQ(text(uuid), text(derivedVolumeUuid("tmpfs", source, fsid)));
+        EXPECT_EQ(text(volumeUuid(mountPoint)), text(uuid)) << "a mount point belongs to the volume mounted on it";
+        EXPECT_NE(text(volumeUuid(outside)), text(uuid));
         const struct stat info = lstatOf(item);
         test::reportToParent(QStringLiteral("device"),
                              QStringLiteral("%1:%2").arg(major(info.st_dev)).arg(minor(info.st_dev)));
