@@ -48,8 +48,10 @@ std::optional<TopLevelFileSnapshot> snapshotOf(int directoryFd, const char* name
         snapshot.size = info.stx_size;
     if (info.stx_mask & STATX_BTIME)
         snapshot.creationDate = utcDate(info.stx_btime);
-    if (info.stx_mask & STATX_MTIME)
+    if (info.stx_mask & STATX_MTIME) {
         snapshot.modificationDate = utcDate(info.stx_mtime);
+        snapshot.modificationTimestamp = FileTimestamp::fromStatx(info.stx_mtime);
+    }
     return snapshot;
 }
 

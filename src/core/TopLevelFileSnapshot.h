@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileTimestamp.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -20,9 +22,10 @@ struct TopLevelFileSnapshot
     bool isRegularFile = false;
     bool isSymbolicLink = false;
     std::optional<quint64> size;
-    std::optional<QDateTime> creationDate; // statx birth time where the file system reports it
-    std::optional<QDateTime> modificationDate;
-    std::optional<QDateTime> addedToDirectoryDate; // not reported on Linux; the only mutable field
+    std::optional<QDateTime> creationDate;              // statx birth time where the file system reports it
+    std::optional<QDateTime> modificationDate;          // to the millisecond, as records store it
+    std::optional<FileTimestamp> modificationTimestamp; // the same time to the nanosecond, for change checks
+    std::optional<QDateTime> addedToDirectoryDate;      // not reported on Linux; the only mutable field
 
     friend bool operator==(const TopLevelFileSnapshot&, const TopLevelFileSnapshot&) = default;
 };

@@ -3,15 +3,15 @@
 namespace quorvel {
 
 FileFinalizationObservation FileFinalizationTracker::observe(std::optional<quint64> size,
-                                                             const std::optional<QDateTime>& modificationDate,
+                                                             const std::optional<FileTimestamp>& modificationTime,
                                                              Uptime atUptime)
 {
     // std::optional's == already treats two absent values as equal and absent versus present as unequal.
-    if (size == lastSize && modificationDate == lastModificationDate)
+    if (size == lastSize && modificationTime == lastModificationTime)
         return atUptime - lastActivityUptime >= quietInterval ? FileFinalizationObservation::quiet
                                                               : FileFinalizationObservation::waiting;
     lastSize = size;
-    lastModificationDate = modificationDate;
+    lastModificationTime = modificationTime;
     lastActivityUptime = atUptime;
     return FileFinalizationObservation::waiting;
 }

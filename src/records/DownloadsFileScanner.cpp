@@ -63,18 +63,28 @@ std::u16string_view asStandardView(QStringView text)
     return std::u16string_view(text.utf16(), std::size_t(text.size()));
 }
 
+// Why one walk stopped, and whether walking again may succeed.
+struct WalkFailure
+{
+    DownloadsFileScannerError error;
+    bool entryVanished = false; // an entry the listing just yielded was gone when it was read
+};
+
 // Qt::UTC (not a QTimeZone) keeps the date inline: no allocation per date for 100,000 files.
 class TreeWalk
 {
 public:
-    explicit TreeWalk(QString root) : m_root(std::move(root)) {}
+    TreeWalk(QString root, const DownloadsFileScanner::EntryListedHook& entryListed)
+        : m_root(std::move(root)), m_entryListed(entryListed)
+    {
+    }
 
-    std::expected<QList<DownloadFileSnapshot>, DownloadsFileScannerError> run()
+    std::expected<QList<DownloadFileSnapshot>, WalkFailure> run()
     {
         UniqueFd rootFd(::open(PosixPath::encode(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         DirectoryStream rootStream = rootFd ? openDirectoryStream(rootFd) : nullptr;
         if (!rootStream)
-            return std::unexpected(DownloadsFileScannerError::unableToEnumerate(m_root));
+            return std::unexpected(WalkFailure{DownloadsFileScannerError::unableToEnumerate(m_root)});
         m_folders.push_back({std::move(rootStream), QString()});
 
         while (!m_folders.empty()) {
@@ -83,8 +93,8 @@ public:
             const dirent* entry = ::readdir(folder.stream.get());
             if (!entry) {
                 if (errno != 0)
-                    return std::unexpected(DownloadsFileScannerError::incompleteScan(
-                        absolutePath(folder.relativePath), PosixFileSystem::errorDescription(errno)));
+                    return std::unexpected(WalkFailure{DownloadsFileScannerError::incompleteScan(
+                        absolutePath(folder.relativePath), PosixFileSystem::errorDescription(errno))});
                 m_folders.pop_back();
                 continue;
             }
@@ -100,7 +110,15 @@ private:
         return relative.isEmpty() ? m_root : PosixPath::appending(m_root, relative);
     }
 
-    std::optional<DownloadsFileScannerError> visit(const OpenFolder& folder, const dirent& entry)
+    // A listed entry that could not be read; ENOENT means it vanished after the listing named it.
+    WalkFailure entryFailure(const QString& relative, int error) const
+    {
+        return {
+            DownloadsFileScannerError::incompleteScan(absolutePath(relative), PosixFileSystem::errorDescription(error)),
+            error == ENOENT};
+    }
+
+    std::optional<WalkFailure> visit(const OpenFolder& folder, const dirent& entry)
     {
         const char* rawName = entry.d_name;
         if (rawName[0] == '.' && (rawName[1] == '\0' || (rawName[1] == '.' && rawName[2] == '\0')))
@@ -127,6 +145,8 @@ private:
             relative.append(folder.relativePath).append(u'/').append(*name);
         }
         const int folderFd = ::dirfd(folder.stream.get());
+        if (m_entryListed)
+            m_entryListed(relative);
 
         if (entry.d_type == DT_DIR)
             return descend(folderFd, rawName, relative);
@@ -136,8 +156,7 @@ private:
         };
         if (::statx(folderFd, rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
                     STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) != 0)
-            return DownloadsFileScannerError::incompleteScan(absolutePath(relative),
-                                                             PosixFileSystem::errorDescription(errno));
+            return entryFailure(relative, errno);
         if (S_ISDIR(info.stx_mode))
             return descend(folderFd, rawName, relative);
         if (!S_ISREG(info.stx_mode))
@@ -145,26 +164,27 @@ private:
         return record(info, *name, relative);
     }
 
-    std::optional<DownloadsFileScannerError> descend(int parentFd, const char* rawName, const QString& relative)
+    std::optional<WalkFailure> descend(int parentFd, const char* rawName, const QString& relative)
     {
         // O_NOFOLLOW: a folder swapped for a link after it was listed fails instead of being followed.
         UniqueFd fd(::openat(parentFd, rawName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        DirectoryStream stream = fd ? openDirectoryStream(fd) : nullptr;
+        if (!fd)
+            return entryFailure(relative, errno);
+        DirectoryStream stream = openDirectoryStream(fd);
         if (!stream)
-            return DownloadsFileScannerError::incompleteScan(absolutePath(relative),
-                                                             PosixFileSystem::errorDescription(errno));
+            return WalkFailure{DownloadsFileScannerError::incompleteScan(absolutePath(relative),
+                                                                         PosixFileSystem::errorDescription(errno))};
         m_folders.push_back({std::move(stream), relative});
         return std::nullopt;
     }
 
-    std::optional<DownloadsFileScannerError> record(const struct statx& info, const QString& name,
-                                                    const QString& relative)
+    std::optional<WalkFailure> record(const struct statx& info, const QString& name, const QString& relative)
     {
         // The identity is built from the same statx result as the metadata, so both describe one
         // and the same file even if the path is replaced meanwhile.
         const QString* prefix = identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, relative);
         if (!prefix || !(info.stx_mask & STATX_INO))
-            return DownloadsFileScannerError::incompleteScan(absolutePath(relative), identityFailure);
+            return WalkFailure{DownloadsFileScannerError::incompleteScan(absolutePath(relative), identityFailure)};
 
         DownloadFileSnapshot snapshot;
         snapshot.fileSystemIdentity = identityText(*prefix, info.stx_ino);
@@ -234,6 +254,7 @@ private:
     }
 
     QString m_root;
+    const DownloadsFileScanner::EntryListedHook& m_entryListed;
     std::vector<OpenFolder> m_folders;
     QList<DownloadFileSnapshot> m_snapshots;
     QHash<dev_t, QString> m_prefixes;
@@ -260,10 +281,17 @@ QCollator fileBrowserCollator()
 std::expected<QList<DownloadFileSnapshot>, DownloadsFileScannerError>
 DownloadsFileScanner::snapshots(const QString& root) const
 {
-    auto result = TreeWalk(PosixPath::standardized(root)).run();
-    if (result)
-        sortByRelativePath(*result);
-    return result;
+    const QString standardRoot = PosixPath::standardized(root);
+    for (int restarts = 0;; ++restarts) {
+        auto walked = TreeWalk(standardRoot, m_entryListed).run();
+        if (walked) {
+            sortByRelativePath(*walked);
+            return std::move(*walked);
+        }
+        // A vanished entry says nothing of the tree as a whole: a fresh walk sees it complete.
+        if (!walked.error().entryVanished || restarts == maximumRestarts)
+            return std::unexpected(std::move(walked.error().error));
+    }
 }
 
 std::optional<QString> DownloadsFileScanner::relativePath(const QString& item, const QString& root)

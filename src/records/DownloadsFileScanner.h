@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <optional>
 
 namespace quorvel {
@@ -16,9 +17,23 @@ namespace quorvel {
 // that cannot be read fails the scan, because a partial list would make the index mark unseen
 // files as gone. Symbolic links are never listed or followed; names that are not valid UTF-8
 // cannot be recorded and are skipped with everything below them. Linux has no packages.
+//
+// Filing moves files while scans run, so an entry may vanish between the listing and its metadata
+// read. Leaving it out could miss a file moved into a folder already walked; instead the whole
+// walk starts over, a few times, before the scan fails.
 class DownloadsFileScanner
 {
 public:
+    // Called with the relative path of every entry the walk is about to read, right after the
+    // listing yielded it; lets tests change the tree at exactly that moment.
+    using EntryListedHook = std::function<void(const QString& relativePath)>;
+
+    // Walks started again after an entry vanished, before the scan fails.
+    static constexpr int maximumRestarts = 3;
+
+    DownloadsFileScanner() = default;
+    explicit DownloadsFileScanner(EntryListedHook entryListed) : m_entryListed(std::move(entryListed)) {}
+
     [[nodiscard]] std::expected<QList<DownloadFileSnapshot>, DownloadsFileScannerError>
     snapshots(const QString& root) const;
 
@@ -28,6 +43,9 @@ public:
 
     // Sorts stably by relative path in the order of the user's collation (numeric, case-insensitive).
     static void sortByRelativePath(QList<DownloadFileSnapshot>& snapshots);
+
+private:
+    EntryListedHook m_entryListed;
 };
 
 } // namespace quorvel

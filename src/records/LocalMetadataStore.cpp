@@ -1,5 +1,6 @@
 #include "records/LocalMetadataStore.h"
 
+#include "platform/DurableFile.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 #include "records/ApplicationSupportFolder.h"
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <QSet>
 #include <QTimeZone>
 
@@ -476,14 +476,10 @@ std::expected<void, LocalMetadataStoreError> LocalMetadataStore::write(Persisted
     }
     const QByteArray bytes = encode(next);
 
-    // Written beside the file, flushed to disk, then renamed over it: readers see old or new.
-    QSaveFile file(m_storagePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(Error{Kind::fileSystem, QStringLiteral("Cannot write “") + m_storagePath +
-                                                           QStringLiteral("”: ") + file.errorString()});
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return std::unexpected(Error{Kind::fileSystem, QStringLiteral("Cannot write “") + m_storagePath +
-                                                           QStringLiteral("”: ") + file.errorString()});
+    // Readers see the old or the new file, and a saved migration intent survives a power loss. A
+    // write that may not be durable fails: the caller must not act on a change that could revert.
+    if (auto written = DurableFile::write(m_storagePath, bytes); !written)
+        return std::unexpected(Error{Kind::fileSystem, written.error().description()});
     m_state = std::move(next);
     return {};
 }

@@ -76,7 +76,9 @@ private:
     {
     }
 
-    // Normalises, writes atomically, and only then replaces the state in memory.
+    // Normalises, writes atomically, and only then replaces the state in memory. When the folder
+    // cannot be synced the file may already hold the new state, yet the write fails and memory keeps
+    // the old one: the caller must treat the change as not saved.
     [[nodiscard]] std::expected<void, LocalMetadataStoreError> write(PersistedState next);
 
     QString m_storagePath;

@@ -5,19 +5,21 @@
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 #include "support/TemporaryTree.h"
+#include "support/WithoutPrivileges.h"
 
 #include <gtest/gtest.h>
 
 #include <QCollator>
+#include <QFile>
 #include <QLocale>
 #include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -38,42 +40,13 @@ void setModificationTime(const QString& path, qint64 seconds, long nanoseconds)
     ASSERT_EQ(::utimensat(AT_FDCWD, PosixPath::encode(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-// Runs `scan` where permission bits apply: directly for an ordinary user, in a child process that
-// has dropped to "nobody" when the tests run as root. Returns the error description, or "" when
-// the scan succeeded.
+// The scan's error description, or "" when it succeeded, where permission bits apply.
 QString scanDescriptionWithoutPrivileges(const QString& root)
 {
-    const auto describe = [&root]() -> QString {
+    return test::textWithoutPrivileges([&root] {
         const auto result = DownloadsFileScanner().snapshots(root);
         return result ? QString() : result.error().description();
-    };
-    if (::geteuid() != 0)
-        return describe();
-
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return QStringLiteral("pipe failed");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(2);
-        const QByteArray text = describe().toUtf8();
-        const ssize_t written = ::write(channel[1], text.constData(), size_t(text.size()));
-        ::_exit(written == text.size() ? 0 : 3);
-    }
-    ::close(channel[1]);
-    QByteArray text;
-    char buffer[512];
-    ssize_t count = 0;
-    while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, count);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("child failed");
-    return QString::fromUtf8(text);
+    });
 }
 
 TEST(DownloadsFileScannerTest, EmptyFolderYieldsEmptyList)
@@ -248,6 +221,86 @@ TEST(DownloadsFileScannerTest, UnreadableFolderEndsTheScanNamingThatFolder)
     ::chmod(PosixPath::encode(locked).constData(), 0700);
     EXPECT_EQ(description, QStringLiteral("下载目录扫描未完成（") + locked + QStringLiteral("）：") +
                                PosixFileSystem::errorDescription(EACCES));
+}
+
+void moveInside(const TemporaryTree& tree, const char* from, const char* to)
+{
+    ASSERT_EQ(::rename(PosixPath::encode(tree.path(QString::fromUtf8(from))).constData(),
+                       PosixPath::encode(tree.path(QString::fromUtf8(to))).constData()),
+              0);
+}
+
+// Filing moves files while the index scans. An entry that vanishes between its listing and its
+// read restarts the walk, and the scan returns the fresh walk's complete list, even when the file
+// went into a folder that the first walk had already finished.
+TEST(DownloadsFileScannerTest, EntryVanishingAfterItsListingRestartsTheWalk)
+{
+    struct Row
+    {
+        const char* name;
+        const char* changedEntry; // changed right after the first walk lists it
+        std::function<void(const TemporaryTree&)> change;
+        QStringList expected;
+    };
+    const std::vector<Row> rows{
+        {"file removed",
+         "A/gone.txt",
+         [](const TemporaryTree& tree) { ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("A/gone.txt")))); },
+         {QStringLiteral("A/a.txt"), QStringLiteral("B/b.txt"), QStringLiteral("C/c.txt"),
+          QStringLiteral("victim.txt")}},
+        {"file moved into another folder",
+         "victim.txt",
+         [](const TemporaryTree& tree) { moveInside(tree, "victim.txt", "A/victim.txt"); },
+         {QStringLiteral("A/a.txt"), QStringLiteral("A/gone.txt"), QStringLiteral("A/victim.txt"),
+          QStringLiteral("B/b.txt"), QStringLiteral("C/c.txt")}},
+        {"folder renamed",
+         "C",
+         [](const TemporaryTree& tree) { moveInside(tree, "C", "D"); },
+         {QStringLiteral("A/a.txt"), QStringLiteral("A/gone.txt"), QStringLiteral("B/b.txt"), QStringLiteral("D/c.txt"),
+          QStringLiteral("victim.txt")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryTree tree;
+        for (const char* file : {"A/a.txt", "A/gone.txt", "B/b.txt", "C/c.txt", "victim.txt"})
+            tree.writeFile(QString::fromUtf8(file));
+        bool changed = false;
+        const DownloadsFileScanner scanner([&](const QString& relative) {
+            if (!changed && relative == QString::fromUtf8(row.changedEntry)) {
+                changed = true;
+                row.change(tree);
+            }
+        });
+        const auto result = scanner.snapshots(tree.root());
+        EXPECT_TRUE(changed);
+        ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+        EXPECT_EQ(pathsOf(*result), row.expected);
+    }
+}
+
+TEST(DownloadsFileScannerTest, EntryVanishingInEveryWalkFailsAfterThreeRestarts)
+{
+    TemporaryTree tree;
+    tree.writeFile(QStringLiteral("A/victim.txt"));
+    tree.writeFile(QStringLiteral("B/b.txt"));
+    // Every walk meets the file once and finds it moved to the other folder when it reads it.
+    int listings = 0;
+    const DownloadsFileScanner scanner([&](const QString& relative) {
+        if (relative == u"A/victim.txt") {
+            ++listings;
+            moveInside(tree, "A/victim.txt", "B/victim.txt");
+        } else if (relative == u"B/victim.txt") {
+            ++listings;
+            moveInside(tree, "B/victim.txt", "A/victim.txt");
+        }
+    });
+    const auto result = scanner.snapshots(tree.root());
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(listings, 4); // the first walk and three restarts
+    // The last walk fails exactly as a single walk would, naming where the file was listed.
+    EXPECT_EQ(result.error().description(), QStringLiteral("下载目录扫描未完成（") +
+                                                tree.path(QStringLiteral("B/victim.txt")) + QStringLiteral("）：") +
+                                                PosixFileSystem::errorDescription(ENOENT));
 }
 
 TEST(DownloadsFileScannerTest, RelativePathOfAnItemBelowTheRoot)

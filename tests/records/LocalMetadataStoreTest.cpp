@@ -1,12 +1,19 @@
 #include "records/LocalMetadataStore.h"
 
+#include "platform/PosixFileSystem.h"
+#include "platform/PosixPath.h"
 #include "support/TemporaryTree.h"
+#include "support/WithoutPrivileges.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace quorvel {
 namespace {
@@ -374,6 +381,28 @@ TEST_F(LocalMetadataStoreTest, FailedWriteKeepsMemoryAndFileAsTheyWere)
     EXPECT_FALSE(store.appendOperationRecord(record("3F2504E0-4F89-41D3-9A0C-0305E82C3301", 1)).has_value());
     EXPECT_TRUE(store.loadOperations().isEmpty());
     EXPECT_TRUE(m_tree.exists(QStringLiteral("support/nested/quorvel-local-metadata.json/blocker")));
+}
+
+// A saved change must survive a power loss, which takes syncing the folder after the rename. A
+// folder that can be written but not opened (no read permission) cannot be synced: the change
+// counts as not saved and memory keeps the old state.
+TEST_F(LocalMetadataStoreTest, ChangeWhoseFolderCannotBeSyncedIsNotSaved)
+{
+    LocalMetadataStore store = openOrFail();
+    const QString folder = m_tree.path(QStringLiteral("support/nested"));
+    // Open to every user (the change may run as "nobody"), the holding folder without read permission.
+    for (const QString& passage : {m_tree.root(), m_tree.path(QStringLiteral("support"))})
+        ASSERT_EQ(::chmod(PosixPath::encode(passage).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(PosixPath::encode(folder).constData(), 0333), 0);
+
+    const QString outcome = test::textWithoutPrivileges([&store] {
+        const auto saved = store.upsertManagedFolder(dayFolder(QStringLiteral("2024-05-01")));
+        return (saved ? QStringLiteral("saved") : saved.error().description()) + QStringLiteral(" | ") +
+               QString::number(store.loadManagedFolders().size());
+    });
+    ASSERT_EQ(::chmod(PosixPath::encode(folder).constData(), 0700), 0);
+    EXPECT_EQ(outcome, QStringLiteral("Cannot sync folder “") + folder + QStringLiteral("”: ") +
+                           PosixFileSystem::errorDescription(EACCES) + QStringLiteral(" | 0"));
 }
 
 } // namespace
