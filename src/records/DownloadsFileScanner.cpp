@@ -184,7 +184,8 @@ private:
         // and the same file even if the path is replaced meanwhile.
         const QString* prefix = identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, relative);
         if (!prefix || !(info.stx_mask & STATX_INO))
-            return WalkFailure{DownloadsFileScannerError::incompleteScan(absolutePath(relative), identityFailure)};
+            return WalkFailure{DownloadsFileScannerError::incompleteScan(absolutePath(relative), identityFailure),
+                               isGone(relative, info.stx_ino)};
 
         DownloadFileSnapshot snapshot;
         snapshot.fileSystemIdentity = identityText(*prefix, info.stx_ino);
@@ -199,6 +200,18 @@ private:
         snapshot.fileCategory = categoryOf(name);
         m_snapshots.append(std::move(snapshot));
         return std::nullopt;
+    }
+
+    // The volume lookup opens the entry itself: it fails when the entry vanished or was replaced
+    // after its statx, which is a vanished entry like any other, not a fault of the tree.
+    bool isGone(const QString& relative, quint64 inode) const
+    {
+        struct stat now
+        {
+        };
+        if (::lstat(PosixPath::encode(absolutePath(relative)).constData(), &now) != 0)
+            return errno == ENOENT;
+        return quint64(now.st_ino) != inode;
     }
 
     // The identity prefix of the device's volume, looked up once per device through the first
