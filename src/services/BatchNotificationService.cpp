@@ -1,0 +1,79 @@
+#include "services/BatchNotificationService.h"
+
+#include "services/QuorvelNotificationCenter.h"
+
+#include <QUuid>
+
+namespace quorvel {
+namespace {
+
+QString summaryBody(int succeededCount, int failedCount)
+{
+    const QString succeeded = QString::number(succeededCount);
+    const QString failed = QString::number(failedCount);
+    if (failedCount == 0)
+        return QStringLiteral("已整理 ") + succeeded + QStringLiteral(" 个项目。");
+    if (succeededCount == 0)
+        return failed + QStringLiteral(" 个项目整理失败，原项目已保留。");
+    return QStringLiteral("已整理 ") + succeeded + QStringLiteral(" 个项目，") + failed + QStringLiteral(" 个失败。");
+}
+
+bool allowsNotifications(NotificationAuthorizationStatus status)
+{
+    return status == NotificationAuthorizationStatus::authorized ||
+           status == NotificationAuthorizationStatus::provisional;
+}
+
+} // namespace
+
+BatchNotificationService::BatchNotificationService(std::shared_ptr<QuorvelNotificationCenter> center)
+    : m_center(std::move(center))
+{
+}
+
+// Each task keeps its own reference to the centre, so a service destroyed while a call is suspended
+// leaves the call nothing dangling to resume into.
+QCoro::Task<std::expected<bool, BatchNotificationError>> BatchNotificationService::requestAuthorization() const
+{
+    const auto center = m_center;
+    const auto granted = co_await center->requestAuthorization(NotificationAuthorizationOption::alert |
+                                                               NotificationAuthorizationOption::sound);
+    if (!granted)
+        co_return std::unexpected(
+            BatchNotificationError{BatchNotificationError::Kind::notificationCenter, granted.error()});
+    co_return *granted;
+}
+
+QCoro::Task<NotificationAuthorizationStatus> BatchNotificationService::authorizationStatus() const
+{
+    const auto center = m_center;
+    co_return co_await center->authorizationStatus();
+}
+
+QCoro::Task<std::expected<void, BatchNotificationError>>
+BatchNotificationService::sendBatchNotification(int succeededCount, int failedCount) const
+{
+    if (succeededCount < 0 || failedCount < 0)
+        co_return std::unexpected(BatchNotificationError{BatchNotificationError::Kind::negativeCount, {}});
+    if (succeededCount == 0 && failedCount == 0)
+        co_return std::expected<void, BatchNotificationError>{};
+
+    const auto center = m_center;
+    if (!allowsNotifications(co_await center->authorizationStatus()))
+        co_return std::expected<void, BatchNotificationError>{};
+
+    QuorvelNotificationRequest request;
+    request.identifier =
+        QString::fromUtf16(requestIdentifierPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    request.content.title = QString::fromUtf16(title);
+    request.content.body = summaryBody(succeededCount, failedCount);
+    request.content.threadIdentifier = QString::fromUtf16(threadIdentifier);
+    request.content.playsDefaultSound = true;
+    const auto added = co_await center->add(std::move(request));
+    if (!added)
+        co_return std::unexpected(
+            BatchNotificationError{BatchNotificationError::Kind::notificationCenter, added.error()});
+    co_return std::expected<void, BatchNotificationError>{};
+}
+
+} // namespace quorvel
