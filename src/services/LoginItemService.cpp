@@ -1,13 +1,12 @@
 #include "services/LoginItemService.h"
 
-#include "platform/DirectorySync.h"
+#include "platform/DurableFile.h"
 #include "services/AutostartDesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace quorvel {
@@ -60,14 +59,10 @@ std::expected<void, LoginItemError> LoginItemService::registerEntry()
         return std::unexpected(
             LoginItemError{LoginItemError::Kind::writeFailed, m_entryPath, QStringLiteral("cannot create ") + folder});
 
-    QSaveFile entry(m_entryPath);
-    if (!entry.open(QIODevice::WriteOnly))
-        return std::unexpected(LoginItemError{LoginItemError::Kind::writeFailed, m_entryPath, entry.errorString()});
-    const QByteArray contents = AutostartDesktopEntry::contents(m_programPath);
-    if (entry.write(contents) != contents.size() || !entry.commit())
-        return std::unexpected(LoginItemError{LoginItemError::Kind::writeFailed, m_entryPath, entry.errorString()});
-    // The entry is complete either way; flushing its folder only makes the new name survive a crash.
-    static_cast<void>(DirectorySync::synchronize(folder));
+    const auto written = DurableFile::write(m_entryPath, AutostartDesktopEntry::contents(m_programPath));
+    // A failed folder sync leaves the entry complete; only a crash could still lose its new name.
+    if (!written && written.error().step == DurableFile::Failure::Step::write)
+        return std::unexpected(LoginItemError{LoginItemError::Kind::writeFailed, m_entryPath, written.error().reason});
     return {};
 }
 
@@ -76,7 +71,7 @@ std::expected<void, LoginItemError> LoginItemService::unregisterEntry()
     QFile entry(m_entryPath);
     if (!entry.remove())
         return std::unexpected(LoginItemError{LoginItemError::Kind::removeFailed, m_entryPath, entry.errorString()});
-    static_cast<void>(DirectorySync::synchronize(QFileInfo(m_entryPath).absolutePath()));
+    static_cast<void>(DurableFile::syncFolder(QFileInfo(m_entryPath).absolutePath()));
     return {};
 }
 
