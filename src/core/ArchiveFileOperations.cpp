@@ -88,12 +88,8 @@ ArchiveFileOperations ArchiveFileOperations::live()
         return {};
     };
     operations.removeItem = [](const QString& path) -> std::expected<void, QString> {
-        const QByteArray encoded = PosixPath::encode(path);
-        struct stat info
-        {
-        };
-        const bool isDirectory = ::lstat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-        if ((isDirectory ? ::rmdir(encoded.constData()) : ::unlink(encoded.constData())) != 0)
+        // rmdir only: whatever replaced the folder since it was found empty is left alone.
+        if (::rmdir(PosixPath::encode(path).constData()) != 0)
             return std::unexpected(failure(errno, path));
         return {};
     };

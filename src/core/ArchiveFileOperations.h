@@ -21,7 +21,7 @@ struct ArchiveFileOperations
     std::function<std::expected<void, QString>(const QString&)> createDirectory;
     // Moves without ever replacing the destination.
     std::function<std::expected<void, QString>(const QString&, const QString&)> moveItem;
-    // Removes a file or an empty directory (never recursively).
+    // Removes an empty directory; a file or a non-empty directory makes it fail.
     std::function<std::expected<void, QString>(const QString&)> removeItem;
     // Names of the direct children, hidden ones included.
     std::function<std::expected<QStringList, QString>(const QString&)> directoryContents;

@@ -185,6 +185,55 @@ TEST_F(ArchiveEngineTest, FailedPreparationOfANewFolderLeavesNoEmptyDayFolder)
     }
 }
 
+TEST_F(ArchiveEngineTest, RemovingAnEmptiedFolderNeverDeletesAFileSwappedIn)
+{
+    // Between the emptiness check and the removal, the day folder is replaced by a file of the user's.
+    const QString dayFolder = tree.path(QStringLiteral("Day 2024-06-20"));
+    bool swapAfterListing = false;
+    ArchiveFileOperations swapping = ArchiveFileOperations::live();
+    swapping.directoryContents = [&, liveListing = swapping.directoryContents](const QString& path) {
+        auto listing = liveListing(path);
+        if (path == dayFolder && std::exchange(swapAfterListing, false)) {
+            EXPECT_TRUE(QDir().rename(dayFolder, tree.path(QStringLiteral("moved away"))));
+            tree.writeFile(QStringLiteral("Day 2024-06-20"), "the user's file");
+        }
+        return listing;
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<void(ArchiveFileOperations&)> adjust;
+        std::function<void(const ArchiveEngine&)> act;
+    } rows[] = {
+        {"discarding an unused prepared folder", [](ArchiveFileOperations&) {},
+         [&](const ArchiveEngine& engine) {
+             const auto prepared = engine.prepareTargetFolder(today, today, root());
+             ASSERT_TRUE(prepared.succeeded);
+             swapAfterListing = true;
+             EXPECT_FALSE(engine.discardPreparedTargetFolderIfEmpty(prepared, root()));
+         }},
+        {"cleaning up after a failed preparation",
+         [](ArchiveFileOperations& operations) {
+             operations.directoryIdentity = [](const QString&) { return std::optional<QString>(); };
+         },
+         [&](const ArchiveEngine& engine) {
+             swapAfterListing = true;
+             EXPECT_FALSE(engine.prepareTargetFolder(today, today, root()).succeeded);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveFileOperations operations = swapping;
+        row.adjust(operations);
+        row.act(ArchiveEngine(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations));
+        EXPECT_FALSE(swapAfterListing) << "the swap happened";
+        EXPECT_EQ(tree.read(QStringLiteral("Day 2024-06-20")), QByteArray("the user's file"));
+        QFile::remove(dayFolder);
+        QDir(tree.path(QStringLiteral("moved away"))).removeRecursively();
+    }
+}
+
 TEST_F(ArchiveEngineTest, MovesUnderTheFirstFreeName)
 {
     tree.writeFile(QStringLiteral("Day 2024-06-20/photo.jpg"), "first");
