@@ -109,6 +109,19 @@ ArchiveEngine::confirmDayFolder(const QString& root, const QString& relativePath
     return {};
 }
 
+std::expected<void, QString> ArchiveEngine::createDayFolder(const QString& root, const QString& relativePath,
+                                                            const QString& dayFolder) const
+{
+    if (auto created = m_operations.createDirectory(root, relativePath); !created) {
+        // A level that stopped the walk because it became a link is reported as the unsafe route it is.
+        const auto resolved = safeDescendant(root, relativePath);
+        if (!resolved || PosixPath::standardized(*resolved) != PosixPath::standardized(dayFolder))
+            return std::unexpected(ArchiveEngineError{Kind::unsafeDestination, dayFolder}.description());
+        return created;
+    }
+    return {};
+}
+
 ArchiveFolderPreparationResult ArchiveEngine::prepareTargetFolder(const ArchiveDay& day, const ArchiveDay& reference,
                                                                   const QString& root) const
 {
@@ -134,7 +147,7 @@ ArchiveFolderPreparationResult ArchiveEngine::prepareTargetFolder(const ArchiveD
     const auto prepared = [&]() -> std::expected<void, QString> {
         if (existedBefore && !m_operations.isDirectory(*dayFolder))
             return std::unexpected(ArchiveEngineError{Kind::destinationIsNotDirectory, *dayFolder}.description());
-        if (auto created = m_operations.createDirectory(*dayFolder); !created)
+        if (auto created = createDayFolder(standardRoot, relativePath, *dayFolder); !created)
             return std::unexpected(created.error());
         if (auto confirmed = confirmDayFolder(standardRoot, relativePath, *dayFolder); !confirmed)
             return std::unexpected(confirmed.error().description());
@@ -162,7 +175,7 @@ ArchiveFolderPreparationResult ArchiveEngine::prepareTargetFolder(const ArchiveD
     if (!existedBefore && m_operations.fileExists(*dayFolder)) {
         const auto contents = m_operations.directoryContents(*dayFolder);
         if (contents && contents->isEmpty())
-            static_cast<void>(m_operations.removeItem(*dayFolder));
+            static_cast<void>(m_operations.removeItem(standardRoot, relativePath));
     }
     result.directoryIdentity.reset();
     result.ownershipDateIdentifier.reset();
@@ -183,7 +196,7 @@ bool ArchiveEngine::discardPreparedTargetFolderIfEmpty(const ArchiveFolderPrepar
     const auto contents = m_operations.directoryContents(*resolved);
     if (!contents || !contents->isEmpty())
         return false;
-    return m_operations.removeItem(*resolved).has_value();
+    return m_operations.removeItem(PosixPath::standardized(root), preparation.relativeFolderPath).has_value();
 }
 
 ArchiveFileMoveResult ArchiveEngine::moveFile(const QString& source, const ArchiveDay& sourceDay,
@@ -237,7 +250,7 @@ ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const Archi
     result.destinationPath = destination;
 
     const auto moved = [&]() -> std::expected<void, QString> {
-        if (auto created = m_operations.createDirectory(*dayFolder); !created)
+        if (auto created = createDayFolder(standardRoot, relativePath, *dayFolder); !created)
             return std::unexpected(created.error());
         if (auto confirmed = confirmDayFolder(standardRoot, relativePath, *dayFolder); !confirmed)
             return std::unexpected(confirmed.error().description());

@@ -2,6 +2,7 @@
 
 #include "core/FileSystemIdentity.h"
 #include "platform/DirectoryStream.h"
+#include "platform/PosixDirectoryChain.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 #include "platform/UniqueFd.h"
@@ -23,24 +24,9 @@ QString failure(int error, const QString& path)
     return PosixFileSystem::errorDescription(error) + QStringLiteral("：") + path;
 }
 
-std::expected<void, QString> createDirectoryWithParents(const QString& path)
+QString failure(const PosixDirectoryChain::StepFailure& step)
 {
-    const QString standard = PosixPath::standardized(path);
-    QString current;
-    for (const QString& piece : PosixPath::components(standard)) {
-        current += u'/' + piece;
-        const QByteArray encoded = PosixPath::encode(current);
-        if (::mkdir(encoded.constData(), 0777) == 0)
-            continue;
-        const int error = errno;
-        struct stat info
-        {
-        };
-        if (error == EEXIST && ::stat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-            continue;
-        return std::unexpected(failure(error, current));
-    }
-    return {};
+    return failure(step.error, step.path);
 }
 
 std::expected<QStringList, QString> listDirectory(const QString& path)
@@ -81,16 +67,20 @@ ArchiveFileOperations ArchiveFileOperations::live()
         };
         return ::lstat(PosixPath::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
     };
-    operations.createDirectory = createDirectoryWithParents;
+    operations.createDirectory = [](const QString& root, const QString& relativePath) -> std::expected<void, QString> {
+        if (auto created = PosixDirectoryChain::createBelow(root, relativePath.split(u'/')); !created)
+            return std::unexpected(failure(created.error()));
+        return {};
+    };
     operations.moveItem = [](const QString& from, const QString& to) -> std::expected<void, QString> {
         if (auto moved = PosixFileSystem::renameNoReplace(from, to); !moved)
             return std::unexpected(failure(moved.error(), to));
         return {};
     };
-    operations.removeItem = [](const QString& path) -> std::expected<void, QString> {
+    operations.removeItem = [](const QString& root, const QString& relativePath) -> std::expected<void, QString> {
         // rmdir only: whatever replaced the folder since it was found empty is left alone.
-        if (::rmdir(PosixPath::encode(path).constData()) != 0)
-            return std::unexpected(failure(errno, path));
+        if (auto removed = PosixDirectoryChain::removeEmptyBelow(root, relativePath.split(u'/')); !removed)
+            return std::unexpected(failure(removed.error()));
         return {};
     };
     operations.directoryContents = listDirectory;

@@ -17,12 +17,15 @@ struct ArchiveFileOperations
     std::function<bool(const QString&)> fileExists;
     // A directory and not a symbolic link.
     std::function<bool(const QString&)> isDirectory;
-    // Creates the directory and missing parents; an existing directory is not an error.
-    std::function<std::expected<void, QString>(const QString&)> createDirectory;
+    // Creates the folders of `relativePath` below `root` that are missing, one level at a time and
+    // never through a symbolic link, so nothing can be created outside the root; existing folders are
+    // not an error.
+    std::function<std::expected<void, QString>(const QString& root, const QString& relativePath)> createDirectory;
     // Moves without ever replacing the destination.
     std::function<std::expected<void, QString>(const QString&, const QString&)> moveItem;
-    // Removes an empty directory; a file or a non-empty directory makes it fail.
-    std::function<std::expected<void, QString>(const QString&)> removeItem;
+    // Removes the empty folder at `relativePath` below `root`, reached without following a symbolic
+    // link; a file or a non-empty folder makes it fail.
+    std::function<std::expected<void, QString>(const QString& root, const QString& relativePath)> removeItem;
     // Names of the direct children, hidden ones included.
     std::function<std::expected<QStringList, QString>(const QString&)> directoryContents;
     std::function<std::optional<QString>(const QString&)> directoryIdentity;

@@ -122,6 +122,66 @@ TEST_F(ArchiveEngineTest, SymbolicLinkInsideTheRouteIsRefused)
     }
 }
 
+TEST_F(ArchiveEngineTest, MonthFolderSwappedForALinkAfterTheRouteCheckLeadsNowhere)
+{
+    // The month folder passes the route check, then becomes a link to a folder outside Downloads
+    // just before the day folder is created below it.
+    test::TemporaryTree outside;
+    const QString month = tree.path(QStringLiteral("Month 2024-06"));
+    const QString dayFolder = tree.path(QStringLiteral("Month 2024-06/Day 2024-06-05"));
+    const auto outsideEntries = [&] {
+        return QDir(outside.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    QStringList entriesBeforeCreation;
+    std::optional<QStringList> entriesAfterCreation;
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.createDirectory = [&, liveCreate = operations.createDirectory](const QString& base,
+                                                                              const QString& relativePath) {
+        EXPECT_TRUE(QDir().rmdir(month));
+        tree.makeSymbolicLink(QStringLiteral("Month 2024-06"), outside.root());
+        entriesBeforeCreation = outsideEntries();
+        auto created = liveCreate(base, relativePath);
+        entriesAfterCreation = outsideEntries();
+        return created;
+    };
+    const ArchiveEngine racing(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
+    const QString unsafe = QStringLiteral("迁移目标路径不再安全：") + dayFolder;
+
+    const struct
+    {
+        const char* name;
+        bool outsideHoldsAnEmptyDayFolder;
+        std::function<std::optional<QString>()> act; // the error message
+    } rows[] = {
+        {"preparing the day folder", false,
+         [&] { return racing.prepareTargetFolder(oldDay, today, root()).errorMessage; }},
+        {"preparing while the outside folder has an empty folder of that name", true,
+         [&] { return racing.prepareTargetFolder(oldDay, today, root()).errorMessage; }},
+        {"moving a file into the day folder", false,
+         [&] {
+             const QString source = tree.writeFile(QStringLiteral("report.pdf"), "report");
+             const auto result = racing.moveFile(source, oldDay, today, root(), std::nullopt, std::nullopt);
+             EXPECT_EQ(tree.read(QStringLiteral("report.pdf")), QByteArray("report"));
+             return result.errorMessage;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(month);
+        tree.makeDirectory(QStringLiteral("Month 2024-06"));
+        if (row.outsideHoldsAnEmptyDayFolder)
+            outside.makeDirectory(QStringLiteral("Day 2024-06-05"));
+        entriesAfterCreation.reset();
+
+        EXPECT_EQ(row.act(), unsafe);
+        ASSERT_TRUE(entriesAfterCreation) << "the swap happened";
+        EXPECT_EQ(*entriesAfterCreation, entriesBeforeCreation) << "nothing created outside";
+        EXPECT_EQ(outside.exists(QStringLiteral("Day 2024-06-05")), row.outsideHoldsAnEmptyDayFolder)
+            << "nothing outside removed either";
+        QDir().rmdir(outside.path(QStringLiteral("Day 2024-06-05")));
+    }
+}
+
 TEST_F(ArchiveEngineTest, DiscardsOnlyAnEmptyFolderItCreated)
 {
     const auto created = engine.prepareTargetFolder(today, today, root());
