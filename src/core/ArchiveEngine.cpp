@@ -266,13 +266,16 @@ ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const Archi
                 return std::unexpected(guard.error());
             hold = std::move(*guard);
         } else {
-            auto lock = HeldAdvisoryFileLock::acquire(standardSource);
+            auto lock = m_operations.lockFile(standardSource);
             if (!lock)
                 return std::unexpected(ArchiveEngineError{Kind::sourceIsBusy, standardSource}.description());
             hold = std::move(*lock);
         }
 
         if (expectedSourceIdentity && m_operations.itemIdentity(standardSource) != expectedSourceIdentity)
+            return std::unexpected(ArchiveEngineError{Kind::sourceIdentityChanged, standardSource}.description());
+        // Last check before the rename: the name must still lead to the file the lock is held on.
+        if (const auto* lock = std::get_if<HeldAdvisoryFileLock>(&hold); lock && !lock->isHeldOn(standardSource))
             return std::unexpected(ArchiveEngineError{Kind::sourceIdentityChanged, standardSource}.description());
         if (alreadyInPlace)
             return {};

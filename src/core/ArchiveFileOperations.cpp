@@ -91,6 +91,7 @@ ArchiveFileOperations ArchiveFileOperations::live()
     operations.pathEntryIdentity = [](const QString& path) {
         return FileSystemIdentity::identifier(path, false, true);
     };
+    operations.lockFile = HeldAdvisoryFileLock::acquire;
     return operations;
 }
 

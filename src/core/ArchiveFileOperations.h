@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/HeldAdvisoryFileLock.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,8 @@ struct ArchiveFileOperations
     std::function<std::optional<QString>(const QString&)> directoryIdentity;
     std::function<std::optional<QString>(const QString&)> itemIdentity;
     std::function<std::optional<QString>(const QString&)> pathEntryIdentity;
+    // The exclusive advisory lock a plain file is held under while it is moved.
+    std::function<std::optional<HeldAdvisoryFileLock>(const QString&)> lockFile;
 
     [[nodiscard]] static ArchiveFileOperations live();
 };

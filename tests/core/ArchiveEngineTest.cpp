@@ -406,6 +406,56 @@ TEST_F(ArchiveEngineTest, BusySourcesStayWhereTheyAre)
     EXPECT_TRUE(tree.exists(QStringLiteral("Folder")));
 }
 
+TEST_F(ArchiveEngineTest, SourceSwappedAfterItWasLockedIsNotMoved)
+{
+    // The lock is taken on one file; by the time of the rename another file has its name.
+    const QString source = tree.path(QStringLiteral("photo.jpg"));
+    enum class SwapAfter { nothing, lock, identityCheck };
+    SwapAfter swapAfter = SwapAfter::nothing;
+    const auto swapSource = [&](SwapAfter step) {
+        if (swapAfter != step)
+            return;
+        swapAfter = SwapAfter::nothing;
+        EXPECT_TRUE(QDir().rename(source, tree.path(QStringLiteral("locked.jpg"))));
+        tree.writeFile(QStringLiteral("photo.jpg"), "swapped in");
+    };
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.lockFile = [&, liveLock = operations.lockFile](const QString& path) {
+        auto lock = liveLock(path);
+        swapSource(SwapAfter::lock);
+        return lock;
+    };
+    operations.itemIdentity = [&, liveIdentity = operations.itemIdentity](const QString& path) {
+        auto identity = liveIdentity(path);
+        swapSource(SwapAfter::identityCheck);
+        return identity;
+    };
+
+    const struct
+    {
+        const char* name;
+        SwapAfter swap;
+    } rows[] = {{"no expected identity", SwapAfter::lock},
+                {"expected identity confirmed before the swap", SwapAfter::identityCheck}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tree.writeFile(QStringLiteral("photo.jpg"), "locked");
+        const auto identity =
+            row.swap == SwapAfter::identityCheck ? FileSystemIdentity::identifier(source, false, false) : std::nullopt;
+        swapAfter = row.swap;
+        const ArchiveEngine racing(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
+        const auto result = racing.moveFile(source, today, today, root(), identity, std::nullopt);
+        EXPECT_EQ(swapAfter, SwapAfter::nothing) << "the swap happened";
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_EQ(result.errorMessage, QStringLiteral("受管理目录的文件系统身份已变化：photo.jpg"));
+        EXPECT_EQ(tree.read(QStringLiteral("photo.jpg")), QByteArray("swapped in"));
+        EXPECT_EQ(tree.read(QStringLiteral("locked.jpg")), QByteArray("locked"));
+        EXPECT_FALSE(tree.exists(QStringLiteral("Day 2024-06-20/photo.jpg")));
+        QFile::remove(tree.path(QStringLiteral("locked.jpg")));
+        QFile::remove(tree.path(QStringLiteral("Day 2024-06-20/photo.jpg")));
+    }
+}
+
 TEST_F(ArchiveEngineTest, NameThatAppearsBeforeTheRenameIsNeverOverwritten)
 {
     ArchiveFileOperations operations = ArchiveFileOperations::live();
