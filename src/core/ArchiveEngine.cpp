@@ -242,10 +242,12 @@ ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const Archi
     if (alreadyInPlace) {
         destination = standardSource;
     } else if (m_operations.fileExists(destination)) {
-        destination = PosixPath::appending(
-            *dayFolder, CollisionNameResolver::freeName(name, isFolder, [&](const QString& candidate) {
-                return m_operations.fileExists(PosixPath::appending(*dayFolder, candidate));
-            }));
+        const auto isTaken = [&](const QString& candidate) {
+            return m_operations.fileExists(PosixPath::appending(*dayFolder, candidate));
+        };
+        const int nameLimit = m_operations.maximumNameBytes(*dayFolder);
+        destination =
+            PosixPath::appending(*dayFolder, CollisionNameResolver::freeName(name, isFolder, nameLimit, isTaken));
     }
     result.destinationPath = destination;
 

@@ -4,6 +4,7 @@
 #include "platform/DirectoryStream.h"
 #include "platform/PosixDirectoryChain.h"
 #include "platform/PosixFileSystem.h"
+#include "platform/PosixNameLimit.h"
 #include "platform/PosixPath.h"
 #include "platform/UniqueFd.h"
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace quorvel {
 namespace {
@@ -90,6 +92,9 @@ ArchiveFileOperations ArchiveFileOperations::live()
     operations.itemIdentity = [](const QString& path) { return FileSystemIdentity::identifier(path, false, false); };
     operations.pathEntryIdentity = [](const QString& path) {
         return FileSystemIdentity::identifier(path, false, true);
+    };
+    operations.maximumNameBytes = [](const QString& folder) {
+        return PosixNameLimit::maximumNameBytes(folder).value_or(NAME_MAX);
     };
     operations.lockFile = HeldAdvisoryFileLock::acquire;
     return operations;

@@ -33,6 +33,8 @@ struct ArchiveFileOperations
     std::function<std::optional<QString>(const QString&)> directoryIdentity;
     std::function<std::optional<QString>(const QString&)> itemIdentity;
     std::function<std::optional<QString>(const QString&)> pathEntryIdentity;
+    // Longest entry name in bytes that the folder's file system accepts.
+    std::function<int(const QString& folder)> maximumNameBytes;
     // The exclusive advisory lock a plain file is held under while it is moved.
     std::function<std::optional<HeldAdvisoryFileLock>(const QString&)> lockFile;
 

@@ -473,6 +473,36 @@ TEST_F(ArchiveEngineTest, NameThatAppearsBeforeTheRenameIsNeverOverwritten)
     EXPECT_EQ(tree.read(QStringLiteral("Day 2024-06-20/photo.jpg")), QByteArray("someone else's"));
 }
 
+TEST_F(ArchiveEngineTest, CollidingNameNearTheLimitIsShortenedToFit)
+{
+    const QString stem = QString(250, u'a');
+    const struct
+    {
+        const char* name;
+        std::optional<int> injectedLimit; // none: the file system's own
+        QString expected;
+    } rows[] = {
+        {"limit of the file system", std::nullopt, QString(247, u'a') + QStringLiteral(" (1).txt")},
+        {"smaller limit", 143, QString(135, u'a') + QStringLiteral(" (1).txt")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveFileOperations operations = ArchiveFileOperations::live();
+        if (row.injectedLimit)
+            operations.maximumNameBytes = [limit = *row.injectedLimit](const QString&) { return limit; };
+        const ArchiveEngine limited(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
+        tree.writeFile(QStringLiteral("Day 2024-06-20/") + stem + QStringLiteral(".txt"), "filed earlier");
+        const QString source = tree.writeFile(stem + QStringLiteral(".txt"), "new download");
+
+        const auto result = limited.moveFile(source, today, today, root(), std::nullopt, std::nullopt);
+        EXPECT_TRUE(result.succeeded) << result.errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(result.destinationPath, tree.path(QStringLiteral("Day 2024-06-20/") + row.expected));
+        EXPECT_EQ(tree.read(QStringLiteral("Day 2024-06-20/") + row.expected), QByteArray("new download"));
+        EXPECT_FALSE(tree.exists(stem + QStringLiteral(".txt")));
+        QFile::remove(result.destinationPath);
+    }
+}
+
 TEST(CollisionNameResolverTest, SplitsAtTheLastInnerDot)
 {
     const struct
@@ -493,9 +523,70 @@ TEST(CollisionNameResolverTest, SplitsAtTheLastInnerDot)
         EXPECT_EQ(split.extensionWithDot, QString::fromLatin1(row.extension));
     }
     const auto never = [](const QString&) { return false; };
-    EXPECT_EQ(CollisionNameResolver::freeName(QStringLiteral("report.pdf"), false, never),
+    EXPECT_EQ(CollisionNameResolver::freeName(QStringLiteral("report.pdf"), false, 255, never),
               QStringLiteral("report (1).pdf"));
-    EXPECT_EQ(CollisionNameResolver::freeName(QStringLiteral("v1.2"), true, never), QStringLiteral("v1.2 (1)"));
+    EXPECT_EQ(CollisionNameResolver::freeName(QStringLiteral("v1.2"), true, 255, never), QStringLiteral("v1.2 (1)"));
+}
+
+TEST(CollisionNameResolverTest, ShortensTheStemOnlyWhenTheNameWouldNotFit)
+{
+    const auto repeated = [](const char* text, qsizetype times) { return QString::fromUtf8(text).repeated(times); };
+    const QString cjk = QStringLiteral("文");            // 3 bytes
+    const QString emoji = QStringLiteral("😀");           // 4 bytes, two UTF-16 units
+    const QString coder = QStringLiteral("👩‍💻"); // 11 bytes: woman, joiner, computer
+    const struct
+    {
+        const char* name;
+        QString input;
+        bool isFolder;
+        int limit;
+        int taken; // how many of the first candidates exist
+        QString expected;
+    } rows[] = {
+        {"short name", QStringLiteral("report.pdf"), false, 143, 0, QStringLiteral("report (1).pdf")},
+        {"ASCII that just fits", repeated("a", 247) + QStringLiteral(".pdf"), false, 255, 0,
+         repeated("a", 247) + QStringLiteral(" (1).pdf")},
+        {"ASCII one byte over", repeated("a", 248) + QStringLiteral(".pdf"), false, 255, 0,
+         repeated("a", 247) + QStringLiteral(" (1).pdf")},
+        {"ASCII near the limit", repeated("a", 250) + QStringLiteral(".pdf"), false, 255, 0,
+         repeated("a", 247) + QStringLiteral(" (1).pdf")},
+        {"longer counter", repeated("a", 250) + QStringLiteral(".pdf"), false, 255, 9,
+         repeated("a", 246) + QStringLiteral(" (10).pdf")},
+        {"ASCII without extension", repeated("a", 253), false, 255, 0, repeated("a", 251) + QStringLiteral(" (1)")},
+        {"folder keeps no extension", repeated("d", 252) + QStringLiteral(".x"), true, 255, 0,
+         repeated("d", 251) + QStringLiteral(" (1)")},
+        {"CJK", cjk.repeated(83) + QStringLiteral(".txt"), false, 255, 0,
+         cjk.repeated(82) + QStringLiteral(" (1).txt")},
+        {"CJK, eCryptfs limit", cjk.repeated(47) + QStringLiteral(".txt"), false, 143, 0,
+         cjk.repeated(45) + QStringLiteral(" (1).txt")},
+        {"CJK that fits the smaller limit", cjk.repeated(45) + QStringLiteral(".txt"), false, 143, 0,
+         cjk.repeated(45) + QStringLiteral(" (1).txt")},
+        {"emoji", emoji.repeated(62) + QStringLiteral(".png"), false, 255, 0,
+         emoji.repeated(61) + QStringLiteral(" (1).png")},
+        {"emoji, eCryptfs limit, no extension", emoji.repeated(35), false, 143, 0,
+         emoji.repeated(34) + QStringLiteral(" (1)")},
+        {"a four-byte character is dropped whole", QStringLiteral("abcd") + emoji.repeated(61) + QStringLiteral(".png"),
+         false, 255, 0, QStringLiteral("abcd") + emoji.repeated(60) + QStringLiteral(" (1).png")},
+        {"an emoji sequence is dropped whole", repeated("a", 240) + coder + QStringLiteral(".md"), false, 255, 0,
+         repeated("a", 240) + QStringLiteral(" (1).md")},
+        {"extension too long to keep", QStringLiteral("a.") + repeated("b", 250), false, 255, 0,
+         QStringLiteral("a.") + repeated("b", 249) + QStringLiteral(" (1)")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList asked;
+        const QString chosen =
+            CollisionNameResolver::freeName(row.input, row.isFolder, row.limit, [&](const QString& candidate) {
+                asked.append(candidate);
+                return asked.size() <= row.taken;
+            });
+        EXPECT_EQ(chosen, row.expected);
+        EXPECT_EQ(asked.size(), row.taken + 1);
+        for (const QString& candidate : asked) {
+            EXPECT_LE(candidate.toUtf8().size(), row.limit) << candidate.toStdString();
+            EXPECT_TRUE(candidate.isValidUtf16()) << "never half a character";
+        }
+    }
 }
 
 } // namespace
