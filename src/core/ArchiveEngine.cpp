@@ -109,6 +109,19 @@ ArchiveEngine::confirmDayFolder(const QString& root, const QString& relativePath
     return {};
 }
 
+std::expected<void, QString> ArchiveEngine::createDayFolder(const QString& root, const QString& relativePath,
+                                                            const QString& dayFolder) const
+{
+    if (auto created = m_operations.createDirectory(root, relativePath); !created) {
+        // A level that stopped the walk because it became a link is reported as the unsafe route it is.
+        const auto resolved = safeDescendant(root, relativePath);
+        if (!resolved || PosixPath::standardized(*resolved) != PosixPath::standardized(dayFolder))
+            return std::unexpected(ArchiveEngineError{Kind::unsafeDestination, dayFolder}.description());
+        return created;
+    }
+    return {};
+}
+
 ArchiveFolderPreparationResult ArchiveEngine::prepareTargetFolder(const ArchiveDay& day, const ArchiveDay& reference,
                                                                   const QString& root) const
 {
@@ -134,7 +147,7 @@ ArchiveFolderPreparationResult ArchiveEngine::prepareTargetFolder(const ArchiveD
     const auto prepared = [&]() -> std::expected<void, QString> {
         if (existedBefore && !m_operations.isDirectory(*dayFolder))
             return std::unexpected(ArchiveEngineError{Kind::destinationIsNotDirectory, *dayFolder}.description());
-        if (auto created = m_operations.createDirectory(*dayFolder); !created)
+        if (auto created = createDayFolder(standardRoot, relativePath, *dayFolder); !created)
             return std::unexpected(created.error());
         if (auto confirmed = confirmDayFolder(standardRoot, relativePath, *dayFolder); !confirmed)
             return std::unexpected(confirmed.error().description());
@@ -162,7 +175,7 @@ ArchiveFolderPreparationResult ArchiveEngine::prepareTargetFolder(const ArchiveD
     if (!existedBefore && m_operations.fileExists(*dayFolder)) {
         const auto contents = m_operations.directoryContents(*dayFolder);
         if (contents && contents->isEmpty())
-            static_cast<void>(m_operations.removeItem(*dayFolder));
+            static_cast<void>(m_operations.removeItem(standardRoot, relativePath));
     }
     result.directoryIdentity.reset();
     result.ownershipDateIdentifier.reset();
@@ -183,7 +196,7 @@ bool ArchiveEngine::discardPreparedTargetFolderIfEmpty(const ArchiveFolderPrepar
     const auto contents = m_operations.directoryContents(*resolved);
     if (!contents || !contents->isEmpty())
         return false;
-    return m_operations.removeItem(*resolved).has_value();
+    return m_operations.removeItem(PosixPath::standardized(root), preparation.relativeFolderPath).has_value();
 }
 
 ArchiveFileMoveResult ArchiveEngine::moveFile(const QString& source, const ArchiveDay& sourceDay,
@@ -229,15 +242,17 @@ ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const Archi
     if (alreadyInPlace) {
         destination = standardSource;
     } else if (m_operations.fileExists(destination)) {
-        destination = PosixPath::appending(
-            *dayFolder, CollisionNameResolver::freeName(name, isFolder, [&](const QString& candidate) {
-                return m_operations.fileExists(PosixPath::appending(*dayFolder, candidate));
-            }));
+        const auto isTaken = [&](const QString& candidate) {
+            return m_operations.fileExists(PosixPath::appending(*dayFolder, candidate));
+        };
+        const int nameLimit = m_operations.maximumNameBytes(*dayFolder);
+        destination =
+            PosixPath::appending(*dayFolder, CollisionNameResolver::freeName(name, isFolder, nameLimit, isTaken));
     }
     result.destinationPath = destination;
 
     const auto moved = [&]() -> std::expected<void, QString> {
-        if (auto created = m_operations.createDirectory(*dayFolder); !created)
+        if (auto created = createDayFolder(standardRoot, relativePath, *dayFolder); !created)
             return std::unexpected(created.error());
         if (auto confirmed = confirmDayFolder(standardRoot, relativePath, *dayFolder); !confirmed)
             return std::unexpected(confirmed.error().description());
@@ -253,13 +268,16 @@ ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const Archi
                 return std::unexpected(guard.error());
             hold = std::move(*guard);
         } else {
-            auto lock = HeldAdvisoryFileLock::acquire(standardSource);
+            auto lock = m_operations.lockFile(standardSource);
             if (!lock)
                 return std::unexpected(ArchiveEngineError{Kind::sourceIsBusy, standardSource}.description());
             hold = std::move(*lock);
         }
 
         if (expectedSourceIdentity && m_operations.itemIdentity(standardSource) != expectedSourceIdentity)
+            return std::unexpected(ArchiveEngineError{Kind::sourceIdentityChanged, standardSource}.description());
+        // Last check before the rename: the name must still lead to the file the lock is held on.
+        if (const auto* lock = std::get_if<HeldAdvisoryFileLock>(&hold); lock && !lock->isHeldOn(standardSource))
             return std::unexpected(ArchiveEngineError{Kind::sourceIdentityChanged, standardSource}.description());
         if (alreadyInPlace)
             return {};

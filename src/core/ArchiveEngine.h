@@ -51,6 +51,10 @@ public:
     static inline const QString unsafeSourceMessage = QStringLiteral("来源文件不在“下载”目录顶层或下一层安全路径中。");
 
 private:
+    // Creates the missing levels of the route below the root; a failure caused by a level that is no
+    // longer safe is reported as an unsafe destination.
+    [[nodiscard]] std::expected<void, QString> createDayFolder(const QString& root, const QString& relativePath,
+                                                               const QString& dayFolder) const;
     // The day folder exists, is a directory and still resolves to the same safe place.
     [[nodiscard]] std::expected<void, ArchiveEngineError>
     confirmDayFolder(const QString& root, const QString& relativePath, const QString& dayFolder) const;

@@ -2,7 +2,9 @@
 
 #include "core/FileSystemIdentity.h"
 #include "platform/DirectoryStream.h"
+#include "platform/PosixDirectoryChain.h"
 #include "platform/PosixFileSystem.h"
+#include "platform/PosixNameLimit.h"
 #include "platform/PosixPath.h"
 #include "platform/UniqueFd.h"
 
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace quorvel {
 namespace {
@@ -23,24 +26,9 @@ QString failure(int error, const QString& path)
     return PosixFileSystem::errorDescription(error) + QStringLiteral("：") + path;
 }
 
-std::expected<void, QString> createDirectoryWithParents(const QString& path)
+QString failure(const PosixDirectoryChain::StepFailure& step)
 {
-    const QString standard = PosixPath::standardized(path);
-    QString current;
-    for (const QString& piece : PosixPath::components(standard)) {
-        current += u'/' + piece;
-        const QByteArray encoded = PosixPath::encode(current);
-        if (::mkdir(encoded.constData(), 0777) == 0)
-            continue;
-        const int error = errno;
-        struct stat info
-        {
-        };
-        if (error == EEXIST && ::stat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-            continue;
-        return std::unexpected(failure(error, current));
-    }
-    return {};
+    return failure(step.error, step.path);
 }
 
 std::expected<QStringList, QString> listDirectory(const QString& path)
@@ -81,20 +69,20 @@ ArchiveFileOperations ArchiveFileOperations::live()
         };
         return ::lstat(PosixPath::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
     };
-    operations.createDirectory = createDirectoryWithParents;
+    operations.createDirectory = [](const QString& root, const QString& relativePath) -> std::expected<void, QString> {
+        if (auto created = PosixDirectoryChain::createBelow(root, relativePath.split(u'/')); !created)
+            return std::unexpected(failure(created.error()));
+        return {};
+    };
     operations.moveItem = [](const QString& from, const QString& to) -> std::expected<void, QString> {
         if (auto moved = PosixFileSystem::renameNoReplace(from, to); !moved)
             return std::unexpected(failure(moved.error(), to));
         return {};
     };
-    operations.removeItem = [](const QString& path) -> std::expected<void, QString> {
-        const QByteArray encoded = PosixPath::encode(path);
-        struct stat info
-        {
-        };
-        const bool isDirectory = ::lstat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-        if ((isDirectory ? ::rmdir(encoded.constData()) : ::unlink(encoded.constData())) != 0)
-            return std::unexpected(failure(errno, path));
+    operations.removeItem = [](const QString& root, const QString& relativePath) -> std::expected<void, QString> {
+        // rmdir only: whatever replaced the folder since it was found empty is left alone.
+        if (auto removed = PosixDirectoryChain::removeEmptyBelow(root, relativePath.split(u'/')); !removed)
+            return std::unexpected(failure(removed.error()));
         return {};
     };
     operations.directoryContents = listDirectory;
@@ -105,6 +93,10 @@ ArchiveFileOperations ArchiveFileOperations::live()
     operations.pathEntryIdentity = [](const QString& path) {
         return FileSystemIdentity::identifier(path, false, true);
     };
+    operations.maximumNameBytes = [](const QString& folder) {
+        return PosixNameLimit::maximumNameBytes(folder).value_or(NAME_MAX);
+    };
+    operations.lockFile = HeldAdvisoryFileLock::acquire;
     return operations;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/HeldAdvisoryFileLock.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,17 +19,24 @@ struct ArchiveFileOperations
     std::function<bool(const QString&)> fileExists;
     // A directory and not a symbolic link.
     std::function<bool(const QString&)> isDirectory;
-    // Creates the directory and missing parents; an existing directory is not an error.
-    std::function<std::expected<void, QString>(const QString&)> createDirectory;
+    // Creates the folders of `relativePath` below `root` that are missing, one level at a time and
+    // never through a symbolic link, so nothing can be created outside the root; existing folders are
+    // not an error.
+    std::function<std::expected<void, QString>(const QString& root, const QString& relativePath)> createDirectory;
     // Moves without ever replacing the destination.
     std::function<std::expected<void, QString>(const QString&, const QString&)> moveItem;
-    // Removes a file or an empty directory (never recursively).
-    std::function<std::expected<void, QString>(const QString&)> removeItem;
+    // Removes the empty folder at `relativePath` below `root`, reached without following a symbolic
+    // link; a file or a non-empty folder makes it fail.
+    std::function<std::expected<void, QString>(const QString& root, const QString& relativePath)> removeItem;
     // Names of the direct children, hidden ones included.
     std::function<std::expected<QStringList, QString>(const QString&)> directoryContents;
     std::function<std::optional<QString>(const QString&)> directoryIdentity;
     std::function<std::optional<QString>(const QString&)> itemIdentity;
     std::function<std::optional<QString>(const QString&)> pathEntryIdentity;
+    // Longest entry name in bytes that the folder's file system accepts.
+    std::function<int(const QString& folder)> maximumNameBytes;
+    // The exclusive advisory lock a plain file is held under while it is moved.
+    std::function<std::optional<HeldAdvisoryFileLock>(const QString&)> lockFile;
 
     [[nodiscard]] static ArchiveFileOperations live();
 };

@@ -23,6 +23,19 @@ std::optional<HeldAdvisoryFileLock> HeldAdvisoryFileLock::acquire(const QString&
     return HeldAdvisoryFileLock(std::move(descriptor));
 }
 
+bool HeldAdvisoryFileLock::isHeldOn(const QString& path) const
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    return m_descriptor && ::fstat(m_descriptor.get(), &held) == 0 &&
+           ::lstat(PosixPath::encode(path).constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
 HeldAdvisoryFileLock& HeldAdvisoryFileLock::operator=(HeldAdvisoryFileLock&& other) noexcept
 {
     if (this != &other) {

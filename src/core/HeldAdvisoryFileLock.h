@@ -22,6 +22,9 @@ public:
     ~HeldAdvisoryFileLock();
 
     [[nodiscard]] int descriptor() const { return m_descriptor.get(); }
+    // True while `path` (its final link not followed) still names the locked file: same device and
+    // inode. A file put in its place after locking is not covered by the lock.
+    [[nodiscard]] bool isHeldOn(const QString& path) const;
 
 private:
     explicit HeldAdvisoryFileLock(UniqueFd descriptor) : m_descriptor(std::move(descriptor)) {}

@@ -122,6 +122,66 @@ TEST_F(ArchiveEngineTest, SymbolicLinkInsideTheRouteIsRefused)
     }
 }
 
+TEST_F(ArchiveEngineTest, MonthFolderSwappedForALinkAfterTheRouteCheckLeadsNowhere)
+{
+    // The month folder passes the route check, then becomes a link to a folder outside Downloads
+    // just before the day folder is created below it.
+    test::TemporaryTree outside;
+    const QString month = tree.path(QStringLiteral("Month 2024-06"));
+    const QString dayFolder = tree.path(QStringLiteral("Month 2024-06/Day 2024-06-05"));
+    const auto outsideEntries = [&] {
+        return QDir(outside.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    QStringList entriesBeforeCreation;
+    std::optional<QStringList> entriesAfterCreation;
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.createDirectory = [&, liveCreate = operations.createDirectory](const QString& base,
+                                                                              const QString& relativePath) {
+        EXPECT_TRUE(QDir().rmdir(month));
+        tree.makeSymbolicLink(QStringLiteral("Month 2024-06"), outside.root());
+        entriesBeforeCreation = outsideEntries();
+        auto created = liveCreate(base, relativePath);
+        entriesAfterCreation = outsideEntries();
+        return created;
+    };
+    const ArchiveEngine racing(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
+    const QString unsafe = QStringLiteral("迁移目标路径不再安全：") + dayFolder;
+
+    const struct
+    {
+        const char* name;
+        bool outsideHoldsAnEmptyDayFolder;
+        std::function<std::optional<QString>()> act; // the error message
+    } rows[] = {
+        {"preparing the day folder", false,
+         [&] { return racing.prepareTargetFolder(oldDay, today, root()).errorMessage; }},
+        {"preparing while the outside folder has an empty folder of that name", true,
+         [&] { return racing.prepareTargetFolder(oldDay, today, root()).errorMessage; }},
+        {"moving a file into the day folder", false,
+         [&] {
+             const QString source = tree.writeFile(QStringLiteral("report.pdf"), "report");
+             const auto result = racing.moveFile(source, oldDay, today, root(), std::nullopt, std::nullopt);
+             EXPECT_EQ(tree.read(QStringLiteral("report.pdf")), QByteArray("report"));
+             return result.errorMessage;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(month);
+        tree.makeDirectory(QStringLiteral("Month 2024-06"));
+        if (row.outsideHoldsAnEmptyDayFolder)
+            outside.makeDirectory(QStringLiteral("Day 2024-06-05"));
+        entriesAfterCreation.reset();
+
+        EXPECT_EQ(row.act(), unsafe);
+        ASSERT_TRUE(entriesAfterCreation) << "the swap happened";
+        EXPECT_EQ(*entriesAfterCreation, entriesBeforeCreation) << "nothing created outside";
+        EXPECT_EQ(outside.exists(QStringLiteral("Day 2024-06-05")), row.outsideHoldsAnEmptyDayFolder)
+            << "nothing outside removed either";
+        QDir().rmdir(outside.path(QStringLiteral("Day 2024-06-05")));
+    }
+}
+
 TEST_F(ArchiveEngineTest, DiscardsOnlyAnEmptyFolderItCreated)
 {
     const auto created = engine.prepareTargetFolder(today, today, root());
@@ -182,6 +242,55 @@ TEST_F(ArchiveEngineTest, FailedPreparationOfANewFolderLeavesNoEmptyDayFolder)
         EXPECT_FALSE(result.wasCreated);
         EXPECT_FALSE(tree.exists(QStringLiteral("Month 2024-06/Day 2024-06-05"))) << "the new, empty folder is removed";
         EXPECT_TRUE(tree.exists(QStringLiteral("Month 2024-06"))) << "containers made on the way stay";
+    }
+}
+
+TEST_F(ArchiveEngineTest, RemovingAnEmptiedFolderNeverDeletesAFileSwappedIn)
+{
+    // Between the emptiness check and the removal, the day folder is replaced by a file of the user's.
+    const QString dayFolder = tree.path(QStringLiteral("Day 2024-06-20"));
+    bool swapAfterListing = false;
+    ArchiveFileOperations swapping = ArchiveFileOperations::live();
+    swapping.directoryContents = [&, liveListing = swapping.directoryContents](const QString& path) {
+        auto listing = liveListing(path);
+        if (path == dayFolder && std::exchange(swapAfterListing, false)) {
+            EXPECT_TRUE(QDir().rename(dayFolder, tree.path(QStringLiteral("moved away"))));
+            tree.writeFile(QStringLiteral("Day 2024-06-20"), "the user's file");
+        }
+        return listing;
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<void(ArchiveFileOperations&)> adjust;
+        std::function<void(const ArchiveEngine&)> act;
+    } rows[] = {
+        {"discarding an unused prepared folder", [](ArchiveFileOperations&) {},
+         [&](const ArchiveEngine& engine) {
+             const auto prepared = engine.prepareTargetFolder(today, today, root());
+             ASSERT_TRUE(prepared.succeeded);
+             swapAfterListing = true;
+             EXPECT_FALSE(engine.discardPreparedTargetFolderIfEmpty(prepared, root()));
+         }},
+        {"cleaning up after a failed preparation",
+         [](ArchiveFileOperations& operations) {
+             operations.directoryIdentity = [](const QString&) { return std::optional<QString>(); };
+         },
+         [&](const ArchiveEngine& engine) {
+             swapAfterListing = true;
+             EXPECT_FALSE(engine.prepareTargetFolder(today, today, root()).succeeded);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveFileOperations operations = swapping;
+        row.adjust(operations);
+        row.act(ArchiveEngine(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations));
+        EXPECT_FALSE(swapAfterListing) << "the swap happened";
+        EXPECT_EQ(tree.read(QStringLiteral("Day 2024-06-20")), QByteArray("the user's file"));
+        QFile::remove(dayFolder);
+        QDir(tree.path(QStringLiteral("moved away"))).removeRecursively();
     }
 }
 
@@ -297,6 +406,56 @@ TEST_F(ArchiveEngineTest, BusySourcesStayWhereTheyAre)
     EXPECT_TRUE(tree.exists(QStringLiteral("Folder")));
 }
 
+TEST_F(ArchiveEngineTest, SourceSwappedAfterItWasLockedIsNotMoved)
+{
+    // The lock is taken on one file; by the time of the rename another file has its name.
+    const QString source = tree.path(QStringLiteral("photo.jpg"));
+    enum class SwapAfter { nothing, lock, identityCheck };
+    SwapAfter swapAfter = SwapAfter::nothing;
+    const auto swapSource = [&](SwapAfter step) {
+        if (swapAfter != step)
+            return;
+        swapAfter = SwapAfter::nothing;
+        EXPECT_TRUE(QDir().rename(source, tree.path(QStringLiteral("locked.jpg"))));
+        tree.writeFile(QStringLiteral("photo.jpg"), "swapped in");
+    };
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.lockFile = [&, liveLock = operations.lockFile](const QString& path) {
+        auto lock = liveLock(path);
+        swapSource(SwapAfter::lock);
+        return lock;
+    };
+    operations.itemIdentity = [&, liveIdentity = operations.itemIdentity](const QString& path) {
+        auto identity = liveIdentity(path);
+        swapSource(SwapAfter::identityCheck);
+        return identity;
+    };
+
+    const struct
+    {
+        const char* name;
+        SwapAfter swap;
+    } rows[] = {{"no expected identity", SwapAfter::lock},
+                {"expected identity confirmed before the swap", SwapAfter::identityCheck}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tree.writeFile(QStringLiteral("photo.jpg"), "locked");
+        const auto identity =
+            row.swap == SwapAfter::identityCheck ? FileSystemIdentity::identifier(source, false, false) : std::nullopt;
+        swapAfter = row.swap;
+        const ArchiveEngine racing(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
+        const auto result = racing.moveFile(source, today, today, root(), identity, std::nullopt);
+        EXPECT_EQ(swapAfter, SwapAfter::nothing) << "the swap happened";
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_EQ(result.errorMessage, QStringLiteral("受管理目录的文件系统身份已变化：photo.jpg"));
+        EXPECT_EQ(tree.read(QStringLiteral("photo.jpg")), QByteArray("swapped in"));
+        EXPECT_EQ(tree.read(QStringLiteral("locked.jpg")), QByteArray("locked"));
+        EXPECT_FALSE(tree.exists(QStringLiteral("Day 2024-06-20/photo.jpg")));
+        QFile::remove(tree.path(QStringLiteral("locked.jpg")));
+        QFile::remove(tree.path(QStringLiteral("Day 2024-06-20/photo.jpg")));
+    }
+}
+
 TEST_F(ArchiveEngineTest, NameThatAppearsBeforeTheRenameIsNeverOverwritten)
 {
     ArchiveFileOperations operations = ArchiveFileOperations::live();
@@ -312,6 +471,36 @@ TEST_F(ArchiveEngineTest, NameThatAppearsBeforeTheRenameIsNeverOverwritten)
     ASSERT_TRUE(result.errorMessage);
     EXPECT_EQ(tree.read(QStringLiteral("photo.jpg")), QByteArray("mine"));
     EXPECT_EQ(tree.read(QStringLiteral("Day 2024-06-20/photo.jpg")), QByteArray("someone else's"));
+}
+
+TEST_F(ArchiveEngineTest, CollidingNameNearTheLimitIsShortenedToFit)
+{
+    const QString stem = QString(250, u'a');
+    const struct
+    {
+        const char* name;
+        std::optional<int> injectedLimit; // none: the file system's own
+        QString expected;
+    } rows[] = {
+        {"limit of the file system", std::nullopt, QString(247, u'a') + QStringLiteral(" (1).txt")},
+        {"smaller limit", 143, QString(135, u'a') + QStringLiteral(" (1).txt")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArchiveFileOperations operations = ArchiveFileOperations::live();
+        if (row.injectedLimit)
+            operations.maximumNameBytes = [limit = *row.injectedLimit](const QString&) { return limit; };
+        const ArchiveEngine limited(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
+        tree.writeFile(QStringLiteral("Day 2024-06-20/") + stem + QStringLiteral(".txt"), "filed earlier");
+        const QString source = tree.writeFile(stem + QStringLiteral(".txt"), "new download");
+
+        const auto result = limited.moveFile(source, today, today, root(), std::nullopt, std::nullopt);
+        EXPECT_TRUE(result.succeeded) << result.errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(result.destinationPath, tree.path(QStringLiteral("Day 2024-06-20/") + row.expected));
+        EXPECT_EQ(tree.read(QStringLiteral("Day 2024-06-20/") + row.expected), QByteArray("new download"));
+        EXPECT_FALSE(tree.exists(stem + QStringLiteral(".txt")));
+        QFile::remove(result.destinationPath);
+    }
 }
 
 TEST(CollisionNameResolverTest, SplitsAtTheLastInnerDot)
@@ -334,9 +523,70 @@ TEST(CollisionNameResolverTest, SplitsAtTheLastInnerDot)
         EXPECT_EQ(split.extensionWithDot, QString::fromLatin1(row.extension));
     }
     const auto never = [](const QString&) { return false; };
-    EXPECT_EQ(CollisionNameResolver::freeName(QStringLiteral("report.pdf"), false, never),
+    EXPECT_EQ(CollisionNameResolver::freeName(QStringLiteral("report.pdf"), false, 255, never),
               QStringLiteral("report (1).pdf"));
-    EXPECT_EQ(CollisionNameResolver::freeName(QStringLiteral("v1.2"), true, never), QStringLiteral("v1.2 (1)"));
+    EXPECT_EQ(CollisionNameResolver::freeName(QStringLiteral("v1.2"), true, 255, never), QStringLiteral("v1.2 (1)"));
+}
+
+TEST(CollisionNameResolverTest, ShortensTheStemOnlyWhenTheNameWouldNotFit)
+{
+    const auto repeated = [](const char* text, qsizetype times) { return QString::fromUtf8(text).repeated(times); };
+    const QString cjk = QStringLiteral("文");            // 3 bytes
+    const QString emoji = QStringLiteral("😀");           // 4 bytes, two UTF-16 units
+    const QString coder = QStringLiteral("👩‍💻"); // 11 bytes: woman, joiner, computer
+    const struct
+    {
+        const char* name;
+        QString input;
+        bool isFolder;
+        int limit;
+        int taken; // how many of the first candidates exist
+        QString expected;
+    } rows[] = {
+        {"short name", QStringLiteral("report.pdf"), false, 143, 0, QStringLiteral("report (1).pdf")},
+        {"ASCII that just fits", repeated("a", 247) + QStringLiteral(".pdf"), false, 255, 0,
+         repeated("a", 247) + QStringLiteral(" (1).pdf")},
+        {"ASCII one byte over", repeated("a", 248) + QStringLiteral(".pdf"), false, 255, 0,
+         repeated("a", 247) + QStringLiteral(" (1).pdf")},
+        {"ASCII near the limit", repeated("a", 250) + QStringLiteral(".pdf"), false, 255, 0,
+         repeated("a", 247) + QStringLiteral(" (1).pdf")},
+        {"longer counter", repeated("a", 250) + QStringLiteral(".pdf"), false, 255, 9,
+         repeated("a", 246) + QStringLiteral(" (10).pdf")},
+        {"ASCII without extension", repeated("a", 253), false, 255, 0, repeated("a", 251) + QStringLiteral(" (1)")},
+        {"folder keeps no extension", repeated("d", 252) + QStringLiteral(".x"), true, 255, 0,
+         repeated("d", 251) + QStringLiteral(" (1)")},
+        {"CJK", cjk.repeated(83) + QStringLiteral(".txt"), false, 255, 0,
+         cjk.repeated(82) + QStringLiteral(" (1).txt")},
+        {"CJK, eCryptfs limit", cjk.repeated(47) + QStringLiteral(".txt"), false, 143, 0,
+         cjk.repeated(45) + QStringLiteral(" (1).txt")},
+        {"CJK that fits the smaller limit", cjk.repeated(45) + QStringLiteral(".txt"), false, 143, 0,
+         cjk.repeated(45) + QStringLiteral(" (1).txt")},
+        {"emoji", emoji.repeated(62) + QStringLiteral(".png"), false, 255, 0,
+         emoji.repeated(61) + QStringLiteral(" (1).png")},
+        {"emoji, eCryptfs limit, no extension", emoji.repeated(35), false, 143, 0,
+         emoji.repeated(34) + QStringLiteral(" (1)")},
+        {"a four-byte character is dropped whole", QStringLiteral("abcd") + emoji.repeated(61) + QStringLiteral(".png"),
+         false, 255, 0, QStringLiteral("abcd") + emoji.repeated(60) + QStringLiteral(" (1).png")},
+        {"an emoji sequence is dropped whole", repeated("a", 240) + coder + QStringLiteral(".md"), false, 255, 0,
+         repeated("a", 240) + QStringLiteral(" (1).md")},
+        {"extension too long to keep", QStringLiteral("a.") + repeated("b", 250), false, 255, 0,
+         QStringLiteral("a.") + repeated("b", 249) + QStringLiteral(" (1)")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList asked;
+        const QString chosen =
+            CollisionNameResolver::freeName(row.input, row.isFolder, row.limit, [&](const QString& candidate) {
+                asked.append(candidate);
+                return asked.size() <= row.taken;
+            });
+        EXPECT_EQ(chosen, row.expected);
+        EXPECT_EQ(asked.size(), row.taken + 1);
+        for (const QString& candidate : asked) {
+            EXPECT_LE(candidate.toUtf8().size(), row.limit) << candidate.toStdString();
+            EXPECT_TRUE(candidate.isValidUtf16()) << "never half a character";
+        }
+    }
 }
 
 } // namespace

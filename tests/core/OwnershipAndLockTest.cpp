@@ -113,6 +113,23 @@ TEST(HeldAdvisoryFileLockTest, OnlyRegularFilesCanBeLocked)
     EXPECT_FALSE(HeldAdvisoryFileLock::acquire(tree.path(QStringLiteral("missing.txt"))));
 }
 
+TEST(HeldAdvisoryFileLockTest, KnowsWhetherAPathStillNamesTheLockedFile)
+{
+    test::TemporaryTree tree;
+    const QString file = tree.writeFile(QStringLiteral("download.iso"));
+    const auto lock = HeldAdvisoryFileLock::acquire(file);
+    ASSERT_TRUE(lock);
+    EXPECT_TRUE(lock->isHeldOn(file));
+    ASSERT_TRUE(QFile::rename(file, tree.path(QStringLiteral("renamed.iso"))));
+    EXPECT_TRUE(lock->isHeldOn(tree.path(QStringLiteral("renamed.iso")))) << "the same file under another name";
+    EXPECT_FALSE(lock->isHeldOn(file)) << "nothing there";
+    tree.makeSymbolicLink(QStringLiteral("download.iso"), tree.path(QStringLiteral("renamed.iso")));
+    EXPECT_FALSE(lock->isHeldOn(file)) << "a link to the locked file is not the file";
+    ASSERT_TRUE(QFile::remove(file));
+    tree.writeFile(QStringLiteral("download.iso"), "another file");
+    EXPECT_FALSE(lock->isHeldOn(file));
+}
+
 TEST(ArchiveTargetOwnershipPolicyTest, DecidesFromPreparationAndRecord)
 {
     using Kind = ArchiveTargetOwnershipDecision::Kind;
