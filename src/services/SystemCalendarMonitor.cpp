@@ -8,7 +8,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr auto timeZoneSettlingInterval = std::chrono::milliseconds(250);
+constexpr auto timeZoneSettlingInterval = std::chrono::milliseconds(400);
 
 const QString timeDateService = QStringLiteral("org.freedesktop.timedate1");
 const QString timeDatePath = QStringLiteral("/org/freedesktop/timedate1");

@@ -22,8 +22,8 @@ using namespace std::chrono_literals;
 
 constexpr int signalTimeoutMs = 10000;
 
-// Longer than the monitor lets a zone change settle, so a second report of one change would
-// arrive within it.
+// Well beyond the time the monitor lets a zone change settle, so a second report of one change
+// would arrive within it.
 void drainEvents()
 {
     QTest::qWait(1000);
@@ -215,8 +215,13 @@ TEST_F(SystemCalendarMonitorTest, ZoneChangeSeenOnTheBusAndInTheFileIsReportedOn
     const auto monitor = makeMonitor(m_bus.connect());
     QDBusConnection timedated = startService(QStringLiteral("org.freedesktop.timedate1"));
 
-    // What timedated does: replace the link, then announce the property.
+    // What timedated does: replace the link, then announce the property. A watch of the test's
+    // own shows when the monitor has seen the file change, so the announcement comes after it.
+    LocalTimeFileWatch probe(m_localTime, InotifyHub::shared());
+    QSignalSpy fileChanged(&probe, &LocalTimeFileWatch::changed);
     replaceLocalTimeByRename("Europe/Berlin");
+    ASSERT_TRUE(fileChanged.wait(signalTimeoutMs));
+    QTest::qWait(50); // the announcement follows a moment later
     ASSERT_TRUE(
         timedated.send(timeDatePropertiesChanged(QStringLiteral("org.freedesktop.timedate1"),
                                                  {{QStringLiteral("Timezone"), QStringLiteral("Europe/Berlin")}}, {})));
