@@ -1,8 +1,8 @@
 #include "services/SystemCalendarMonitor.h"
 
-#include "PrivateBus.h"
 #include "monitoring/InotifyHub.h"
 #include "support/FakeRealtimeTimer.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TemporaryTree.h"
 
 #include <QDBusMessage>
@@ -39,7 +39,7 @@ protected:
         m_localTime = m_tree.makeSymbolicLink(QStringLiteral("etc/localtime"), zoneInfo + QStringLiteral("Etc/UTC"));
     }
 
-    void SetUp() override { ASSERT_TRUE(m_bus.isRunning()) << "dbus-daemon could not be started"; }
+    void SetUp() override { ASSERT_TRUE(m_bus.isValid()) << "dbus-daemon could not be started"; }
 
     std::unique_ptr<SystemCalendarMonitor> makeMonitor(const QDBusConnection& systemBus)
     {
@@ -69,7 +69,7 @@ protected:
 
     test::TemporaryTree m_tree;
     QString m_localTime;
-    test::PrivateBus m_bus;
+    test::PrivateSessionBus m_bus;
     test::FakeRealtimeTimer m_kernel{RealtimeInstant(std::chrono::sys_days(std::chrono::year(2026) / 3 / 29))};
     std::unique_ptr<QSignalSpy> m_clock;
     std::unique_ptr<QSignalSpy> m_zone;

@@ -1,6 +1,7 @@
 #include "support/PrivateSessionBus.h"
 
 #include <QFile>
+#include <QUuid>
 
 namespace quorvel::test {
 namespace {
@@ -57,6 +58,8 @@ PrivateSessionBus::PrivateSessionBus()
 
 PrivateSessionBus::~PrivateSessionBus()
 {
+    for (const QString& name : std::as_const(m_connectionNames))
+        QDBusConnection::disconnectFromBus(name);
     if (m_daemon.state() == QProcess::NotRunning)
         return;
     m_daemon.terminate();
@@ -64,6 +67,13 @@ PrivateSessionBus::~PrivateSessionBus()
         m_daemon.kill();
         m_daemon.waitForFinished(5000);
     }
+}
+
+QDBusConnection PrivateSessionBus::connect()
+{
+    const QString name = QStringLiteral("private-bus-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_connectionNames.append(name);
+    return QDBusConnection::connectToBus(m_address, name);
 }
 
 } // namespace quorvel::test

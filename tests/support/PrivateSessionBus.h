@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace quorvel::test {
@@ -21,12 +23,15 @@ public:
     [[nodiscard]] const QString& address() const { return m_address; }
     // Why the daemon did not start.
     [[nodiscard]] const QString& errorString() const { return m_error; }
+    // A new client connection of its own to the bus; closed when the bus is stopped.
+    [[nodiscard]] QDBusConnection connect();
 
 private:
     QTemporaryDir m_directory;
     QProcess m_daemon;
     QString m_address;
     QString m_error;
+    QStringList m_connectionNames;
 };
 
 } // namespace quorvel::test
