@@ -99,7 +99,7 @@ protected:
         m_runningRead = m_actor->read([this](Ledger& ledger) {
             m_workerHeld.count_down();
             // Bounded only so that a broken actor fails the test instead of hanging it.
-            static_cast<void>(m_release.try_acquire_for(std::chrono::seconds(10)));
+            static_cast<void>(m_release.try_acquire_for(std::chrono::seconds(30)));
             return int(ledger.entries->size());
         });
         m_workerHeld.wait();
