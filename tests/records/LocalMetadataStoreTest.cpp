@@ -137,8 +137,9 @@ TEST_F(LocalMetadataStoreTest, ReadsFilesOfEarlierVersionsAndKeepsTheirSchemaVer
         R"("managedFolders":[{"id":"2024-05-03","dateIdentifier":"2024-05-03","relativePath":"Day 2024-05-03"}]})");
     LocalMetadataStore store = openOrFail();
     EXPECT_EQ(store.state().schemaVersion, 7);
-    ASSERT_EQ(store.loadOperations().size(), 1);
-    const OperationRecord& legacy = store.loadOperations()[0];
+    const QList<OperationRecord> operations = store.loadOperations();
+    ASSERT_EQ(operations.size(), 1);
+    const OperationRecord& legacy = operations[0];
     EXPECT_EQ(legacy.idText(), QStringLiteral("ABCDEF01-2345-6789-ABCD-EF0123456789"));
     EXPECT_EQ(legacy.trigger, HistoryOperationTrigger::legacyImport);
     EXPECT_EQ(legacy.operationKind, HistoryOperationKind::fileMove);
