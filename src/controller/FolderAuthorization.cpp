@@ -1,0 +1,109 @@
+#include "controller/FolderAuthorization.h"
+
+#include "controller/ControllerContext.h"
+#include "controller/QuorvelControllerError.h"
+#include "platform/DirectoryReadability.h"
+#include "platform/PosixFileSystem.h"
+#include "platform/PosixPath.h"
+#include "services/FolderChooser.h"
+#include "services/SecurityScopedFolderAccess.h"
+#include "services/StandardDownloadsFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quorvel {
+
+FolderAuthorization::FolderAuthorization(ControllerContext& context, FolderChooser* chooser, QObject* parent)
+    : QObject(parent), m_context(context), m_chooser(chooser),
+      m_bookmarkStore(context.preferences.settings(), QString::fromUtf16(DownloadsBookmarkStore::defaultBookmarkKey))
+{
+}
+
+FolderAuthorization::~FolderAuthorization()
+{
+    dropAccess();
+}
+
+std::expected<void, QString> FolderAuthorization::saveBookmark(const QString& folder)
+{
+    if (auto saved = m_bookmarkStore.saveBookmark(folder); !saved)
+        return std::unexpected(saved.error().description());
+    return {};
+}
+
+std::expected<std::unique_ptr<SecurityScopedFolderAccess>, QString> FolderAuthorization::openSavedAuthorization() const
+{
+    auto access = m_bookmarkStore.beginAccessingDownloadsFolder(/*rebuildIfStale=*/true, /*requireSecurityScope=*/true);
+    if (!access)
+        return std::unexpected(access.error().description());
+    std::unique_ptr<SecurityScopedFolderAccess> opened = std::move(*access);
+    const QString folder = opened->url();
+
+    auto refuse = [&opened](const QString& reason) {
+        opened->stop();
+        return std::unexpected(reason);
+    };
+    if (!isStandardDownloadsFolder(folder))
+        return refuse(
+            QuorvelControllerError{QuorvelControllerError::Kind::authorizedFolderIsNotCurrentDownloads}.description());
+    if (!QFileInfo(folder).isDir())
+        return refuse(QuorvelControllerError{QuorvelControllerError::Kind::authorizedFolderUnavailable}.description());
+    if (auto listed = DirectoryReadability::listOnce(folder); !listed)
+        return refuse(PosixFileSystem::errorDescription(listed.error()));
+    return opened;
+}
+
+void FolderAuthorization::adoptAccess(std::unique_ptr<SecurityScopedFolderAccess> access)
+{
+    if (m_folderAccess)
+        m_folderAccess->stop();
+    m_folderAccess = std::move(access);
+    const QString folder = PosixPath::standardized(m_folderAccess->url());
+    m_context.downloadsPath = folder;
+    m_context.state.setHasFolderAccess(true);
+    m_context.state.setFolderDisplayName(displayPath(folder));
+}
+
+void FolderAuthorization::dropAccess()
+{
+    if (m_folderAccess)
+        m_folderAccess->stop();
+    m_folderAccess.reset();
+    m_context.downloadsPath.reset();
+}
+
+QCoro::Task<std::optional<QString>> FolderAuthorization::chooseFolder() const
+{
+    if (!m_chooser)
+        co_return std::nullopt;
+    FolderChooserRequest request;
+    request.title = QStringLiteral("授权 Quorvel 访问“下载”文件夹");
+    request.message = QStringLiteral("请选择当前用户的“下载”文件夹。Quorvel 整理顶层文件与已识别的解压文件夹；"
+                                     "深度整理仅在你再次确认后处理下一层文件夹中的文件。");
+    request.confirmButtonText = QStringLiteral("授权");
+    request.startFolder = StandardDownloadsFolder::resolvedPath();
+    co_return co_await m_chooser->chooseFolder(std::move(request));
+}
+
+bool FolderAuthorization::isStandardDownloadsFolder(const QString& folder)
+{
+    return StandardDownloadsFolder::isStandardDownloadsFolder(folder);
+}
+
+QString FolderAuthorization::displayPath(const QString& path, const QString& homePath)
+{
+    const QString home = PosixPath::standardized(homePath);
+    const QString standardized = PosixPath::standardized(path);
+    // A whole component must match: "/home/al" is not the home of "/home/alice/Downloads".
+    const bool insideHome = home.size() > 1 && standardized.startsWith(home) &&
+                            (standardized.size() == home.size() || standardized.at(home.size()) == u'/');
+    return insideHome ? u'~' + standardized.mid(home.size()) : standardized;
+}
+
+QString FolderAuthorization::displayPath(const QString& path)
+{
+    return displayPath(path, QDir::homePath());
+}
+
+} // namespace quorvel

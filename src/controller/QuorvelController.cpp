@@ -1,0 +1,652 @@
+#include "controller/QuorvelController.h"
+
+#include "controller/CandidatePipeline.h"
+#include "controller/ControllerContext.h"
+#include "controller/ExistingFilesOrganizer.h"
+#include "controller/FolderAuthorization.h"
+#include "controller/LibraryQueries.h"
+#include "controller/ManagedFolderMigration.h"
+#include "controller/MidnightRefresh.h"
+#include "controller/TodayDownloads.h"
+#include "platform/RealtimeAlarm.h"
+#include "platform/RealtimeTimerCalls.h"
+#include "services/BatchNotificationService.h"
+#include "services/FreedesktopNotificationCenter.h"
+#include "services/LoginItemService.h"
+#include "services/SecurityScopedFolderAccess.h"
+#include "services/SystemCalendarMonitor.h"
+
+#include <QCoroFuture>
+#include <QDBusConnection>
+#include <QPointer>
+#include <QProcess>
+
+namespace quorvel {
+namespace {
+
+const QString folderRequiredMessage = QStringLiteral("请先授权“下载”文件夹。");
+
+} // namespace
+
+QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies, QObject* parent)
+    : QObject(parent),
+      m_context(std::make_unique<ControllerContext>(*dependencies.preferences, std::move(dependencies.clock))),
+      m_notificationCenter(dependencies.notificationCenter ? std::move(dependencies.notificationCenter)
+                                                           : std::make_shared<FreedesktopNotificationCenter>()),
+      m_loginItemService(dependencies.loginItemService ? std::move(dependencies.loginItemService)
+                                                       : std::make_unique<LoginItemService>()),
+      m_openFolder(std::move(dependencies.openFolder))
+{
+    m_notificationService = std::make_unique<BatchNotificationService>(m_notificationCenter);
+    m_authorization = std::make_unique<FolderAuthorization>(*m_context, dependencies.folderChooser);
+    m_pipeline = std::make_unique<CandidatePipeline>(*m_context);
+    m_migration = std::make_unique<ManagedFolderMigration>(*m_context);
+    m_today = std::make_unique<TodayDownloads>(*m_context);
+    m_library = std::make_unique<LibraryQueries>(*m_context);
+    m_existingFiles = std::make_unique<ExistingFilesOrganizer>(*m_context);
+    m_calendarMonitor =
+        std::make_unique<SystemCalendarMonitor>(QDBusConnection::systemBus(), QStringLiteral("/etc/localtime"),
+                                                liveRealtimeTimerCalls(), m_context->inotifyHub);
+    m_midnightAlarm = std::make_unique<RealtimeAlarm>();
+    if (!m_openFolder)
+        m_openFolder = [](const QString& folder) { QProcess::startDetached(QStringLiteral("xdg-open"), {folder}); };
+
+    ControllerState& state = m_context->state;
+    const ControllerPreferences& preferences = m_context->preferences;
+    state.setPaused(preferences.isPaused());
+    state.setNotificationsEnabled(preferences.notificationsEnabled());
+    state.setDelayedOrganizationEnabled(preferences.delayedOrganizationEnabled());
+    state.setOrganizeExtractedFoldersEnabled(preferences.organizeExtractedFolders());
+    openStores(std::move(dependencies.stores));
+}
+
+QuorvelController::~QuorvelController()
+{
+    stop();
+}
+
+const ControllerState& QuorvelController::state() const
+{
+    return m_context->state;
+}
+
+ControllerState* QuorvelController::statePointer() const
+{
+    return &m_context->state;
+}
+
+std::optional<QString> QuorvelController::downloadsPath() const
+{
+    return m_context->downloadsPath;
+}
+
+void QuorvelController::openStores(std::optional<QuorvelControllerStores> stores)
+{
+    ControllerContext& context = *m_context;
+    std::optional<QString> recordStoreFailure;
+    if (stores) {
+        if (stores->metadataStore)
+            context.metadataStore = std::make_unique<Actor<LocalMetadataStore>>(std::move(stores->metadataStore),
+                                                                                QStringLiteral("LocalMetadataStore"));
+        if (stores->historyStore)
+            context.historyStore =
+                std::make_unique<Actor<HistoryStore>>(std::move(stores->historyStore), QStringLiteral("HistoryStore"));
+        if (stores->downloadsIndexStore)
+            context.downloadsIndexStore = std::make_unique<Actor<DownloadsIndexStore>>(
+                std::move(stores->downloadsIndexStore), QStringLiteral("DownloadsIndexStore"));
+    } else {
+        // The history store is only tried once the metadata store opened.
+        if (auto metadata = LocalMetadataStore::openDefault(LocalMetadataStore::defaultMaximumOperationRecords)) {
+            context.metadataStore = std::make_unique<Actor<LocalMetadataStore>>(
+                std::make_unique<LocalMetadataStore>(std::move(*metadata)), QStringLiteral("LocalMetadataStore"));
+            if (auto history = HistoryStore::openDefault())
+                context.historyStore = std::make_unique<Actor<HistoryStore>>(
+                    std::make_unique<HistoryStore>(std::move(*history)), QStringLiteral("HistoryStore"));
+            else
+                recordStoreFailure = history.error().description();
+        } else {
+            recordStoreFailure = metadata.error().description();
+        }
+        if (auto index = DownloadsIndexStore::openDefault())
+            context.downloadsIndexStore = std::make_unique<Actor<DownloadsIndexStore>>(
+                std::make_unique<DownloadsIndexStore>(std::move(*index)), QStringLiteral("DownloadsIndexStore"));
+        else
+            context.state.setDownloadsIndexErrorMessage(index.error().description());
+    }
+    if (recordStoreFailure) {
+        // The missing store alone blocks resuming; no restart flag is needed.
+        const QString message = QStringLiteral("本地记录存储不可用：") + *recordStoreFailure;
+        context.state.setPaused(true);
+        context.preferences.setBool(ControllerPreferences::isPausedKey, true);
+        m_blockingFailureMessage = message;
+        setStatusMessage(message);
+    }
+}
+
+void QuorvelController::setStatusMessage(const QString& message)
+{
+    m_context->state.setStatusMessage(message);
+}
+
+// --- Lifetime -------------------------------------------------------------------------------
+
+QCoro::Task<> QuorvelController::start()
+{
+    if (m_hasStarted)
+        co_return;
+    m_hasStarted = true;
+    QPointer<QuorvelController> self(this);
+
+    m_today->refreshStowlyIntegrationStatus();
+    co_await loadHistoryAtStart();
+    if (!self)
+        co_return;
+    readLoginItemAtStart();
+    co_await checkNotificationPermission();
+    if (!self || !m_hasStarted)
+        co_return;
+
+    restoreFolderAuthorization();
+    installCalendarObservers();
+    scheduleMidnightRefresh();
+    if (!m_context->state.hasFolderAccess())
+        co_return;
+
+    captureBaseline();
+    m_library->startDownloadsTreeMonitor();
+    co_await m_library->reconcileDownloadsIndex();
+    if (!self || !m_hasStarted)
+        co_return;
+
+    if (automaticOrganizationAllowed()) {
+        co_await m_migration->migrateManagedFolders();
+        if (!self || !m_hasStarted)
+            co_return;
+        m_pipeline->startRootMonitor();
+        co_await m_pipeline->processDelayedDownloadsIfNeeded();
+        if (!self)
+            co_return;
+    }
+    m_today->refreshTodayFilesNow();
+}
+
+QCoro::Task<> QuorvelController::loadHistoryAtStart()
+{
+    if (!m_context->hasRecordStores())
+        co_return;
+    QPointer<QuorvelController> self(this);
+    auto& metadata = *m_context->metadataStore;
+    auto& history = *m_context->historyStore;
+
+    // Each future is named before it is awaited: GCC 12 may destroy a temporary of a co_await
+    // expression twice (a lambda's captured list among them).
+    auto reading = metadata.read([](LocalMetadataStore& store) { return store.loadOperationRecords(); });
+    const QList<OperationRecord> legacy = co_await reading;
+    if (!self)
+        co_return;
+    auto importing = history.write([legacy](HistoryStore& store) { return store.importLegacyRecords(legacy); });
+    const auto imported = co_await importing;
+    if (!self)
+        co_return;
+    const QString failurePrefix = QStringLiteral("无法迁移或读取整理记录，自动整理已暂停：");
+    if (!imported) {
+        pauseAfterBlockingFailure(failurePrefix + imported.error().description());
+        co_return;
+    }
+    auto paging = history.read([](HistoryStore& store) { return store.page(HistoryFilter{}, std::nullopt, 100); });
+    const auto page = co_await paging;
+    if (!self)
+        co_return;
+    if (!page) {
+        pauseAfterBlockingFailure(failurePrefix + page.error().description());
+        co_return;
+    }
+    ControllerState& state = m_context->state;
+    state.setRecentOperations(page->records);
+    state.setHistoryTotalCount(page->totalCount);
+    state.setTotalOperationCount(page->totalCount);
+}
+
+void QuorvelController::readLoginItemAtStart()
+{
+    switch (m_loginItemService->state()) {
+    case LoginItemState::requiresApproval:
+        m_context->state.setLaunchAtLogin(true);
+        setStatusMessage(QStringLiteral("登录启动需要在“系统设置”中批准。"));
+        break;
+    case LoginItemState::enabled:
+        m_context->state.setLaunchAtLogin(true);
+        break;
+    case LoginItemState::disabled:
+    case LoginItemState::unavailable:
+        m_context->state.setLaunchAtLogin(false);
+        break;
+    }
+}
+
+QCoro::Task<> QuorvelController::checkNotificationPermission()
+{
+    if (!m_context->state.notificationsEnabled())
+        co_return;
+    QPointer<QuorvelController> self(this);
+    const NotificationAuthorizationStatus status = co_await m_notificationService->authorizationStatus();
+    if (!self)
+        co_return;
+    // Only a refusal switches notifications off. Undetermined means no notification server
+    // answers right now (a headless run, a session without a bus): that must never turn off the
+    // desktop's notifications for good.
+    if (status == NotificationAuthorizationStatus::denied) {
+        m_context->state.setNotificationsEnabled(false);
+        m_context->preferences.setBool(ControllerPreferences::notificationsEnabledKey, false);
+    }
+}
+
+void QuorvelController::stop()
+{
+    ControllerContext& context = *m_context;
+    context.invalidateAutomaticWork();
+    context.state.setHasFolderAccess(false);
+    context.downloadsPath.reset();
+
+    m_library->cancelQueries();
+    m_library->cancelIndexDebounce();
+    m_pipeline->cancelRetry();
+    m_midnightAlarm->cancel();
+    m_midnightRefreshDelay.reset();
+
+    m_pipeline->stopRootMonitor();
+    m_library->stopDownloadsTreeMonitor();
+    m_today->stopTodayMonitor();
+    m_pipeline->stopAllFinalizationMonitors();
+    m_pipeline->clearPendingCandidates();
+    m_migration->cancelRunningMigration();
+
+    if (m_calendarObserversInstalled) {
+        disconnect(m_calendarMonitor.get(), nullptr, this, nullptr);
+        m_calendarObserversInstalled = false;
+    }
+    m_authorization->dropAccess();
+    m_hasStarted = false;
+}
+
+// --- Pausing --------------------------------------------------------------------------------
+
+bool QuorvelController::isResumeBlocked() const
+{
+    return !m_context->hasRecordStores() || m_blockingFailureRequiresRestart;
+}
+
+void QuorvelController::pauseAfterBlockingFailure(const QString& message)
+{
+    m_blockingFailureRequiresRestart = true;
+    m_blockingFailureMessage = message;
+    m_context->state.setPaused(true);
+    m_context->preferences.setBool(ControllerPreferences::isPausedKey, true);
+
+    m_pipeline->stopRootMonitor();
+    m_pipeline->stopAllFinalizationMonitors();
+    m_pipeline->clearPendingCandidates();
+    m_pipeline->cancelRetry();
+    m_migration->cancelRunningMigration();
+    setStatusMessage(message);
+}
+
+void QuorvelController::setPaused(bool paused)
+{
+    if (m_context->state.isPaused() == paused) {
+        setStatusMessage(paused ? QStringLiteral("自动整理已暂停。") : QStringLiteral("自动整理已开启。"));
+        return;
+    }
+    togglePaused();
+}
+
+void QuorvelController::togglePaused()
+{
+    ControllerContext& context = *m_context;
+    if (context.state.isPaused() && isResumeBlocked()) {
+        setStatusMessage(!m_blockingFailureMessage.isEmpty()
+                             ? m_blockingFailureMessage
+                             : QStringLiteral("Quorvel 检测到需要处理的存储或目录安全问题，请解决后重新启动。"));
+        return;
+    }
+    const bool paused = !context.state.isPaused();
+    context.state.setPaused(paused);
+    context.invalidateAutomaticWork();
+    context.preferences.setBool(ControllerPreferences::isPausedKey, paused);
+
+    if (paused) {
+        m_migration->cancelRunningMigration();
+        m_pipeline->stopRootMonitor();
+        m_pipeline->dropRuntimeCandidates();
+        setStatusMessage(QStringLiteral("自动整理已暂停。"));
+        m_pipeline->scheduleRetryIfNeeded();
+        return;
+    }
+    if (!context.state.hasFolderAccess()) {
+        setStatusMessage(folderRequiredMessage);
+        return;
+    }
+    captureBaseline();
+    if (!context.state.hasFolderAccess())
+        return; // the folder could not be listed and access was revoked with that message
+    m_pipeline->startRootMonitor();
+    setStatusMessage(QStringLiteral("自动整理已开启。"));
+    runMigrationsAndDelayedDownloads();
+}
+
+QCoro::Task<> QuorvelController::runMigrationsAndDelayedDownloads()
+{
+    QPointer<QuorvelController> self(this);
+    co_await m_migration->migrateManagedFolders();
+    if (!self)
+        co_return;
+    co_await m_pipeline->processDelayedDownloadsIfNeeded();
+}
+
+bool QuorvelController::automaticOrganizationAllowed() const
+{
+    return !m_context->state.isPaused() && m_context->preferences.onboardingCompleted() && m_context->hasRecordStores();
+}
+
+void QuorvelController::captureBaseline()
+{
+    if (const auto failure = m_pipeline->captureCurrentFilesAsBaseline())
+        revokeFolderAccess(*failure, /*clearBookmark=*/false);
+}
+
+// --- Folder authorisation -------------------------------------------------------------------
+
+std::expected<void, QString> QuorvelController::activateSavedFolderAuthorization()
+{
+    auto opened = m_authorization->openSavedAuthorization();
+    if (!opened)
+        return std::unexpected(opened.error());
+    m_pipeline->stopRootMonitor();
+    m_library->stopDownloadsTreeMonitor();
+    m_library->cancelIndexDebounce();
+    m_today->stopTodayMonitor();
+    m_authorization->adoptAccess(std::move(*opened));
+    m_pipeline->stopAllFinalizationMonitors();
+    m_pipeline->clearPendingCandidates();
+    return {};
+}
+
+void QuorvelController::restoreFolderAuthorization()
+{
+    if (!m_authorization->hasSavedBookmark()) {
+        revokeFolderAccess(std::nullopt, /*clearBookmark=*/false);
+        return;
+    }
+    if (auto activated = activateSavedFolderAuthorization(); !activated)
+        revokeFolderAccess(QStringLiteral("“下载”文件夹授权已失效，请重新授权：") + activated.error(),
+                           /*clearBookmark=*/false);
+}
+
+void QuorvelController::revokeFolderAccess(const std::optional<QString>& message, bool clearBookmark)
+{
+    m_pipeline->stopRootMonitor();
+    m_library->stopDownloadsTreeMonitor();
+    m_library->cancelIndexDebounce();
+    m_today->stopTodayMonitor();
+    m_authorization->dropAccess();
+
+    m_context->state.setHasFolderAccess(false);
+    m_today->clearTodayFiles();
+    m_pipeline->clearBaseline();
+    m_pipeline->stopAllFinalizationMonitors();
+    m_pipeline->clearPendingCandidates();
+    m_pipeline->cancelRetry();
+    if (clearBookmark)
+        m_authorization->clearBookmark();
+    if (message)
+        setStatusMessage(*message);
+}
+
+QCoro::Task<> QuorvelController::chooseDownloadsFolder()
+{
+    QPointer<QuorvelController> self(this);
+    const std::optional<QString> chosen = co_await m_authorization->chooseFolder();
+    if (!self)
+        co_return;
+    if (!chosen) {
+        if (!m_context->state.hasFolderAccess())
+            setStatusMessage(QStringLiteral("未授权文件夹，Quorvel 不会整理任何文件。"));
+        co_return;
+    }
+    co_await authorizeDownloadsFolder(*chosen);
+}
+
+QCoro::Task<> QuorvelController::authorizeDownloadsFolder(const QString& folder)
+{
+    // Linux has no security scope to start: the chosen folder is simply readable or not, which
+    // activation checks.
+    if (!FolderAuthorization::isStandardDownloadsFolder(folder)) {
+        setStatusMessage(QStringLiteral("请选择当前用户的“下载”文件夹。"));
+        co_return;
+    }
+    const QString failurePrefix = QStringLiteral("无法保存文件夹授权：");
+    if (auto saved = m_authorization->saveBookmark(folder); !saved) {
+        revokeFolderAccess(failurePrefix + saved.error(), /*clearBookmark=*/false);
+        co_return;
+    }
+    if (auto activated = activateSavedFolderAuthorization(); !activated) {
+        revokeFolderAccess(failurePrefix + activated.error(), /*clearBookmark=*/false);
+        co_return;
+    }
+    captureBaseline();
+    if (!m_context->state.hasFolderAccess())
+        co_return;
+    m_today->refreshTodayFilesNow();
+    startFolderWork();
+}
+
+QCoro::Task<> QuorvelController::startFolderWork()
+{
+    QPointer<QuorvelController> self(this);
+    m_library->startDownloadsTreeMonitor();
+    co_await m_library->reconcileDownloadsIndex();
+    if (!self)
+        co_return;
+    if (automaticOrganizationAllowed() && m_context->state.hasFolderAccess()) {
+        m_pipeline->startRootMonitor();
+        co_await m_migration->migrateManagedFolders();
+        if (!self)
+            co_return;
+        co_await m_pipeline->processDelayedDownloadsIfNeeded();
+        if (!self)
+            co_return;
+    }
+    setStatusMessage(QStringLiteral("已授权“下载”文件夹。"));
+}
+
+void QuorvelController::openDownloadsFolder()
+{
+    if (!m_context->downloadsPath || !m_context->state.hasFolderAccess()) {
+        setStatusMessage(folderRequiredMessage);
+        return;
+    }
+    m_openFolder(*m_context->downloadsPath);
+}
+
+// --- Settings and onboarding ----------------------------------------------------------------
+
+void QuorvelController::setDelayedOrganizationEnabled(bool enabled)
+{
+    ControllerContext& context = *m_context;
+    if (context.state.delayedOrganizationEnabled() == enabled)
+        return;
+    context.state.setDelayedOrganizationEnabled(enabled);
+    context.preferences.setBool(ControllerPreferences::delayedOrganizationEnabledKey, enabled);
+    context.invalidateAutomaticWork();
+    m_pipeline->dropRuntimeCandidates();
+    m_pipeline->scheduleRetryIfNeeded();
+    setStatusMessage(enabled ? QStringLiteral("已开启延迟整理：当天下载留在原处，次日整理昨日及更早的文件。")
+                             : QStringLiteral("已关闭延迟整理，恢复自动整理新下载的文件。"));
+    rescanAfterSettingChange();
+}
+
+void QuorvelController::setOrganizeExtractedFoldersEnabled(bool enabled)
+{
+    ControllerContext& context = *m_context;
+    if (context.state.organizeExtractedFoldersEnabled() == enabled)
+        return;
+    context.state.setOrganizeExtractedFoldersEnabled(enabled);
+    context.preferences.setBool(ControllerPreferences::organizeExtractedFoldersKey, enabled);
+    context.invalidateAutomaticWork();
+    if (!enabled)
+        m_pipeline->dropExtractedFolderCandidates();
+    m_pipeline->scheduleRetryIfNeeded();
+    setStatusMessage(enabled ? QStringLiteral("已开启解压文件夹整理：核对 ZIP、RAR 或 7z 内容并等待稳定后，整体归档。")
+                             : QStringLiteral("已关闭解压文件夹整理。"));
+    rescanAfterSettingChange();
+}
+
+QCoro::Task<> QuorvelController::rescanAfterSettingChange()
+{
+    if (m_context->state.isPaused() || !m_context->preferences.onboardingCompleted())
+        co_return;
+    co_await m_pipeline->scanAndProcessCandidates(/*discoverAutomaticFiles=*/true);
+}
+
+QCoro::Task<> QuorvelController::setNotificationsEnabled(bool enabled)
+{
+    ControllerContext& context = *m_context;
+    if (!enabled) {
+        context.state.setNotificationsEnabled(false);
+        context.preferences.setBool(ControllerPreferences::notificationsEnabledKey, false);
+        setStatusMessage(QStringLiteral("已关闭整理完成通知。"));
+        co_return;
+    }
+    QPointer<QuorvelController> self(this);
+    const auto granted = co_await m_notificationService->requestAuthorization();
+    if (!self)
+        co_return;
+    if (!granted) {
+        context.state.setNotificationsEnabled(false);
+        context.preferences.setBool(ControllerPreferences::notificationsEnabledKey, false);
+        setStatusMessage(QStringLiteral("通知设置失败：") + granted.error().description());
+        co_return;
+    }
+    context.state.setNotificationsEnabled(*granted);
+    context.preferences.setBool(ControllerPreferences::notificationsEnabledKey, *granted);
+    setStatusMessage(*granted ? QStringLiteral("已开启整理完成通知。") : QStringLiteral("通知权限未获批准。"));
+}
+
+void QuorvelController::setLaunchAtLogin(bool enabled)
+{
+    const auto changed = m_loginItemService->setEnabled(enabled);
+    const LoginItemState status = m_loginItemService->state();
+    ControllerState& state = m_context->state;
+    if (!changed) {
+        state.setLaunchAtLogin(status == LoginItemState::enabled || status == LoginItemState::requiresApproval);
+        setStatusMessage(QStringLiteral("登录启动设置失败：") + changed.error().description());
+        return;
+    }
+    switch (status) {
+    case LoginItemState::disabled:
+        state.setLaunchAtLogin(false);
+        setStatusMessage(QStringLiteral("已关闭登录时自动启动。"));
+        break;
+    case LoginItemState::requiresApproval:
+        state.setLaunchAtLogin(true);
+        setStatusMessage(QStringLiteral("请在“系统设置 › 通用 › 登录项”中批准 Quorvel。"));
+        break;
+    case LoginItemState::enabled:
+        state.setLaunchAtLogin(true);
+        setStatusMessage(QStringLiteral("已开启登录时自动启动。"));
+        break;
+    case LoginItemState::unavailable:
+        state.setLaunchAtLogin(false);
+        setStatusMessage(QStringLiteral("当前构建无法配置登录启动；请使用已签名并安装的应用重试。"));
+        break;
+    }
+}
+
+QCoro::Task<> QuorvelController::completeOnboarding(bool organizeExisting, bool launchAtLogin)
+{
+    ControllerContext& context = *m_context;
+    if (!context.hasRecordStores()) {
+        setStatusMessage(QStringLiteral("本地记录存储不可用，暂时无法完成设置。"));
+        co_return;
+    }
+    if (!context.state.hasFolderAccess()) {
+        setStatusMessage(folderRequiredMessage);
+        co_return;
+    }
+    context.preferences.setBool(ControllerPreferences::onboardingCompletedKey, true);
+    setLaunchAtLogin(launchAtLogin);
+    captureBaseline();
+    if (!context.state.isPaused() && context.state.hasFolderAccess()) {
+        m_pipeline->startRootMonitor();
+        runMigrationsAndDelayedDownloads();
+    }
+    QPointer<QuorvelController> self(this);
+    if (organizeExisting) {
+        co_await organizeExistingFiles(ExistingFileOrganizationScope::topLevel);
+        if (!self)
+            co_return;
+    }
+    if (onOnboardingCompleted)
+        onOnboardingCompleted();
+}
+
+void QuorvelController::requestDeepOrganizationConfirmation()
+{
+    if (!m_context->state.hasFolderAccess()) {
+        setStatusMessage(folderRequiredMessage);
+        return;
+    }
+    if (!onRequestDeepOrganizationConfirmation) {
+        setStatusMessage(QStringLiteral("无法显示深度整理确认窗口，请重新启动 Quorvel。"));
+        return;
+    }
+    onRequestDeepOrganizationConfirmation();
+}
+
+QCoro::Task<> QuorvelController::organizeExistingFiles(ExistingFileOrganizationScope scope)
+{
+    co_await m_existingFiles->organizeExistingFiles(scope);
+}
+
+// --- Calendar -------------------------------------------------------------------------------
+
+void QuorvelController::installCalendarObservers()
+{
+    if (m_calendarObserversInstalled)
+        return;
+    m_calendarObserversInstalled = true;
+    const auto onChange = [this] { handleCalendarChange(); };
+    connect(m_calendarMonitor.get(), &SystemCalendarMonitor::clockChanged, this, onChange);
+    connect(m_calendarMonitor.get(), &SystemCalendarMonitor::timeZoneChanged, this, onChange);
+    connect(m_calendarMonitor.get(), &SystemCalendarMonitor::wokeFromSleep, this, onChange);
+    connect(m_midnightAlarm.get(), &RealtimeAlarm::fired, this, onChange);
+}
+
+void QuorvelController::scheduleMidnightRefresh()
+{
+    m_midnightAlarm->cancel();
+    // Measured on the injected clock, armed on the real one: an absolute alarm is not late when
+    // the machine slept through midnight.
+    const QDateTime now = m_context->clock();
+    const std::chrono::milliseconds delay(
+        now.msecsTo(midnightRefreshMoment(now, ControllerContext::calendar().timeZone())));
+    m_midnightRefreshDelay = delay;
+    if (!m_midnightAlarm->schedule(QDateTime::currentDateTimeUtc().addMSecs(delay.count())))
+        qWarning("The midnight refresh could not be scheduled; the day changes at the next wake or clock set.");
+}
+
+QCoro::Task<> QuorvelController::handleCalendarChange()
+{
+    QPointer<QuorvelController> self(this);
+    m_today->refreshTodayFilesNow();
+    if (!m_context->state.isPaused()) {
+        co_await runMigrationsAndDelayedDownloads();
+        if (!self)
+            co_return;
+    }
+    if (m_hasStarted)
+        scheduleMidnightRefresh();
+    Q_EMIT calendarChangeHandled();
+}
+
+} // namespace quorvel

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "controller/ExistingFileOrganizationScope.h"
+#include "controller/QuorvelControllerStores.h"
+#include "controller/WallClock.h"
+#include "services/LoginItemService.h"
+
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace quorvel {
+
+class BatchNotificationService;
+class CandidatePipeline;
+class ControllerState;
+class ExistingFilesOrganizer;
+class FolderAuthorization;
+class FolderChooser;
+class LibraryQueries;
+class ManagedFolderMigration;
+class QuorvelNotificationCenter;
+class RealtimeAlarm;
+class SystemCalendarMonitor;
+class TodayDownloads;
+struct ControllerContext;
+
+// What the controller is built on. Everything but the preferences has a production default.
+struct QuorvelControllerDependencies
+{
+    QSettings* preferences = nullptr; // required; outlives the controller
+    WallClock clock = systemWallClock();
+    std::optional<QuorvelControllerStores> stores;                 // absent: the default files
+    FolderChooser* folderChooser = nullptr;                        // absent: choosing is not possible (headless)
+    std::shared_ptr<QuorvelNotificationCenter> notificationCenter; // absent: the desktop's
+    std::unique_ptr<LoginItemService> loginItemService;            // absent: the user's autostart entry
+    std::function<void(const QString&)> openFolder;                // absent: xdg-open
+};
+
+// The one object that owns the running system. A thin facade on the main thread: it holds the
+// published state and the entry points of the views, the shell and the control socket, and
+// orders the steps that cross concerns; the work lives in one class per concern.
+class QuorvelController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(quorvel::ControllerState* state READ statePointer CONSTANT)
+
+public:
+    explicit QuorvelController(QuorvelControllerDependencies dependencies, QObject* parent = nullptr);
+    ~QuorvelController() override;
+
+    [[nodiscard]] const ControllerState& state() const;
+
+    // Lifetime.
+    QCoro::Task<> start();
+    void stop();
+    [[nodiscard]] bool hasStarted() const { return m_hasStarted; }
+
+    // Pausing. setPaused() sets, never toggles (the command line's pause and resume).
+    void togglePaused();
+    void setPaused(bool paused);
+    void pauseAfterBlockingFailure(const QString& message);
+    [[nodiscard]] bool isResumeBlocked() const;
+
+    // Folder authorisation.
+    QCoro::Task<> chooseDownloadsFolder();
+    // The steps after a folder was chosen, for a folder named on the command line.
+    QCoro::Task<> authorizeDownloadsFolder(const QString& folder);
+    [[nodiscard]] std::expected<void, QString> activateSavedFolderAuthorization();
+    void restoreFolderAuthorization();
+    void revokeFolderAccess(const std::optional<QString>& message, bool clearBookmark);
+    void openDownloadsFolder();
+    [[nodiscard]] std::optional<QString> downloadsPath() const;
+
+    // Settings and onboarding.
+    void setDelayedOrganizationEnabled(bool enabled);
+    void setOrganizeExtractedFoldersEnabled(bool enabled);
+    QCoro::Task<> setNotificationsEnabled(bool enabled);
+    void setLaunchAtLogin(bool enabled);
+    QCoro::Task<> completeOnboarding(bool organizeExisting, bool launchAtLogin);
+    void requestDeepOrganizationConfirmation();
+    QCoro::Task<> organizeExistingFiles(ExistingFileOrganizationScope scope);
+
+    // Set by the application shell.
+    std::function<void()> onOnboardingCompleted;
+    std::function<void()> onShowOnboarding;
+    std::function<void()> onRequestDeepOrganizationConfirmation;
+
+    // Calendar: the day changes at midnight, when the clock is set, when the time zone changes and
+    // when the machine wakes.
+    QCoro::Task<> handleCalendarChange();
+    void scheduleMidnightRefresh();
+    [[nodiscard]] SystemCalendarMonitor& calendarMonitor() { return *m_calendarMonitor; }
+    [[nodiscard]] std::optional<std::chrono::milliseconds> midnightRefreshDelay() const
+    {
+        return m_midnightRefreshDelay;
+    }
+
+    // The concerns, for the shell and for tests.
+    [[nodiscard]] CandidatePipeline& pipeline() { return *m_pipeline; }
+    [[nodiscard]] ControllerContext& context() { return *m_context; }
+
+Q_SIGNALS:
+    // A calendar change was handled (today refreshed, migrations run, midnight rescheduled).
+    void calendarChangeHandled();
+
+private:
+    [[nodiscard]] ControllerState* statePointer() const;
+    void openStores(std::optional<QuorvelControllerStores> stores);
+    QCoro::Task<> loadHistoryAtStart();
+    QCoro::Task<> checkNotificationPermission();
+    void readLoginItemAtStart();
+    void installCalendarObservers();
+    void captureBaseline();
+    [[nodiscard]] bool automaticOrganizationAllowed() const;
+    QCoro::Task<> runMigrationsAndDelayedDownloads();
+    QCoro::Task<> startFolderWork();
+    QCoro::Task<> rescanAfterSettingChange();
+    void setStatusMessage(const QString& message);
+
+    std::unique_ptr<ControllerContext> m_context;
+    std::unique_ptr<BatchNotificationService> m_notificationService;
+    std::shared_ptr<QuorvelNotificationCenter> m_notificationCenter;
+    std::unique_ptr<LoginItemService> m_loginItemService;
+    std::function<void(const QString&)> m_openFolder;
+
+    // Declared after the context: destroyed first, so every monitor goes before the hub.
+    std::unique_ptr<FolderAuthorization> m_authorization;
+    std::unique_ptr<CandidatePipeline> m_pipeline;
+    std::unique_ptr<ManagedFolderMigration> m_migration;
+    std::unique_ptr<TodayDownloads> m_today;
+    std::unique_ptr<LibraryQueries> m_library;
+    std::unique_ptr<ExistingFilesOrganizer> m_existingFiles;
+    std::unique_ptr<SystemCalendarMonitor> m_calendarMonitor;
+    std::unique_ptr<RealtimeAlarm> m_midnightAlarm;
+
+    std::optional<std::chrono::milliseconds> m_midnightRefreshDelay;
+    bool m_hasStarted = false;
+    bool m_calendarObserversInstalled = false;
+    bool m_blockingFailureRequiresRestart = false;
+    QString m_blockingFailureMessage;
+};
+
+} // namespace quorvel

@@ -1,0 +1,59 @@
+#include "ControllerTestEnvironment.h"
+
+#include "records/DownloadsIndexStore.h"
+#include "records/HistoryStore.h"
+#include "records/LocalMetadataStore.h"
+#include "services/LoginItemService.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace quorvel::test {
+
+ControllerTestEnvironment::ControllerTestEnvironment()
+{
+    qputenv("HOME", QFile::encodeName(home()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tree.path(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_tree.path(QStringLiteral("data"))));
+    m_tree.makeDirectory(QStringLiteral("config"));
+    m_tree.makeDirectory(QStringLiteral("data"));
+    m_tree.makeDirectory(QStringLiteral("Downloads"));
+    setUserDownloadsFolder(downloads());
+    m_settings = std::make_unique<QSettings>(settingsPath(), QSettings::IniFormat);
+}
+
+void ControllerTestEnvironment::setUserDownloadsFolder(const QString& path)
+{
+    m_tree.writeFile(QStringLiteral("config/user-dirs.dirs"), "XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(path) + "\"\n");
+}
+
+QuorvelControllerStores ControllerTestEnvironment::openStores()
+{
+    QuorvelControllerStores stores;
+    const QString folder = m_tree.path(QStringLiteral("stores"));
+    QDir().mkpath(folder);
+    if (auto metadata = LocalMetadataStore::open(folder + QStringLiteral("/metadata.json")))
+        stores.metadataStore = std::make_unique<LocalMetadataStore>(std::move(*metadata));
+    if (auto history = HistoryStore::open(folder + QStringLiteral("/history.sqlite")))
+        stores.historyStore = std::make_unique<HistoryStore>(std::move(*history));
+    if (auto index = DownloadsIndexStore::open(folder + QStringLiteral("/index.sqlite")))
+        stores.downloadsIndexStore = std::make_unique<DownloadsIndexStore>(std::move(*index));
+    return stores;
+}
+
+std::unique_ptr<QuorvelController> ControllerTestEnvironment::makeController(bool injectStores)
+{
+    QuorvelControllerDependencies dependencies;
+    dependencies.preferences = m_settings.get();
+    if (injectStores)
+        dependencies.stores = openStores();
+    dependencies.folderChooser = &chooser;
+    dependencies.notificationCenter = notifications;
+    dependencies.loginItemService =
+        std::make_unique<LoginItemService>(m_tree.path(QStringLiteral("config/autostart/com.tessmark.Quorvel.desktop")),
+                                           QStringLiteral("/usr/bin/quorvel"));
+    dependencies.openFolder = [](const QString&) {};
+    return std::make_unique<QuorvelController>(std::move(dependencies));
+}
+
+} // namespace quorvel::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "controller/QuorvelController.h"
+#include "services/FolderChooser.h"
+#include "support/FakeNotificationCenter.h"
+#include "support/TemporaryTree.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace quorvel::test {
+
+// Answers every chooser with a fixed folder (or with a cancel).
+class FixedFolderChooser : public FolderChooser
+{
+public:
+    std::optional<QString> answer;
+    int shown = 0;
+
+    QCoro::Task<std::optional<QString>> chooseFolder(FolderChooserRequest) override
+    {
+        ++shown;
+        co_return answer;
+    }
+};
+
+// A user's home in a temporary folder: HOME and the XDG folders point into it, the user's
+// Downloads folder is "<home>/Downloads", and the preferences are an INI file there.
+class ControllerTestEnvironment
+{
+public:
+    ControllerTestEnvironment();
+
+    [[nodiscard]] QString home() const { return m_tree.root(); }
+    [[nodiscard]] QString downloads() const { return m_tree.path(QStringLiteral("Downloads")); }
+    [[nodiscard]] TemporaryTree& tree() { return m_tree; }
+    [[nodiscard]] QSettings& settings() { return *m_settings; }
+    [[nodiscard]] QString settingsPath() const { return m_tree.path(QStringLiteral("config/Quorvel.conf")); }
+    // Points the user's Downloads folder somewhere else (user-dirs.dirs).
+    void setUserDownloadsFolder(const QString& path);
+
+    // Stores in real files under the temporary home.
+    [[nodiscard]] QuorvelControllerStores openStores();
+    // A controller over real stores, the recording centre and the fixed chooser.
+    [[nodiscard]] std::unique_ptr<QuorvelController> makeController(bool injectStores = true);
+
+    std::shared_ptr<FakeNotificationCenter> notifications = std::make_shared<FakeNotificationCenter>();
+    FixedFolderChooser chooser;
+
+private:
+    TemporaryTree m_tree;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace quorvel::test

@@ -1,0 +1,454 @@
+#include "ControllerTestEnvironment.h"
+
+#include "controller/CandidatePipeline.h"
+#include "controller/ControllerContext.h"
+#include "controller/ControllerPreferences.h"
+#include "controller/ControllerState.h"
+#include "core/FileSystemIdentity.h"
+#include "records/HistoryStore.h"
+#include "records/LocalMetadataStore.h"
+#include "services/SystemCalendarMonitor.h"
+#include "support/TaskRunner.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace quorvel {
+namespace {
+
+using test::ControllerTestEnvironment;
+using test::runVoidTask;
+
+// --- Preferences -----------------------------------------------------------------------------
+
+TEST(ControllerPreferencesTest, OnlyTheTwoBoolTextsOfTheIniFileAreBools)
+{
+    struct Row
+    {
+        const char* line; // what the INI file holds under the key; nullptr: the key is absent
+        std::optional<bool> stored;
+    };
+    const Row rows[] = {
+        {nullptr, std::nullopt}, {"true", true},        {"false", false},       {"TRUE", std::nullopt},
+        {"1", std::nullopt},     {"yes", std::nullopt}, {"\"\"", std::nullopt}, {"false ", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line ? row.line : "(absent)");
+        test::TemporaryTree tree;
+        QByteArray ini = "[General]\n";
+        if (row.line) {
+            for (const QString& key :
+                 {ControllerPreferences::isPausedKey, ControllerPreferences::notificationsEnabledKey,
+                  ControllerPreferences::delayedOrganizationEnabledKey,
+                  ControllerPreferences::organizeExtractedFoldersKey, ControllerPreferences::onboardingCompletedKey})
+                ini += key.toUtf8() + '=' + row.line + '\n';
+        }
+        QSettings settings(tree.writeFile(QStringLiteral("Quorvel.conf"), ini), QSettings::IniFormat);
+        const ControllerPreferences preferences(settings);
+
+        EXPECT_EQ(preferences.storedBool(ControllerPreferences::isPausedKey), row.stored);
+        EXPECT_EQ(preferences.isPaused(), row.stored.value_or(false));
+        EXPECT_EQ(preferences.notificationsEnabled(), row.stored.value_or(false));
+        EXPECT_EQ(preferences.delayedOrganizationEnabled(), row.stored.value_or(false));
+        EXPECT_EQ(preferences.onboardingCompleted(), row.stored.value_or(false));
+        EXPECT_EQ(preferences.organizeExtractedFolders(), row.stored.value_or(true));
+    }
+}
+
+TEST(ControllerPreferencesTest, WrittenBoolsReadBackFromTheFile)
+{
+    test::TemporaryTree tree;
+    const QString path = tree.path(QStringLiteral("Quorvel.conf"));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        ControllerPreferences(settings).setBool(ControllerPreferences::isPausedKey, true);
+        ControllerPreferences(settings).setBool(ControllerPreferences::organizeExtractedFoldersKey, false);
+    }
+    EXPECT_TRUE(tree.read(QStringLiteral("Quorvel.conf")).contains("Quorvel.IsPaused=true"));
+    QSettings settings(path, QSettings::IniFormat);
+    EXPECT_TRUE(ControllerPreferences(settings).isPaused());
+    EXPECT_FALSE(ControllerPreferences(settings).organizeExtractedFolders());
+}
+
+// --- Construction and start ------------------------------------------------------------------
+
+TEST(QuorvelControllerTest, ConstructionPublishesThePreferences)
+{
+    ControllerTestEnvironment environment;
+    environment.settings().setValue(ControllerPreferences::delayedOrganizationEnabledKey, true);
+    environment.settings().setValue(ControllerPreferences::organizeExtractedFoldersKey, QStringLiteral("maybe"));
+    const auto controller = environment.makeController();
+
+    const ControllerState& state = controller->state();
+    EXPECT_FALSE(state.isPaused());
+    EXPECT_TRUE(state.delayedOrganizationEnabled());
+    EXPECT_TRUE(state.organizeExtractedFoldersEnabled());
+    EXPECT_FALSE(state.hasFolderAccess());
+    EXPECT_EQ(state.folderDisplayName(), QStringLiteral("下载"));
+    EXPECT_TRUE(state.statusMessage().isEmpty());
+}
+
+TEST(QuorvelControllerTest, StartTwiceDoesItsWorkOnce)
+{
+    ControllerTestEnvironment environment;
+    environment.settings().setValue(ControllerPreferences::notificationsEnabledKey, true);
+    const auto controller = environment.makeController();
+
+    ASSERT_TRUE(runVoidTask(controller->start()));
+    ASSERT_TRUE(runVoidTask(controller->start()));
+    EXPECT_EQ(environment.notifications->statusReads, 1);
+    EXPECT_TRUE(controller->hasStarted());
+}
+
+TEST(QuorvelControllerTest, StartImportsEarlierRecordsAndPublishesTheFirstHistoryPage)
+{
+    ControllerTestEnvironment environment;
+    QuorvelControllerStores stores = environment.openStores();
+    const OperationRecord earlier(
+        QUuid::createUuid(), QStringLiteral("a.pdf"), QStringLiteral("/d/a.pdf"),
+        QStringLiteral("/d/Day 2026-12-14/a.pdf"), QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC), true,
+        std::nullopt, std::nullopt, HistoryOperationTrigger::automaticDownload, HistoryOperationKind::fileMove);
+    ASSERT_TRUE(stores.metadataStore->appendOperationRecord(earlier));
+
+    QuorvelControllerDependencies dependencies;
+    dependencies.preferences = &environment.settings();
+    dependencies.stores = std::move(stores);
+    dependencies.notificationCenter = environment.notifications;
+    QuorvelController controller(std::move(dependencies));
+    ASSERT_TRUE(runVoidTask(controller.start()));
+
+    ASSERT_EQ(controller.state().recentOperations().size(), 1);
+    EXPECT_EQ(controller.state().recentOperations().first().id, earlier.id);
+    EXPECT_EQ(controller.state().historyTotalCount(), 1);
+    EXPECT_EQ(controller.state().totalOperationCount(), 1);
+}
+
+TEST(QuorvelControllerTest, NotificationPermissionAtStart)
+{
+    struct Row
+    {
+        NotificationAuthorizationStatus status;
+        bool staysEnabled;
+    };
+    const Row rows[] = {
+        {NotificationAuthorizationStatus::authorized, true},
+        {NotificationAuthorizationStatus::provisional, true},
+        {NotificationAuthorizationStatus::denied, false},
+        // No notification server answers (headless): the user's choice is left alone.
+        {NotificationAuthorizationStatus::notDetermined, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.status));
+        ControllerTestEnvironment environment;
+        environment.settings().setValue(ControllerPreferences::notificationsEnabledKey, true);
+        environment.notifications->status = row.status;
+        const auto controller = environment.makeController();
+        ASSERT_TRUE(runVoidTask(controller->start()));
+        EXPECT_EQ(controller->state().notificationsEnabled(), row.staysEnabled);
+        EXPECT_EQ(ControllerPreferences(environment.settings()).notificationsEnabled(), row.staysEnabled);
+    }
+}
+
+// --- Blocking failures -------------------------------------------------------------------------
+
+TEST(QuorvelControllerTest, AMetadataStoreThatCannotOpenBlocksResumingWithItsMessage)
+{
+    ControllerTestEnvironment environment;
+    // The application's data folder is a file: no store can be created in it.
+    environment.tree().writeFile(QStringLiteral("data/com.tessmark.Quorvel"));
+    const auto controller = environment.makeController(/*injectStores=*/false);
+
+    const ControllerState& state = controller->state();
+    EXPECT_TRUE(state.isPaused());
+    EXPECT_TRUE(ControllerPreferences(environment.settings()).isPaused());
+    const QString message = state.statusMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("本地记录存储不可用："))) << message.toStdString();
+    EXPECT_FALSE(state.downloadsIndexErrorMessage().isEmpty());
+
+    controller->context().state.setStatusMessage(QStringLiteral("something else"));
+    controller->togglePaused();
+    EXPECT_TRUE(state.isPaused());
+    EXPECT_EQ(state.statusMessage(), message);
+}
+
+TEST(QuorvelControllerTest, ABlockingFailureRefusesResumeAndSurvivesARestart)
+{
+    ControllerTestEnvironment environment;
+    {
+        const auto controller = environment.makeController();
+        controller->pauseAfterBlockingFailure(QStringLiteral("The disk went away."));
+        EXPECT_TRUE(controller->state().isPaused());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            controller->togglePaused();
+            EXPECT_TRUE(controller->state().isPaused());
+            EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("The disk went away."));
+        }
+    }
+    const auto restarted = environment.makeController();
+    EXPECT_TRUE(restarted->state().isPaused());
+    // After the restart the user may resume by hand.
+    restarted->togglePaused();
+    EXPECT_FALSE(restarted->state().isPaused());
+    EXPECT_EQ(restarted->state().statusMessage(), QStringLiteral("请先授权“下载”文件夹。"));
+}
+
+TEST(QuorvelControllerTest, PauseAndResumeSetRatherThanToggle)
+{
+    ControllerTestEnvironment environment;
+    const auto controller = environment.makeController();
+    controller->setPaused(true);
+    controller->setPaused(true);
+    EXPECT_TRUE(controller->state().isPaused());
+    controller->setPaused(false);
+    controller->setPaused(false);
+    EXPECT_FALSE(controller->state().isPaused());
+    EXPECT_FALSE(ControllerPreferences(environment.settings()).isPaused());
+}
+
+// --- Folder authorisation ----------------------------------------------------------------------
+
+TEST(QuorvelControllerTest, ChoosingTheDownloadsFolderAuthorisesItAndCapturesTheBaseline)
+{
+    ControllerTestEnvironment environment;
+    const QString existing = environment.tree().writeFile(QStringLiteral("Downloads/old.zip"));
+    environment.chooser.answer = environment.downloads();
+    const auto controller = environment.makeController();
+
+    ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return controller->state().statusMessage() == QStringLiteral("已授权“下载”文件夹。"); }));
+
+    EXPECT_TRUE(controller->state().hasFolderAccess());
+    EXPECT_EQ(controller->state().folderDisplayName(), QStringLiteral("~/Downloads"));
+    EXPECT_EQ(controller->downloadsPath(), environment.downloads());
+    const auto identity = FileSystemIdentity::identifier(existing, false, false);
+    ASSERT_TRUE(identity);
+    EXPECT_TRUE(controller->pipeline().baselineIdentities().contains(*identity));
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("已授权“下载”文件夹。"));
+}
+
+TEST(QuorvelControllerTest, ChoosingRefusals)
+{
+    struct Row
+    {
+        const char* name;
+        std::optional<QString> answer;
+        QString message;
+    };
+    ControllerTestEnvironment environment;
+    environment.tree().makeDirectory(QStringLiteral("Elsewhere"));
+    const Row rows[] = {
+        {"cancelled", std::nullopt, QStringLiteral("未授权文件夹，Quorvel 不会整理任何文件。")},
+        {"another folder", environment.tree().path(QStringLiteral("Elsewhere")),
+         QStringLiteral("请选择当前用户的“下载”文件夹。")},
+        {"the home folder", environment.home(), QStringLiteral("请选择当前用户的“下载”文件夹。")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        environment.chooser.answer = row.answer;
+        const auto controller = environment.makeController();
+        ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+        EXPECT_FALSE(controller->state().hasFolderAccess());
+        EXPECT_EQ(controller->state().statusMessage(), row.message);
+        EXPECT_FALSE(environment.settings().contains(QStringLiteral("Quorvel.DownloadsSecurityScopedBookmark")));
+    }
+}
+
+TEST(QuorvelControllerTest, ADownloadsFolderReachedThroughALinkIsAccepted)
+{
+    ControllerTestEnvironment environment;
+    const QString disk = environment.tree().makeDirectory(QStringLiteral("other-disk/Downloads"));
+    environment.tree().makeSymbolicLink(QStringLiteral("LinkedDownloads"), disk);
+    environment.setUserDownloadsFolder(environment.tree().path(QStringLiteral("LinkedDownloads")));
+    environment.chooser.answer = environment.tree().path(QStringLiteral("LinkedDownloads"));
+    const auto controller = environment.makeController();
+
+    ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+    EXPECT_TRUE(controller->state().hasFolderAccess());
+    EXPECT_EQ(controller->downloadsPath(), disk);
+}
+
+TEST(QuorvelControllerTest, TheSavedAuthorisationIsRestoredAtStart)
+{
+    ControllerTestEnvironment environment;
+    environment.chooser.answer = environment.downloads();
+    {
+        const auto controller = environment.makeController();
+        ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+        ASSERT_TRUE(controller->state().hasFolderAccess());
+    }
+    const auto restarted = environment.makeController();
+    ASSERT_TRUE(runVoidTask(restarted->start()));
+    EXPECT_TRUE(restarted->state().hasFolderAccess());
+    EXPECT_EQ(restarted->downloadsPath(), environment.downloads());
+}
+
+TEST(QuorvelControllerTest, AFolderThatWasReplacedIsRevokedAtStartAndTheBookmarkKept)
+{
+    ControllerTestEnvironment environment;
+    environment.chooser.answer = environment.downloads();
+    {
+        const auto controller = environment.makeController();
+        ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+    }
+    // The old folder stays elsewhere, so the new one cannot reuse its inode.
+    ASSERT_TRUE(QDir().rename(environment.downloads(), environment.tree().path(QStringLiteral("Downloads.old"))));
+    environment.tree().makeDirectory(QStringLiteral("Downloads"));
+
+    const auto restarted = environment.makeController();
+    ASSERT_TRUE(runVoidTask(restarted->start()));
+    EXPECT_FALSE(restarted->state().hasFolderAccess());
+    EXPECT_TRUE(restarted->state().statusMessage().startsWith(QStringLiteral("“下载”文件夹授权已失效，请重新授权：")))
+        << restarted->state().statusMessage().toStdString();
+    EXPECT_TRUE(environment.settings().contains(QStringLiteral("Quorvel.DownloadsSecurityScopedBookmark")));
+}
+
+TEST(QuorvelControllerTest, RevocationClearsEverythingBoundToTheFolder)
+{
+    ControllerTestEnvironment environment;
+    environment.tree().writeFile(QStringLiteral("Downloads/a.txt"));
+    environment.chooser.answer = environment.downloads();
+    const auto controller = environment.makeController();
+    ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+    ASSERT_FALSE(controller->pipeline().baselineIdentities().isEmpty());
+
+    controller->revokeFolderAccess(QStringLiteral("Revoked."), /*clearBookmark=*/true);
+    EXPECT_FALSE(controller->state().hasFolderAccess());
+    EXPECT_FALSE(controller->downloadsPath());
+    EXPECT_TRUE(controller->pipeline().baselineIdentities().isEmpty());
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("Revoked."));
+    EXPECT_FALSE(environment.settings().contains(QStringLiteral("Quorvel.DownloadsSecurityScopedBookmark")));
+
+    controller->revokeFolderAccess(std::nullopt, false);
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("Revoked."));
+}
+
+TEST(QuorvelControllerTest, ResumingRecapturesTheBaseline)
+{
+    ControllerTestEnvironment environment;
+    environment.chooser.answer = environment.downloads();
+    const auto controller = environment.makeController();
+    ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+
+    controller->togglePaused();
+    ASSERT_TRUE(controller->state().isPaused());
+    const QString arrivedWhilePaused = environment.tree().writeFile(QStringLiteral("Downloads/while-paused.bin"));
+    const auto identity = FileSystemIdentity::identifier(arrivedWhilePaused, false, false);
+    ASSERT_TRUE(identity);
+    EXPECT_FALSE(controller->pipeline().baselineIdentities().contains(*identity));
+
+    controller->togglePaused();
+    EXPECT_FALSE(controller->state().isPaused());
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("自动整理已开启。"));
+    EXPECT_TRUE(controller->pipeline().baselineIdentities().contains(*identity));
+}
+
+TEST(QuorvelControllerTest, OnboardingNeedsStoresAndAFolder)
+{
+    ControllerTestEnvironment environment;
+    const auto controller = environment.makeController();
+    ASSERT_TRUE(runVoidTask(controller->completeOnboarding(false, false)));
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("请先授权“下载”文件夹。"));
+    EXPECT_FALSE(ControllerPreferences(environment.settings()).onboardingCompleted());
+
+    environment.chooser.answer = environment.downloads();
+    ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+    bool completed = false;
+    controller->onOnboardingCompleted = [&completed] { completed = true; };
+    ASSERT_TRUE(runVoidTask(controller->completeOnboarding(false, true)));
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(ControllerPreferences(environment.settings()).onboardingCompleted());
+    EXPECT_TRUE(controller->state().launchAtLogin());
+    EXPECT_TRUE(
+        QFile::exists(environment.tree().path(QStringLiteral("config/autostart/com.tessmark.Quorvel.desktop"))));
+}
+
+// --- Settings ------------------------------------------------------------------------------------
+
+TEST(QuorvelControllerTest, SettingsAreStoredAndReportedOnlyWhenTheyChange)
+{
+    ControllerTestEnvironment environment;
+    const auto controller = environment.makeController();
+
+    controller->setDelayedOrganizationEnabled(true);
+    EXPECT_EQ(controller->state().statusMessage(),
+              QStringLiteral("已开启延迟整理：当天下载留在原处，次日整理昨日及更早的文件。"));
+    EXPECT_TRUE(ControllerPreferences(environment.settings()).delayedOrganizationEnabled());
+    controller->context().state.setStatusMessage(QStringLiteral("unchanged"));
+    controller->setDelayedOrganizationEnabled(true);
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("unchanged"));
+
+    controller->setOrganizeExtractedFoldersEnabled(false);
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("已关闭解压文件夹整理。"));
+    EXPECT_FALSE(ControllerPreferences(environment.settings()).organizeExtractedFolders());
+
+    environment.notifications->grantsAuthorization = false;
+    ASSERT_TRUE(runVoidTask(controller->setNotificationsEnabled(true)));
+    EXPECT_FALSE(controller->state().notificationsEnabled());
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("通知权限未获批准。"));
+    environment.notifications->grantsAuthorization = true;
+    ASSERT_TRUE(runVoidTask(controller->setNotificationsEnabled(true)));
+    EXPECT_TRUE(controller->state().notificationsEnabled());
+    EXPECT_TRUE(ControllerPreferences(environment.settings()).notificationsEnabled());
+}
+
+TEST(QuorvelControllerTest, ADeepRunNeedsAFolderAndAConfirmationHandler)
+{
+    ControllerTestEnvironment environment;
+    environment.chooser.answer = environment.downloads();
+    const auto controller = environment.makeController();
+    controller->requestDeepOrganizationConfirmation();
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("请先授权“下载”文件夹。"));
+
+    ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+    controller->requestDeepOrganizationConfirmation();
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("无法显示深度整理确认窗口，请重新启动 Quorvel。"));
+    int asked = 0;
+    controller->onRequestDeepOrganizationConfirmation = [&asked] { ++asked; };
+    controller->requestDeepOrganizationConfirmation();
+    EXPECT_EQ(asked, 1);
+}
+
+// --- Calendar ------------------------------------------------------------------------------------
+
+TEST(QuorvelControllerTest, TheMidnightRefreshIsNeverSoonerThanOneSecond)
+{
+    ControllerTestEnvironment environment;
+    QuorvelControllerDependencies dependencies;
+    dependencies.preferences = &environment.settings();
+    dependencies.stores = environment.openStores();
+    dependencies.notificationCenter = environment.notifications;
+    dependencies.clock = [] { return QDateTime::currentDateTime().date().addDays(1).startOfDay().addMSecs(-10); };
+    QuorvelController controller(std::move(dependencies));
+    controller.scheduleMidnightRefresh();
+    ASSERT_TRUE(controller.midnightRefreshDelay());
+    EXPECT_EQ(*controller.midnightRefreshDelay(), 1s);
+}
+
+TEST(QuorvelControllerTest, AClockSetAndATimeZoneChangeEachRefreshTheDayOnce)
+{
+    ControllerTestEnvironment environment;
+    const auto controller = environment.makeController();
+    ASSERT_TRUE(runVoidTask(controller->start()));
+    QSignalSpy handled(controller.get(), &QuorvelController::calendarChangeHandled);
+
+    Q_EMIT controller->calendarMonitor().clockChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled.count() >= 1; }, 5000));
+    Q_EMIT controller->calendarMonitor().timeZoneChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled.count() >= 2; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(handled.count(), 2);
+    EXPECT_TRUE(controller->midnightRefreshDelay());
+
+    controller->stop();
+    Q_EMIT controller->calendarMonitor().clockChanged();
+    QTest::qWait(50);
+    EXPECT_EQ(handled.count(), 2);
+}
+
+} // namespace
+} // namespace quorvel
