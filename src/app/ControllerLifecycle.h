@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCoroTask>
+
+namespace quorvel {
+
+// Starting and stopping the controller for one run of the process.
+class ControllerLifecycle
+{
+public:
+    virtual ~ControllerLifecycle() = default;
+
+    // The one-time start after launch: restores the folder, monitors, baseline, and so on. The
+    // instance lock and the control socket already exist when it is called.
+    virtual QCoro::Task<> start() = 0;
+    // The shutdown: fences automatic work and stops every monitor and task. Called once, on the
+    // main thread, before the control socket closes.
+    virtual void stop() = 0;
+};
+
+} // namespace quorvel
