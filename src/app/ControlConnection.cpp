@@ -27,13 +27,11 @@ void ControlConnection::readRequests()
     while (!m_awaitingAnswer && m_socket->state() == QLocalSocket::ConnectedState) {
         m_buffer += m_socket->read(ControlProtocol::maximumRequestBytes + 1 - m_buffer.size());
         const qsizetype end = m_buffer.indexOf('\n');
+        // The buffer holds at most one line's worth plus its end, so a line is too long exactly
+        // when that much arrived without one.
         if (end < 0) {
             if (m_buffer.size() > ControlProtocol::maximumRequestBytes)
                 refuseOversizedRequest();
-            return;
-        }
-        if (end > ControlProtocol::maximumRequestBytes) {
-            refuseOversizedRequest();
             return;
         }
         const QByteArray line = m_buffer.left(end);
