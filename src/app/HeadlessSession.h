@@ -40,7 +40,7 @@ public:
     // Stops once; emits finished when done.
     void stop();
 
-    // Local time with its UTC offset, e.g. "2026-12-15T09:30:00+01:00".
+    // Local time with its UTC offset, e.g. "2026-12-15T09:30:00+01:00" ("Z" where local time is UTC).
     [[nodiscard]] static QString timestamp(const QDateTime& moment);
 
 Q_SIGNALS:
