@@ -10,8 +10,9 @@ class ControllerLifecycle
 public:
     virtual ~ControllerLifecycle() = default;
 
-    // The one-time start after launch: restores the folder, monitors, baseline, and so on. The
-    // instance lock and the control socket already exist when it is called.
+    // The one-time start after launch: restores the folder, monitors, baseline, and so on. This
+    // process holds the instance lock when it is called; in a headless run the control socket is
+    // already listening, so requests may arrive before the start has finished.
     virtual QCoro::Task<> start() = 0;
     // The shutdown: fences automatic work and stops every monitor and task. Called once, on the
     // main thread, before the control socket closes.
