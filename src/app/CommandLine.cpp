@@ -77,11 +77,12 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
         return {};
     };
     const QString setupUsage = QStringLiteral("'quorvel setup'");
-    for (const auto& check : {onlyWith(headless, ShellCommand::Verb::run, QStringLiteral("'quorvel --headless'")),
-                              onlyWith(folder, ShellCommand::Verb::setup, setupUsage),
-                              onlyWith(organizeExisting, ShellCommand::Verb::setup, setupUsage),
-                              onlyWith(launchAtLogin, ShellCommand::Verb::setup, setupUsage),
-                              onlyWith(json, ShellCommand::Verb::status, QStringLiteral("'quorvel status'"))}) {
+    for (const auto& check :
+         {onlyWith(headless, ShellCommand::Verb::run, QStringLiteral("'quorvel' without a command")),
+          onlyWith(folder, ShellCommand::Verb::setup, setupUsage),
+          onlyWith(organizeExisting, ShellCommand::Verb::setup, setupUsage),
+          onlyWith(launchAtLogin, ShellCommand::Verb::setup, setupUsage),
+          onlyWith(json, ShellCommand::Verb::status, QStringLiteral("'quorvel status'"))}) {
         if (!check)
             return usageError(check.error());
     }

@@ -172,3 +172,32 @@ TEST_F(ControlServerTest, closesTheConnectionOnARequestLineAboveTheBound)
     EXPECT_TRUE(closedAfterExchange);
     EXPECT_EQ(handler.requests.size(), 1);
 }
+
+TEST_F(ControlServerTest, keepsAnswersInOrderWhileTheHandlerSuspends)
+{
+    // The first request takes longer than the second: answered side by side, they would swap.
+    handler.onRequest = [this](const QJsonObject& request) {
+        handler.answer = ControlProtocol::success({{u"echo"_s, request.value(u"command"_s)}});
+        handler.suspendFor = std::chrono::milliseconds(request.value(u"command"_s) == u"pause"_s ? 50 : 1);
+    };
+    listen();
+
+    const QList<QJsonObject> answers = exchange("{\"command\":\"pause\"}\n{\"command\":\"resume\"}\n", 2);
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers[0], ControlProtocol::success({{u"echo"_s, u"pause"_s}}));
+    EXPECT_EQ(answers[1], ControlProtocol::success({{u"echo"_s, u"resume"_s}}));
+
+    // A client that leaves while its answer is pending costs nothing; the next one is served.
+    {
+        QLocalSocket leaving;
+        leaving.connectToServer(socketPath());
+        ASSERT_TRUE(leaving.waitForConnected(5000));
+        leaving.write("{\"command\":\"status\"}\n");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handler.requests.size() == 3; }, 10000));
+        leaving.abort();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handler.answered == 3; }, 10000));
+    const auto next = sendFromAnotherThread(socketPath(), statusRequest);
+    ASSERT_TRUE(next) << next.error().description().toStdString();
+    EXPECT_EQ(*next, ControlProtocol::success({{u"echo"_s, u"status"_s}}));
+}

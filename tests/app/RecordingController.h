@@ -3,10 +3,13 @@
 #include "app/ControlProtocol.h"
 #include "app/ShellController.h"
 
+#include <QCoroTimer>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+
+#include <chrono>
 
 #include <functional>
 #include <optional>
@@ -45,7 +48,12 @@ public:
         requests.append(request);
         if (onRequest)
             onRequest(request);
-        co_return answer;
+        const QJsonObject response = answer;
+        // The controller's operations suspend; answers then arrive from the event loop.
+        if (suspendFor > std::chrono::milliseconds::zero())
+            co_await QCoro::sleepFor(suspendFor);
+        ++answered;
+        co_return response;
     }
 
     // Publishes new state the way the controller's NOTIFY signals would.
@@ -62,6 +70,8 @@ public:
     std::function<void()> onStart;
     std::function<void()> onStop;
     std::function<void(const QJsonObject&)> onRequest;
+    std::chrono::milliseconds suspendFor{0};
+    int answered = 0;
     int startCount = 0;
     int stopCount = 0;
 
