@@ -1,17 +1,83 @@
+#include "app/CommandLine.h"
+#include "app/ExitCode.h"
+#include "app/HeadlessSession.h"
+#include "app/InstanceCommandRunner.h"
+#include "app/PlaceholderController.h"
+#include "app/RuntimeFolder.h"
+#include "app/SetupFolderChoice.h"
+#include "platform/ProcessDescriptorLimit.h"
+#include "platform/TerminationSignalNotifier.h"
+
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QTextStream>
+
+#include <memory>
+
+using namespace quorvel;
+
+namespace {
+
+// TEMPORARY: the placeholder stands in until QuorvelController implements ShellController; then
+// this returns the controller instead.
+std::unique_ptr<ShellController> makeController()
+{
+    return std::make_unique<PlaceholderController>();
+}
+
+int runInstance(QCoreApplication& app, const ShellCommand& command, QTextStream& out, QTextStream& err)
+{
+    // There is no tray application yet, so every run is headless for now.
+    if (!command.headless)
+        out << "The tray icon is not available yet; running headless.\n";
+    const TerminationSignalNotifier termination;
+    HeadlessSession session(RuntimeFolder::forCurrentUser(), &makeController, out);
+    QObject::connect(&termination, &TerminationSignalNotifier::terminationRequested, &session, &HeadlessSession::stop);
+    QObject::connect(&session, &HeadlessSession::finished, &app, [] { QCoreApplication::exit(0); });
+    if (auto started = session.start(); !started) {
+        err << "quorvel: " << started.error() << '\n';
+        return int(ExitCode::failure);
+    }
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // Process-wide and before anything opens descriptors: a held extracted folder alone can need
+    // more than the soft limit of 1,024 that sessions usually start programs with.
+    static_cast<void>(ProcessDescriptorLimit::raiseSoftLimitToHardLimit());
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("tessmark"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
 
     QTextStream out(stdout);
-    out << "Quorvel " << QCoreApplication::applicationVersion() << '\n'
-        << "Quorvel will watch your Downloads folder, wait until each download is final and file it into a\n"
-        << "folder for the day it arrived (\"Day YYYY-MM-DD\", later \"Month …\" and \"Year …\").\n"
-        << "The tray icon, panel and headless command line arrive with the controller.\n";
-    return 0;
+    QTextStream err(stderr);
+    const auto command = CommandLine::parse(QCoreApplication::arguments());
+    if (!command) {
+        err << "quorvel: " << command.error() << "\nTry 'quorvel --help'.\n";
+        return int(ExitCode::usageError);
+    }
+
+    switch (command->verb) {
+    case ShellCommand::Verb::help:
+        out << CommandLine::helpText();
+        return int(ExitCode::success);
+    case ShellCommand::Verb::version:
+        out << CommandLine::versionText();
+        return int(ExitCode::success);
+    case ShellCommand::Verb::run:
+        return runInstance(app, *command, out, err);
+    case ShellCommand::Verb::setup:
+    case ShellCommand::Verb::pause:
+    case ShellCommand::Verb::resume:
+    case ShellCommand::Verb::status:
+        break;
+    }
+    InstanceCommandRunner runner(RuntimeFolder::forCurrentUser(), SetupFolderChoice::forCurrentUser(), &makeController,
+                                 out, err);
+    return int(QCoro::waitFor(runner.run(*command)));
 }

@@ -10,10 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <algorithm>
 
 namespace quorvel {
 
@@ -21,27 +18,6 @@ namespace {
 
 constexpr int fileOpenFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
 constexpr int directoryOpenFlags = fileOpenFlags | O_DIRECTORY;
-
-// Holding a folder of 2,048 entries takes 2,049 descriptors at once, more than the soft limit of
-// 1,024 that desktop sessions usually start processes with. Raise the soft limit (never past the
-// hard one) so that the guard gets them on top of the usual budget; where that is not allowed the
-// opens fail and the guard reports the folder as busy.
-void ensureDescriptorBudget(std::size_t held)
-{
-    constexpr rlim_t usualBudget = 1024;
-    struct ::rlimit limit
-    {
-    };
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return;
-    rlim_t wanted = usualBudget + static_cast<rlim_t>(held);
-    if (limit.rlim_max != RLIM_INFINITY)
-        wanted = std::min(wanted, limit.rlim_max);
-    if (limit.rlim_cur >= wanted)
-        return;
-    limit.rlim_cur = wanted;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-}
 
 QString parentPath(const QString& standardizedPath)
 {
@@ -94,7 +70,6 @@ std::expected<void, ArchiveManifestError> ExtractedFolderMoveGuard::acquire(cons
         return busy;
     if (evidence.tree.entries.size() > maximumEntries)
         return std::unexpected(ArchiveManifestError::limitExceeded);
-    ensureDescriptorBudget(std::size_t(evidence.tree.entries.size()) + 1);
 
     const auto folderDescriptor = hold(PosixPath::encode(folder), std::nullopt, evidence.tree.rootStamp, true);
     if (!folderDescriptor)

@@ -20,7 +20,9 @@ namespace quorvel {
 class ExtractedFolderMoveGuard final : public ArchiveMoveHold
 {
 public:
-    // Every entry costs a descriptor while the guard is held.
+    // Every entry costs a descriptor while the guard is held, so the largest folder needs more than
+    // the usual soft limit of 1,024; the program raises it at start. When opens fail for want of
+    // descriptors the folder is reported busy and nothing stays held.
     static constexpr int maximumEntries = 2048;
 
     [[nodiscard]] static std::expected<std::unique_ptr<ExtractedFolderMoveGuard>, ArchiveManifestError>

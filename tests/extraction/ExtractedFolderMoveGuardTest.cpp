@@ -3,6 +3,7 @@
 #include "core/ArchiveEngine.h"
 #include "extraction/ExtractedFolderFinalization.h"
 #include "extraction/ExtractedFolderMove.h"
+#include "platform/ProcessDescriptorLimit.h"
 #include "support/ForeignProcessLock.h"
 
 #include <QDir>
@@ -154,10 +155,10 @@ TEST(ExtractedFolderMoveGuard, refusesWhenAnythingDiffersFromTheEvidence)
     }
 }
 
-TEST(ExtractedFolderMoveGuard, refusesFoldersTooLargeToHold)
+TEST(ExtractedFolderMoveGuard, needsTheRaisedDescriptorLimitForTheLargestFolder)
 {
-    // Start from the descriptor limit desktop sessions usually give: the largest folder must
-    // still be held.
+    // Start from the descriptor limit desktop sessions usually give; the guard itself never
+    // changes it.
     struct ::rlimit original
     {
     };
@@ -172,22 +173,32 @@ TEST(ExtractedFolderMoveGuard, refusesFoldersTooLargeToHold)
     const std::unique_ptr<const struct ::rlimit, void (*)(const struct ::rlimit*)> restore(
         &original, [](const struct ::rlimit* limit) { ::setrlimit(RLIMIT_NOFILE, limit); });
 
-    for (const int count : {2048, 2049}) {
-        SCOPED_TRACE(count);
-        TemporaryTree tree;
+    const auto folderOf = [](TemporaryTree& tree, int count) {
         QList<ArchivedFile> files;
         for (int index = 0; index < count; ++index)
             files.append({QStringLiteral("f%1").arg(index), "x"});
         const QString archive = writeZip(tree, u"many.zip"_s, files);
-        const QString folder = extractInto(tree, u"many"_s, files);
-        const auto guard = ExtractedFolderMoveGuard::make(evidenceNow(folder, archive), tree.root());
-        if (count == 2048) {
-            ASSERT_TRUE(guard);
-            EXPECT_EQ((*guard)->heldDescriptorCount(), 2049);
-        } else {
-            EXPECT_EQ(errorOf(guard), ArchiveManifestError::limitExceeded);
-        }
-    }
+        return evidenceNow(extractInto(tree, u"many"_s, files), archive);
+    };
+    const auto openDescriptors = [] { return QDir(u"/proc/self/fd"_s).count(); };
+    TemporaryTree largest;
+    const ExtractedFolderEvidence evidence = folderOf(largest, 2048);
+
+    // Too few descriptors: the folder counts as busy and nothing it took stays open or locked.
+    const auto before = openDescriptors();
+    EXPECT_EQ(errorOf(ExtractedFolderMoveGuard::make(evidence, largest.root())), ArchiveManifestError::busy);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_TRUE(canLockExclusively(largest.path(u"many/f0"_s)));
+
+    // With the soft limit raised to the hard one, as the program does at start, it is held whole.
+    ASSERT_TRUE(ProcessDescriptorLimit::raiseSoftLimitToHardLimit());
+    const auto guard = ExtractedFolderMoveGuard::make(evidence, largest.root());
+    ASSERT_TRUE(guard);
+    EXPECT_EQ((*guard)->heldDescriptorCount(), 2049);
+
+    TemporaryTree tooLarge;
+    EXPECT_EQ(errorOf(ExtractedFolderMoveGuard::make(folderOf(tooLarge, 2049), tooLarge.root())),
+              ArchiveManifestError::limitExceeded);
 }
 
 TEST(ExtractedFolderMove, filesTheFolderWholeUnderAFreeName)

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QLatin1StringView>
+#include <QString>
+
+#include <optional>
+
+// The language of the control socket: JSON lines, one request object per line answered by one
+// response object per line, in order.
+//
+//   {"command":"status"}                                   → {"ok":true, …the published state…}
+//   {"command":"pause"} / {"command":"resume"}             → {"ok":true,"message":"…"} (they set the
+//                                                            state; asking for the current one changes nothing)
+//   {"command":"setup","folder":"/home/u/Downloads",
+//    "organizeExisting":false,"launchAtLogin":false}       → {"ok":true,"message":"…"}
+//   anything that fails                                    → {"ok":false,"error":"…"}
+namespace quorvel::ControlProtocol {
+
+// A request line longer than this closes the connection.
+inline constexpr qsizetype maximumRequestBytes = 64 * 1024;
+// The client gives up on a response longer than this.
+inline constexpr qsizetype maximumResponseBytes = 16 * 1024 * 1024;
+
+inline constexpr QLatin1StringView commandKey("command");
+inline constexpr QLatin1StringView okKey("ok");
+inline constexpr QLatin1StringView errorKey("error");
+inline constexpr QLatin1StringView messageKey("message");
+
+inline constexpr QLatin1StringView statusCommand("status");
+inline constexpr QLatin1StringView pauseCommand("pause");
+inline constexpr QLatin1StringView resumeCommand("resume");
+inline constexpr QLatin1StringView setupCommand("setup");
+
+inline constexpr QLatin1StringView folderKey("folder");
+inline constexpr QLatin1StringView organizeExistingKey("organizeExisting");
+inline constexpr QLatin1StringView launchAtLoginKey("launchAtLogin");
+
+// {"ok":true} with `fields` added.
+[[nodiscard]] QJsonObject success(QJsonObject fields = {});
+// {"ok":true,"message":message}.
+[[nodiscard]] QJsonObject successWithMessage(const QString& message);
+// {"ok":false,"error":message}.
+[[nodiscard]] QJsonObject failure(const QString& message);
+
+// The request's command text; none when the request has no text under "command".
+[[nodiscard]] std::optional<QString> commandOf(const QJsonObject& request);
+
+// One compact line of JSON ending in "\n".
+[[nodiscard]] QByteArray encodeLine(const QJsonObject& message);
+// The object of one line (without its "\n"); none when it is not a JSON object.
+[[nodiscard]] std::optional<QJsonObject> decodeLine(const QByteArray& line);
+
+} // namespace quorvel::ControlProtocol

@@ -1,0 +1,37 @@
+#include "app/InstanceLock.h"
+
+#include "platform/ExclusiveLockFile.h"
+#include "platform/PosixFileSystem.h"
+
+#include <cerrno>
+
+namespace quorvel {
+
+QString InstanceLockError::description() const
+{
+    switch (kind) {
+    case Kind::alreadyRunning:
+        return QStringLiteral("Quorvel is already running for this user (its claim is held on %1).").arg(detail);
+    case Kind::unusableFolder:
+        return QStringLiteral("Cannot use the runtime folder: %1").arg(detail);
+    case Kind::unusableLockFile:
+        return QStringLiteral("Cannot lock %1: %2").arg(detail, PosixFileSystem::errorDescription(error));
+    }
+    return {};
+}
+
+std::expected<InstanceLock, InstanceLockError> InstanceLock::acquire(const RuntimeFolder& folder)
+{
+    if (auto prepared = folder.prepare(); !prepared)
+        return std::unexpected(
+            InstanceLockError{InstanceLockError::Kind::unusableFolder, prepared.error().description(), 0});
+    auto descriptor = ExclusiveLockFile::claim(folder.lockFilePath());
+    if (!descriptor) {
+        const auto kind = descriptor.error() == EWOULDBLOCK ? InstanceLockError::Kind::alreadyRunning
+                                                            : InstanceLockError::Kind::unusableLockFile;
+        return std::unexpected(InstanceLockError{kind, folder.lockFilePath(), descriptor.error()});
+    }
+    return InstanceLock(folder, std::move(*descriptor));
+}
+
+} // namespace quorvel

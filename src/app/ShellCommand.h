@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+// What one invocation of the program asks for, as the command line spelled it.
+struct ShellCommand
+{
+    enum class Verb {
+        run,     // become the running instance (with --headless: without any window)
+        setup,   // authorise the Downloads folder and finish the first-run choices
+        pause,   // stop automatic organisation (stays stopped when already paused)
+        resume,  // restart automatic organisation (stays running when already running)
+        status,  // print the running instance's state
+        version, // print the version
+        help,    // print the usage
+    };
+
+    Verb verb = Verb::run;
+    bool headless = false;
+    std::optional<QString> folder; // setup: as given, not yet resolved
+    bool organizeExisting = false; // setup
+    bool launchAtLogin = false;    // setup
+    bool json = false;             // status
+
+    friend bool operator==(const ShellCommand&, const ShellCommand&) = default;
+};
+
+} // namespace quorvel

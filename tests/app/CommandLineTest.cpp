@@ -1,0 +1,97 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ShellCommand commandWith(ShellCommand::Verb verb, const std::function<void(ShellCommand&)>& adjust = {})
+{
+    ShellCommand command;
+    command.verb = verb;
+    if (adjust)
+        adjust(command);
+    return command;
+}
+
+QStringList argv(const QStringList& arguments)
+{
+    return QStringList{u"quorvel"_s} + arguments;
+}
+
+} // namespace
+
+TEST(CommandLine, turnsArgumentsIntoTypedCommands)
+{
+    using Verb = ShellCommand::Verb;
+    struct Row
+    {
+        QStringList arguments;
+        ShellCommand expected;
+    };
+    const QList<Row> rows{
+        {{}, commandWith(Verb::run)},
+        {{u"--headless"_s}, commandWith(Verb::run, [](ShellCommand& c) { c.headless = true; })},
+        {{u"setup"_s}, commandWith(Verb::setup)},
+        {{u"setup"_s, u"--folder"_s, u"/home/u/Downloads"_s},
+         commandWith(Verb::setup, [](ShellCommand& c) { c.folder = u"/home/u/Downloads"_s; })},
+        {{u"setup"_s, u"--folder=Downloads"_s, u"--organize-existing"_s, u"--launch-at-login"_s},
+         commandWith(Verb::setup,
+                     [](ShellCommand& c) {
+                         c.folder = u"Downloads"_s;
+                         c.organizeExisting = true;
+                         c.launchAtLogin = true;
+                     })},
+        // Options may come before the verb, GNU style.
+        {{u"--organize-existing"_s, u"setup"_s},
+         commandWith(Verb::setup, [](ShellCommand& c) { c.organizeExisting = true; })},
+        {{u"pause"_s}, commandWith(Verb::pause)},
+        {{u"resume"_s}, commandWith(Verb::resume)},
+        {{u"status"_s}, commandWith(Verb::status)},
+        {{u"status"_s, u"--json"_s}, commandWith(Verb::status, [](ShellCommand& c) { c.json = true; })},
+        {{u"--version"_s}, commandWith(Verb::version)},
+        {{u"--help"_s}, commandWith(Verb::help)},
+        {{u"-h"_s}, commandWith(Verb::help)},
+        // Help wins over anything else on the line, even a mistake.
+        {{u"pause"_s, u"--json"_s, u"--help"_s}, commandWith(Verb::help)},
+        // After "--" a word is an argument, not an option.
+        {{u"--"_s, u"status"_s}, commandWith(Verb::status)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+        const auto parsed = CommandLine::parse(argv(row.arguments));
+        ASSERT_TRUE(parsed) << parsed.error().toStdString();
+        EXPECT_EQ(*parsed, row.expected);
+    }
+}
+
+TEST(CommandLine, reportsUsageErrorsInsteadOfGuessing)
+{
+    struct Row
+    {
+        QStringList arguments;
+        QString mentioned;
+    };
+    const QList<Row> rows{
+        {{u"organise"_s}, u"organise"_s},
+        {{u"pause"_s, u"resume"_s}, u"resume"_s},
+        {{u"--frobnicate"_s}, u"frobnicate"_s},
+        {{u"status"_s, u"--folder"_s, u"/tmp"_s}, u"--folder"_s},
+        {{u"pause"_s, u"--json"_s}, u"--json"_s},
+        {{u"setup"_s, u"--json"_s}, u"--json"_s},
+        {{u"status"_s, u"--headless"_s}, u"--headless"_s},
+        {{u"--launch-at-login"_s}, u"--launch-at-login"_s},
+        {{u"setup"_s, u"--folder"_s}, u"folder"_s},
+        {{u"setup"_s, u"--folder="_s}, u"--folder"_s},
+        {{u"setup"_s, u"--folder"_s, u"/a"_s, u"--folder"_s, u"/b"_s}, u"--folder"_s},
+        {{u"-headless"_s}, u"Unknown"_s},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+        const auto parsed = CommandLine::parse(argv(row.arguments));
+        ASSERT_FALSE(parsed);
+        EXPECT_TRUE(parsed.error().contains(row.mentioned)) << parsed.error().toStdString();
+    }
+}

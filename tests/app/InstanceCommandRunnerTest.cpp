@@ -1,0 +1,115 @@
+#include "app/InstanceCommandRunner.h"
+#include "RecordingController.h"
+#include "app/ControlProtocol.h"
+#include "app/InstanceLock.h"
+#include "support/TaskRunner.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ShellCommand commandWith(ShellCommand::Verb verb)
+{
+    ShellCommand command;
+    command.verb = verb;
+    return command;
+}
+
+// Runs the verbs against a runtime folder where no instance listens. The controller a local setup
+// builds is gone when the run ends, so what it saw is kept here.
+class InstanceCommandRunnerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_base.isValid());
+        ASSERT_TRUE(QDir().mkpath(downloads()));
+    }
+
+    [[nodiscard]] QString downloads() const { return m_base.filePath(u"home/Downloads"_s); }
+
+    std::optional<ExitCode> run(const ShellCommand& command)
+    {
+        const ShellControllerFactory factory = [this] {
+            auto made = std::make_unique<RecordingController>();
+            made->answer = answer;
+            made->onStart = [this] { events.append(u"start"_s); };
+            made->onRequest = [this](const QJsonObject& request) {
+                requests.append(request);
+                events.append(InstanceLock::acquire(m_folder) ? u"handled without the claim"_s : u"handled"_s);
+            };
+            made->onStop = [this] { events.append(u"stop"_s); };
+            events.append(InstanceLock::acquire(m_folder) ? u"built without the claim"_s : u"built"_s);
+            return made;
+        };
+        InstanceCommandRunner runner(m_folder, SetupFolderChoice(m_base.filePath(u"home"_s), downloads()), factory,
+                                     m_out, m_err);
+        return runTask(runner.run(command));
+    }
+
+    QTemporaryDir m_base;
+    RuntimeFolder m_folder{m_base.filePath(u"quorvel"_s)};
+    QString m_output;
+    QString m_errors;
+    QTextStream m_out{&m_output};
+    QTextStream m_err{&m_errors};
+    QJsonObject answer = ControlProtocol::successWithMessage(u"已授权“下载”文件夹。"_s);
+    QStringList events;
+    QList<QJsonObject> requests;
+};
+
+} // namespace
+
+TEST_F(InstanceCommandRunnerTest, setupWithoutAnInstanceClaimsItAndAsksAControllerOfItsOwn)
+{
+    ShellCommand setup = commandWith(ShellCommand::Verb::setup);
+    setup.organizeExisting = true;
+
+    EXPECT_EQ(run(setup), ExitCode::success);
+    EXPECT_EQ(events, (QStringList{u"built"_s, u"start"_s, u"handled"_s, u"stop"_s}));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0], (QJsonObject{{u"command"_s, u"setup"_s},
+                                        {u"folder"_s, QDir::cleanPath(downloads())},
+                                        {u"organizeExisting"_s, true},
+                                        {u"launchAtLogin"_s, false}}));
+    EXPECT_EQ(m_output, u"已授权“下载”文件夹。\n"_s);
+    EXPECT_TRUE(InstanceLock::acquire(m_folder)); // the claim ended with the setup
+}
+
+TEST_F(InstanceCommandRunnerTest, setupReportsTheControllersRefusal)
+{
+    answer = ControlProtocol::failure(u"本地记录存储不可用，暂时无法完成设置。"_s);
+    EXPECT_EQ(run(commandWith(ShellCommand::Verb::setup)), ExitCode::failure);
+    EXPECT_EQ(m_errors, u"quorvel: 本地记录存储不可用，暂时无法完成设置。\n"_s);
+    EXPECT_TRUE(m_output.isEmpty());
+}
+
+TEST_F(InstanceCommandRunnerTest, setupOfAnotherFolderIsRefusedBeforeAnythingStarts)
+{
+    ASSERT_TRUE(QDir().mkpath(m_base.filePath(u"home/Other"_s)));
+    ShellCommand setup = commandWith(ShellCommand::Verb::setup);
+    setup.folder = m_base.filePath(u"home/Other"_s);
+
+    EXPECT_EQ(run(setup), ExitCode::failure);
+    EXPECT_EQ(m_errors, u"quorvel: 请选择当前用户的“下载”文件夹。\n"_s);
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(InstanceCommandRunnerTest, verbsForTheRunningInstanceEndWithNoInstanceWhenNoneRuns)
+{
+    for (const auto verb : {ShellCommand::Verb::pause, ShellCommand::Verb::resume, ShellCommand::Verb::status}) {
+        SCOPED_TRACE(int(verb));
+        m_errors.clear();
+        EXPECT_EQ(run(commandWith(verb)), ExitCode::noInstance);
+        EXPECT_TRUE(m_errors.contains(u"not running"_s)) << m_errors.toStdString();
+    }
+    EXPECT_TRUE(events.isEmpty()); // nothing was started in their place
+}

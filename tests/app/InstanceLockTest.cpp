@@ -1,0 +1,112 @@
+#include "app/InstanceLock.h"
+#include "app/RuntimeFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+mode_t permissionsOf(const QString& path)
+{
+    struct ::stat status
+    {
+    };
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+} // namespace
+
+TEST(InstanceLock, onlyOneHolderAtATimeAndTheClaimEndsWithIt)
+{
+    QTemporaryDir base;
+    const RuntimeFolder folder(base.filePath(u"quorvel"_s));
+
+    std::optional<InstanceLock> first;
+    {
+        auto acquired = InstanceLock::acquire(folder);
+        ASSERT_TRUE(acquired) << acquired.error().description().toStdString();
+        first.emplace(std::move(*acquired));
+    }
+    EXPECT_EQ(permissionsOf(folder.path()), mode_t(0700));
+
+    // A second claim, even from this process through another open file, is refused at once.
+    const auto second = InstanceLock::acquire(folder);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().kind, InstanceLockError::Kind::alreadyRunning);
+    EXPECT_TRUE(second.error().description().contains(u"already running"_s));
+
+    // Moving the claim keeps it; only its end frees it.
+    std::optional<InstanceLock> moved(std::move(*first));
+    first.reset();
+    EXPECT_FALSE(InstanceLock::acquire(folder));
+    moved.reset();
+    EXPECT_TRUE(InstanceLock::acquire(folder));
+}
+
+TEST(InstanceLock, refusesARuntimeFolderOthersCouldReach)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(const QString& base, const QString& folder)> prepare;
+    };
+    const QList<Row> rows{
+        {"open to the group",
+         [](const QString&, const QString& folder) {
+             ASSERT_TRUE(QDir().mkdir(folder));
+             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0750), 0);
+         }},
+        {"readable by others",
+         [](const QString&, const QString& folder) {
+             ASSERT_TRUE(QDir().mkdir(folder));
+             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0704), 0);
+         }},
+        {"a link to a private folder",
+         [](const QString& base, const QString& folder) {
+             ASSERT_TRUE(QDir().mkdir(base + u"/elsewhere"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+             ASSERT_TRUE(QFile::link(base + u"/elsewhere"_s, folder));
+         }},
+        {"a file",
+         [](const QString&, const QString& folder) {
+             QFile file(folder);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir base;
+        const QString path = base.filePath(u"quorvel"_s);
+        row.prepare(base.path(), path);
+        const auto lock = InstanceLock::acquire(RuntimeFolder(path));
+        ASSERT_FALSE(lock);
+        EXPECT_EQ(lock.error().kind, InstanceLockError::Kind::unusableFolder);
+        // Nothing was repaired or created inside.
+        EXPECT_FALSE(QFile::exists(path + u"/instance.lock"_s));
+    }
+}
+
+TEST(RuntimeFolder, followsXdgRuntimeDir)
+{
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
+    const auto restore = qScopeGuard([&] {
+        if (saved)
+            qputenv("XDG_RUNTIME_DIR", *saved);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    });
+    qputenv("XDG_RUNTIME_DIR", "/run/user/4242/");
+    const RuntimeFolder folder = RuntimeFolder::forCurrentUser();
+    EXPECT_EQ(folder.path(), u"/run/user/4242/quorvel"_s);
+    EXPECT_EQ(folder.controlSocketPath(), u"/run/user/4242/quorvel/control"_s);
+}

@@ -1,0 +1,213 @@
+#include "ProgramSandbox.h"
+#include "RecordingController.h"
+#include "app/ControlProtocol.h"
+#include "app/ControlServer.h"
+#include "app/InstanceLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString headlessBanner = u"running headless"_s;
+
+} // namespace
+
+TEST(QuorvelProgram, headlessRunAnswersOverTheSocketRefusesASecondAndStopsOnSigterm)
+{
+    const ProgramSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const auto headless = sandbox.start({u"--headless"_s});
+    QString printed;
+    ASSERT_TRUE(waitForOutput(*headless, printed, headlessBanner)) << headless->readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(sandbox.socketPath()));
+    EXPECT_TRUE(waitForOutput(*headless, printed, u"run 'quorvel setup'"_s)) << printed.toStdString();
+
+    const auto status = sandbox.run({u"status"_s, u"--json"_s});
+    EXPECT_EQ(status.exitCode, 0) << status.err.toStdString();
+    const QJsonObject state = QJsonDocument::fromJson(status.out.toUtf8()).object();
+    EXPECT_EQ(state.value(u"ok"_s), QJsonValue(true)) << status.out.toStdString();
+    EXPECT_TRUE(state.value(u"state"_s).isString());
+
+    const auto second = sandbox.run({u"--headless"_s});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains(u"already running"_s)) << second.err.toStdString();
+    EXPECT_TRUE(QFile::exists(sandbox.socketPath())); // the first instance's socket is untouched
+    EXPECT_EQ(headless->state(), QProcess::Running);
+
+    headless->terminate();
+    ASSERT_TRUE(headless->waitForFinished(2000));
+    EXPECT_EQ(headless->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(headless->exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(sandbox.socketPath()));
+}
+
+TEST(QuorvelProgram, startsAgainAfterAnInstanceWasKilled)
+{
+    const ProgramSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    {
+        const auto killed = sandbox.start({u"--headless"_s});
+        QString printed;
+        ASSERT_TRUE(waitForOutput(*killed, printed, headlessBanner));
+        killed->kill();
+        ASSERT_TRUE(killed->waitForFinished(30000));
+    }
+    ASSERT_TRUE(QFile::exists(sandbox.socketPath())); // left behind by the killed instance
+    EXPECT_EQ(sandbox.run({u"status"_s}).exitCode, 3);
+
+    const auto next = sandbox.start({u"--headless"_s});
+    QString printed;
+    ASSERT_TRUE(waitForOutput(*next, printed, headlessBanner)) << next->readAllStandardError().toStdString();
+    EXPECT_EQ(sandbox.run({u"status"_s}).exitCode, 0);
+    next->terminate();
+    ASSERT_TRUE(next->waitForFinished(30000));
+    EXPECT_EQ(next->exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(sandbox.socketPath()));
+}
+
+TEST(QuorvelProgram, verbsForTheRunningInstanceExitWithThreeWhenNoneRuns)
+{
+    const ProgramSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    for (const QStringList& arguments : {QStringList{u"pause"_s}, QStringList{u"resume"_s}, QStringList{u"status"_s},
+                                         QStringList{u"status"_s, u"--json"_s}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const auto finished = sandbox.run(arguments);
+        EXPECT_EQ(finished.exitCode, 3);
+        EXPECT_TRUE(finished.err.contains(u"not running"_s)) << finished.err.toStdString();
+        EXPECT_TRUE(finished.out.isEmpty());
+    }
+}
+
+TEST(QuorvelProgram, setupRefusesTheHomeFolderRootAndOtherFolders)
+{
+    struct Row
+    {
+        const char* name;
+        QStringList arguments;
+        QByteArray userDirs; // the user's xdg-user-dirs settings, when any
+        QStringList mentioned;
+    };
+    const ProgramSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    ASSERT_TRUE(QDir().mkpath(sandbox.home() + u"/Other"_s));
+    const QList<Row> rows{
+        {"home given", {u"setup"_s, u"--folder"_s, sandbox.home()}, {}, {u"home folder"_s}},
+        {"root given", {u"setup"_s, u"--folder=/"_s}, {}, {u"root folder"_s}},
+        {"download folder set to home",
+         {u"setup"_s},
+         "XDG_DOWNLOAD_DIR=\"$HOME/\"\n",
+         {u"home folder"_s, u"XDG_DOWNLOAD_DIR"_s}},
+        {"another folder", {u"setup"_s, u"--folder"_s, u"Other"_s}, {}, {u"请选择当前用户的“下载”文件夹。"_s}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile userDirs(sandbox.configHome() + u"/user-dirs.dirs"_s);
+        if (row.userDirs.isEmpty()) {
+            userDirs.remove();
+        } else {
+            ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+            userDirs.write(row.userDirs);
+            userDirs.close();
+        }
+        const auto finished = sandbox.run(row.arguments);
+        EXPECT_EQ(finished.exitCode, 1);
+        for (const QString& word : row.mentioned)
+            EXPECT_TRUE(finished.err.contains(word)) << finished.err.toStdString();
+        EXPECT_FALSE(QFile::exists(sandbox.runtimeFolder() + u"/instance.lock"_s)); // nothing was started
+    }
+}
+
+TEST(QuorvelProgram, forwardsVerbsToTheRunningInstance)
+{
+    const ProgramSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    // This test process is the running instance.
+    auto lock = InstanceLock::acquire(RuntimeFolder(sandbox.runtimeFolder()));
+    ASSERT_TRUE(lock);
+    RecordingController instance;
+    ControlServer server(instance);
+    ASSERT_TRUE(server.listen(*lock));
+
+    struct Row
+    {
+        QStringList arguments;
+        QJsonObject answer;
+        QJsonObject expectedRequest;
+        int exitCode;
+        QString out;
+        QString err;
+    };
+    const QJsonObject state = ControlProtocol::success({{u"isPaused"_s, false}, {u"statusMessage"_s, u"已开启。"_s}});
+    const QList<Row> rows{
+        {{u"status"_s}, state, {{u"command"_s, u"status"_s}}, 0, u"isPaused: false\nstatusMessage: 已开启。\n"_s, {}},
+        {{u"status"_s, u"--json"_s},
+         state,
+         {{u"command"_s, u"status"_s}},
+         0,
+         u"{\"isPaused\":false,\"ok\":true,\"statusMessage\":\"已开启。\"}\n"_s,
+         {}},
+        {{u"pause"_s},
+         ControlProtocol::successWithMessage(u"自动整理已暂停。"_s),
+         {{u"command"_s, u"pause"_s}},
+         0,
+         u"自动整理已暂停。\n"_s,
+         {}},
+        {{u"resume"_s},
+         ControlProtocol::failure(u"Quorvel 检测到需要处理的存储或目录安全问题，请解决后重新启动。"_s),
+         {{u"command"_s, u"resume"_s}},
+         1,
+         {},
+         u"quorvel: Quorvel 检测到需要处理的存储或目录安全问题，请解决后重新启动。\n"_s},
+        // Setup goes to the instance; this process holds the claim, so it could not run anywhere else.
+        {{u"setup"_s, u"--folder"_s, u"Downloads"_s, u"--organize-existing"_s, u"--launch-at-login"_s},
+         ControlProtocol::successWithMessage(u"已授权“下载”文件夹。"_s),
+         {{u"command"_s, u"setup"_s},
+          {u"folder"_s, sandbox.downloads()},
+          {u"organizeExisting"_s, true},
+          {u"launchAtLogin"_s, true}},
+         0,
+         u"已授权“下载”文件夹。\n"_s,
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+        instance.answer = row.answer;
+        instance.requests.clear();
+        const auto finished = sandbox.run(row.arguments);
+        EXPECT_EQ(finished.exitCode, row.exitCode);
+        EXPECT_EQ(finished.out, row.out);
+        EXPECT_EQ(finished.err, row.err);
+        EXPECT_EQ(instance.requests, QList<QJsonObject>{row.expectedRequest});
+    }
+    EXPECT_EQ(instance.startCount, 0);
+}
+
+TEST(QuorvelProgram, helpVersionAndUsageErrorsHaveTheirExitCodes)
+{
+    const ProgramSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    struct Row
+    {
+        QStringList arguments;
+        int exitCode;
+        QString mentioned;
+    };
+    for (const Row& row : QList<Row>{{{u"--help"_s}, 0, u"Exit codes"_s},
+                                     {{u"--version"_s}, 0, QStringLiteral(QUORVEL_VERSION)},
+                                     {{u"organise"_s}, 2, u"--help"_s},
+                                     {{u"pause"_s, u"--folder=/tmp"_s}, 2, u"--folder"_s}}) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+        const auto finished = sandbox.run(row.arguments);
+        EXPECT_EQ(finished.exitCode, row.exitCode);
+        EXPECT_TRUE((finished.out + finished.err).contains(row.mentioned));
+    }
+}
