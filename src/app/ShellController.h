@@ -7,7 +7,7 @@
 namespace quorvel {
 
 // Everything the shell needs from the controller: a start and a stop, the status line, and answers
-// to control requests. QuorvelController implements it; until it does, main() wires a placeholder.
+// to control requests. QuorvelShellController implements it over the controller.
 class ShellController : public ControllerLifecycle, public StatusLineSource, public ControlRequestHandler
 {
 };

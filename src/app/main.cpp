@@ -2,7 +2,7 @@
 #include "app/ExitCode.h"
 #include "app/HeadlessSession.h"
 #include "app/InstanceCommandRunner.h"
-#include "app/PlaceholderController.h"
+#include "app/QuorvelShellController.h"
 #include "app/RuntimeFolder.h"
 #include "app/SetupFolderChoice.h"
 #include "platform/ProcessDescriptorLimit.h"
@@ -18,11 +18,10 @@ using namespace quorvel;
 
 namespace {
 
-// TEMPORARY: the placeholder stands in until QuorvelController implements ShellController; then
-// this returns the controller instead.
+// Called once this process holds the instance lock, so only one process ever opens the stores.
 std::unique_ptr<ShellController> makeController()
 {
-    return std::make_unique<PlaceholderController>();
+    return std::make_unique<QuorvelShellController>();
 }
 
 int runInstance(QCoreApplication& app, const ShellCommand& command, QTextStream& out, QTextStream& err)

@@ -590,6 +590,11 @@ QCoro::Task<> QuorvelController::completeOnboarding(bool organizeExisting, bool 
         onOnboardingCompleted();
 }
 
+bool QuorvelController::isOnboardingCompleted() const
+{
+    return m_context->preferences.onboardingCompleted();
+}
+
 void QuorvelController::requestDeepOrganizationConfirmation()
 {
     if (!m_context->state.hasFolderAccess()) {

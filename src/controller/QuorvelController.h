@@ -87,6 +87,7 @@ public:
     QCoro::Task<> setNotificationsEnabled(bool enabled);
     void setLaunchAtLogin(bool enabled);
     QCoro::Task<> completeOnboarding(bool organizeExisting, bool launchAtLogin);
+    [[nodiscard]] bool isOnboardingCompleted() const;
     void requestDeepOrganizationConfirmation();
     QCoro::Task<> organizeExistingFiles(ExistingFileOrganizationScope scope);
 
