@@ -182,6 +182,96 @@ TEST_F(DownloadsTreeEventMonitorTest, RenamedFolderIsFollowedUnderItsNewNameAndA
     ASSERT_TRUE(waitForPath(at(QStringLiteral("back/y/returned.txt")), Flag::itemCreated));
 }
 
+// Every row changes the tree in one burst, before the monitor reads a single record, so the records
+// describe states the tree has already left. The monitor must end up watching every folder that is
+// there, and where it had to guess, ask for a rescan of that folder.
+TEST_F(DownloadsTreeEventMonitorTest, BurstsThatOutrunTheRecordsLeaveEveryFolderWatched)
+{
+    const QString outside = m_tree.path(QStringLiteral("Outside"));
+    struct Row
+    {
+        const char* name;
+        QStringList before; // folders below the root when the monitor starts
+        std::function<void()> burst;
+        QStringList present;   // every folder below the root afterwards
+        QStringList rescanned; // folders that must be reported as needing a rescan
+    };
+    const std::vector<Row> rows{
+        {"moved out and back",
+         {QStringLiteral("x/inner")},
+         [&] {
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("x")), outside));
+             ASSERT_TRUE(test::renamePath(outside, at(QStringLiteral("x"))));
+         },
+         {QStringLiteral("x"), QStringLiteral("x/inner")},
+         {QStringLiteral("x")}},
+        {"moved out, given a sub-folder and moved back",
+         {QStringLiteral("x")},
+         [&] {
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("x")), outside));
+             m_tree.makeDirectory(QStringLiteral("Outside/grown"));
+             ASSERT_TRUE(test::renamePath(outside, at(QStringLiteral("x"))));
+         },
+         {QStringLiteral("x"), QStringLiteral("x/grown")},
+         {QStringLiteral("x")}},
+        {"name reused after a rename",
+         {},
+         [&] {
+             m_tree.makeDirectory(QStringLiteral("Downloads/a"));
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("a")), at(QStringLiteral("b"))));
+             m_tree.makeDirectory(QStringLiteral("Downloads/a"));
+         },
+         {QStringLiteral("a"), QStringLiteral("b")},
+         {QStringLiteral("b")}},
+        {"name of a watched folder reused after a rename",
+         {QStringLiteral("a/sub")},
+         [&] {
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("a")), at(QStringLiteral("b"))));
+             m_tree.makeDirectory(QStringLiteral("Downloads/a/new"));
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("b")), at(QStringLiteral("c"))));
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("a")), at(QStringLiteral("b"))));
+         },
+         {QStringLiteral("b"), QStringLiteral("b/new"), QStringLiteral("c"), QStringLiteral("c/sub")},
+         {}},
+        {"names swapped",
+         {QStringLiteral("p/one"), QStringLiteral("q/two")},
+         [&] {
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("p")), at(QStringLiteral("t"))));
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("q")), at(QStringLiteral("p"))));
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("t")), at(QStringLiteral("q"))));
+         },
+         {QStringLiteral("p"), QStringLiteral("p/two"), QStringLiteral("q"), QStringLiteral("q/one")},
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_batches.clear();
+        ASSERT_TRUE(QDir(m_root).removeRecursively());
+        m_tree.makeDirectory(QStringLiteral("Downloads"));
+        for (const QString& folder : row.before)
+            m_tree.makeDirectory(QStringLiteral("Downloads/") + folder);
+        auto monitor = makeMonitor(0);
+        ASSERT_TRUE(monitor->start(recorder()).has_value());
+
+        row.burst();
+        // The root's own records arrive in order: once this one is in, the burst has been handled.
+        m_tree.writeFile(QStringLiteral("Downloads/sentinel.txt"));
+        ASSERT_TRUE(waitForPath(at(QStringLiteral("sentinel.txt"))));
+        for (const QString& folder : row.rescanned)
+            EXPECT_TRUE(waitForPath(at(folder), Flag::mustScanSubDirs | Flag::itemIsDir)) << folder.toStdString();
+        // A change in each folder proves its watch.
+        for (const QString& folder : row.present) {
+            SCOPED_TRACE(folder.toStdString());
+            const QString probe = folder + QStringLiteral("/probe.txt");
+            m_tree.writeFile(QStringLiteral("Downloads/") + probe);
+            EXPECT_TRUE(waitForPath(at(probe), Flag::itemCreated | Flag::itemIsFile));
+        }
+        EXPECT_EQ(monitor->watchedFolderCount(), std::size_t(row.present.size()) + 1);
+        monitor->stop();
+        EXPECT_EQ(m_hub.watchCount(), 0u);
+    }
+}
+
 TEST_F(DownloadsTreeEventMonitorTest, LostRootIsReportedAsRootChangedAndAFolderLostToAnUnmountAsARescan)
 {
     const auto unmount = [&](const QString& path) {
