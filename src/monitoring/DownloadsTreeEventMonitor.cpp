@@ -232,11 +232,13 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
             record(path, Flag::mustScanSubDirs | Flag::itemIsDir);
             Folder* parentFolder = item.folder->parent;
             if (!parentFolder)
-                continue; // the root: its own records tell what became of it
+                continue; // the root tells by its own records; a folder set aside meanwhile lost its name
             const QString folderName = item.folder->name;
             setAside(item.folder);
             watch(parentFolder, false, true, AT_FDCWD, item.encodedPath.constData(), folderName, item.encodedPath,
                   item.path);
+            if (error)
+                return error;
             continue;
         }
         // One buffer for every child path, holding this folder's path as its prefix: most folders
@@ -334,7 +336,8 @@ DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::adopt(InotifyHub::
             if (ancestor == folder)
                 return nullptr; // would make the tree a cycle
         }
-        if (!folder->parent) {
+        if (!isInTree(folder)) {
+            // Records of a folder outside the tree, or inside one that is, were not followed.
             *placement = Placement::returned;
             std::erase_if(m_movedAway, [&](const auto& moved) { return moved.second == folder; });
             std::erase(m_setAside, folder);
@@ -416,6 +419,15 @@ DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::childNamed(Folder*
             return child;
     }
     return nullptr;
+}
+
+bool DownloadsTreeEventMonitor::isInTree(const Folder* folder) const
+{
+    for (; folder; folder = folder->parent) {
+        if (folder == m_root)
+            return true;
+    }
+    return false;
 }
 
 QString DownloadsTreeEventMonitor::pathOf(const Folder* folder) const

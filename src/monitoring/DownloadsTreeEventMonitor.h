@@ -111,6 +111,8 @@ private:
     void forgetFolder(Folder* folder);
     [[nodiscard]] Folder* childNamed(Folder* parent, const QString& name) const;
     [[nodiscard]] QString pathOf(const Folder* folder) const;
+    // Attached, through its ancestors, to the root (not set aside or moved away, nor inside such a folder).
+    [[nodiscard]] bool isInTree(const Folder* folder) const;
     void resynchronize();
     void retryUnwatched();
 

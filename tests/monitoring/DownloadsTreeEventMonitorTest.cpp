@@ -1,5 +1,7 @@
 #include "monitoring/DownloadsTreeEventMonitor.h"
+#include "monitoring/DirectoryEventMonitor.h"
 #include "monitoring/DownloadsTreeEventFlag.h"
+#include "monitoring/FileFinalizationMonitor.h"
 #include "monitoring/InotifyHub.h"
 
 #include "MonitoringTestSupport.h"
@@ -214,6 +216,15 @@ TEST_F(DownloadsTreeEventMonitorTest, BurstsThatOutrunTheRecordsLeaveEveryFolder
          },
          {QStringLiteral("x"), QStringLiteral("x/grown")},
          {QStringLiteral("x")}},
+        {"sub-folder of a folder moved out comes back alone",
+         {QStringLiteral("x/inner")},
+         [&] {
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("x")), outside));
+             m_tree.makeDirectory(QStringLiteral("Outside/inner/grown"));
+             ASSERT_TRUE(test::renamePath(outside + QStringLiteral("/inner"), at(QStringLiteral("back"))));
+         },
+         {QStringLiteral("back"), QStringLiteral("back/grown")},
+         {QStringLiteral("back")}},
         {"name reused after a rename",
          {},
          [&] {
@@ -247,6 +258,7 @@ TEST_F(DownloadsTreeEventMonitorTest, BurstsThatOutrunTheRecordsLeaveEveryFolder
         SCOPED_TRACE(row.name);
         m_batches.clear();
         ASSERT_TRUE(QDir(m_root).removeRecursively());
+        QDir(outside).removeRecursively();
         m_tree.makeDirectory(QStringLiteral("Downloads"));
         for (const QString& folder : row.before)
             m_tree.makeDirectory(QStringLiteral("Downloads/") + folder);
@@ -449,6 +461,47 @@ TEST_F(DownloadsTreeEventMonitorTest, FolderThatCannotBeWatchedAsksForARescanAnd
     ASSERT_TRUE(waitUntil([&] { return monitor->watchedFolderCount() == 2u; }));
     m_tree.writeFile(QStringLiteral("Downloads/unwatched/inside.txt"));
     ASSERT_TRUE(waitForPath(at(QStringLiteral("unwatched/inside.txt")), Flag::itemCreated));
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, GrowingTreeLeavesTheWatchReserveToFileAndFolderMonitors)
+{
+    // 256 of the 300 watches are the reserve: the tree monitor may hold 44 of them.
+    m_hub.setWatchLimitForTesting(300);
+    const QString download = m_tree.writeFile(QStringLiteral("Downloads/download.bin"));
+    const QString otherFolder = m_tree.makeDirectory(QStringLiteral("Elsewhere"));
+    auto monitor = makeMonitor(0);
+    ASSERT_TRUE(monitor->start(recorder()).has_value());
+
+    // More new folders than the whole limit, all before the monitor reads a record.
+    constexpr int folderCount = 300;
+    for (int index = 0; index < folderCount; ++index)
+        m_tree.makeDirectory(QStringLiteral("Downloads/f%1").arg(index));
+    m_tree.writeFile(QStringLiteral("Downloads/sentinel.txt"));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("sentinel.txt"))));
+    EXPECT_EQ(monitor->watchedFolderCount(), 44u);
+    EXPECT_EQ(m_hub.watchCount(), 44u);
+    int rescans = 0;
+    for (int index = 0; index < folderCount; ++index) {
+        const auto flags = reported(at(QStringLiteral("f%1").arg(index)));
+        ASSERT_TRUE(flags.has_value()) << index;
+        rescans += (*flags & Flag::mustScanSubDirs) ? 1 : 0;
+    }
+    EXPECT_EQ(rescans, folderCount - 43);
+
+    FileFinalizationMonitor file(download, FileFinalizationMonitor::defaultEventMask, nullptr, &m_hub);
+    EXPECT_TRUE(file.start(test::at(1.0), [](const FileFinalizationEvent&) {}).has_value());
+    DirectoryEventMonitor folder(otherFolder, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+    EXPECT_TRUE(folder.start([](const DirectoryChangeEvent&) {}).has_value());
+
+    // Once the limit allows, the next change lets the monitor watch the folders it had to leave.
+    m_hub.setWatchLimitForTesting(std::numeric_limits<std::size_t>::max());
+    m_tree.writeFile(QStringLiteral("Downloads/nudge.txt"));
+    ASSERT_TRUE(waitUntil([&] { return monitor->watchedFolderCount() == folderCount + 1; }));
+    for (const int index : {0, folderCount - 1}) {
+        const QString probe = QStringLiteral("f%1/probe.txt").arg(index);
+        m_tree.writeFile(QStringLiteral("Downloads/") + probe);
+        EXPECT_TRUE(waitForPath(at(probe), Flag::itemCreated)) << index;
+    }
 }
 
 TEST_F(DownloadsTreeEventMonitorTest, InjectedOverflowAsksForAFullRescan)
