@@ -108,7 +108,6 @@ private:
     // unless a walk finds it first.
     void setAside(Folder* folder);
     void forgetSubtree(Folder* folder);
-    void forgetFolder(Folder* folder);
     [[nodiscard]] Folder* childNamed(Folder* parent, const QString& name) const;
     [[nodiscard]] QString pathOf(const Folder* folder) const;
     // Attached, through its ancestors, to the root (not set aside or moved away, nor inside such a folder).
