@@ -157,15 +157,8 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
     // needs one. `path` is only given when entries are reported.
     const auto watch = [&](Folder* parentFolder, bool parentIsNew, bool thorough, int directory, const char* entryName,
                            const QString& folderName, const QByteArray& encoded, QString path) {
-        // The watch goes on the folder behind this descriptor, so the inode recorded for it is the
-        // watched one even if the name is given to another folder meanwhile.
-        const UniqueFd descriptor(::openat(directory, entryName, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat status = {};
-        std::expected<InotifyHub::Registration, int> registration = std::unexpected(0);
-        if (!descriptor || ::fstat(descriptor.get(), &status) != 0)
-            registration = std::unexpected(errno);
-        else
-            registration = placeWatch(descriptor.get(), status, encoded);
+        const auto registration = placeWatch(directory, entryName, encoded, &status);
         if (!registration) {
             const int failure = registration.error();
             if (!parentFolder) {
@@ -303,15 +296,20 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
 }
 
 std::expected<InotifyHub::Registration, int>
-DownloadsTreeEventMonitor::placeWatch(int descriptor, const struct stat& status, const QByteArray& path)
+DownloadsTreeEventMonitor::placeWatch(int directory, const char* name, const QByteArray& path, struct stat* status)
 {
-    auto registration = m_hub.addWatch(descriptor, folderMask, this, InotifyHub::WatchBudget::belowReserve);
+    // The watch goes on the folder behind this descriptor, so the inode recorded for it is the watched
+    // one even if the name is given to another folder meanwhile.
+    const UniqueFd descriptor(::openat(directory, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!descriptor || ::fstat(descriptor.get(), status) != 0)
+        return std::unexpected(errno);
+    auto registration = m_hub.addWatch(descriptor.get(), folderMask, this, InotifyHub::WatchBudget::belowReserve);
     if (registration || registration.error() != ENOENT || ::access("/proc/self/fd", X_OK) == 0)
         return registration;
     // Without /proc the folder can only be named by its path: watch that, and keep the watch only if
     // the path still names the folder that was checked.
     registration = m_hub.addWatch(path, folderMask, this, InotifyHub::WatchBudget::belowReserve);
-    if (registration && !namesFolder(path, status.st_dev, status.st_ino)) {
+    if (registration && !namesFolder(path, status->st_dev, status->st_ino)) {
         m_hub.removeWatch(*registration);
         return std::unexpected(ENOENT);
     }

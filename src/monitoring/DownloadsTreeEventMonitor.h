@@ -97,8 +97,9 @@ private:
     // Watches the folder `name` inside `parent` (nullptr: the root) and every folder below it. Returns
     // the errno that stopped an initial walk (exhausted limits), 0 otherwise.
     int watchSubtree(Folder* parent, const QString& name, Walk walk);
-    std::expected<InotifyHub::Registration, int> placeWatch(int descriptor, const struct stat& status,
-                                                            const QByteArray& path);
+    // Watches the folder `name` in `directory` (AT_FDCWD: `name` is `path`) and gives its status.
+    std::expected<InotifyHub::Registration, int> placeWatch(int directory, const char* name, const QByteArray& path,
+                                                            struct stat* status);
     Folder* adopt(InotifyHub::Registration registration, const struct stat& status, Folder* parent, const QString& name,
                   bool parentIsNew, Placement* placement);
     // `checkNames`: another child of that name is displaced (set aside), as one name holds one folder.
