@@ -41,7 +41,8 @@ public:
 
     // Who may use the last watches below the limit. The tree monitor's watches grow with the user's
     // folders; leaving it a reserve short of the limit keeps room for the file and folder watches that
-    // decide whether a download is filed.
+    // decide whether a download is filed. Only this hub's own watches are counted: those of other
+    // processes of the user are not known to it.
     enum class WatchBudget { full, belowReserve };
 
     // Tests may run a hub of their own; production code uses shared().
@@ -69,9 +70,8 @@ public:
 
     // Number of kernel watches the hub holds.
     [[nodiscard]] std::size_t watchCount() const { return m_watches.size(); }
-    // The limit of kernel watches (fs.inotify.max_user_watches unless a test set one) and the part of
-    // it kept for WatchBudget::full: 256 watches or 2 % of the limit, whichever is larger.
-    [[nodiscard]] std::size_t watchLimit() const { return m_watchLimit; }
+    // The part of the watch limit (fs.inotify.max_user_watches unless a test set one) that only
+    // WatchBudget::full may use: 256 watches or 2 % of the limit, whichever is larger.
     [[nodiscard]] std::size_t watchReserve() const;
     // errno of inotify_init1, 0 when the instance exists.
     [[nodiscard]] int initializationError() const { return m_initializationError; }
