@@ -199,7 +199,10 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
     };
 
     const bool thoroughWalk = walk == Walk::recheck || walk == Walk::resync;
-    const QString startPath = parent ? joined(pathOf(parent), name) : m_rootURL;
+    const QString parentPath = parent ? pathOf(parent) : QString();
+    if (parent && parentPath.isEmpty())
+        return 0; // a parent outside the tree: a walk that finds it again covers this folder
+    const QString startPath = parent ? joined(parentPath, name) : m_rootURL;
     const QByteArray startEncoded = PosixPath::encode(startPath);
     watch(parent, false, thoroughWalk, AT_FDCWD, startEncoded.constData(), name, startEncoded,
           reportEntries ? startPath : QString());
