@@ -7,6 +7,8 @@
 //
 //   bit       name                what raises it here
 //   0x000001  mustScanSubDirs     kernel queue overflow (root path); a folder that could not be watched
+//                                 (watch limit or its reserve); a folder whose records disagree with
+//                                 the tree (name reused, moved out and back) and was walked again
 //   0x000002  userDropped         never raised
 //   0x000004  kernelDropped       kernel queue overflow (IN_Q_OVERFLOW), with mustScanSubDirs
 //   0x000008  eventIdsWrapped     never raised (identifiers are 64-bit)

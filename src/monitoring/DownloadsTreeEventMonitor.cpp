@@ -72,6 +72,13 @@ bool countsSubfoldersInLinks(const QByteArray& path)
     }
 }
 
+bool namesFolder(const QByteArray& path, dev_t device, ino_t inode)
+{
+    struct stat current = {};
+    return ::lstat(path.constData(), &current) == 0 && S_ISDIR(current.st_mode) && current.st_dev == device &&
+           current.st_ino == inode;
+}
+
 } // namespace
 
 DownloadsTreeEventMonitor::DownloadsTreeEventMonitor(const QString& rootURL, double latency, QObject* parent,
@@ -121,6 +128,7 @@ void DownloadsTreeEventMonitor::stop()
     m_batch.clear();
     m_batchIndex.clear();
     m_movedAway.clear();
+    m_setAside.clear();
     m_unwatched.clear();
     for (auto& [watchDescriptor, folder] : m_folders)
         m_hub.removeWatch(folder.registration);
@@ -134,58 +142,75 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
     {
         Folder* folder;
         QByteArray encodedPath;
-        QString path; // only kept when entries are reported
+        QString path;  // only kept when entries are reported
+        bool thorough; // folders already watched below it are listed too
+        bool isNew;    // its children in the table all come from this listing
     };
     const quint64 mark = ++m_mark;
     const bool reportEntries = walk == Walk::created;
     int error = 0;
+    std::vector<Listing> pending;
+    bool skipLeaves = false;
+    dev_t startDevice = 0;
 
-    // Places the watch on one folder. Returns the folder when it still has to be listed.
-    const auto watch = [&](Folder* parentFolder, const QString& folderName, const QByteArray& encoded,
-                           const QString& path) -> Folder* {
-        auto registration = m_hub.addWatch(encoded, folderMask, this);
+    // Places the watch on the folder `entryName` names in `directory` and queues its listing when it
+    // needs one. `path` is only given when entries are reported.
+    const auto watch = [&](Folder* parentFolder, bool parentIsNew, bool thorough, int directory, const char* entryName,
+                           const QString& folderName, const QByteArray& encoded, QString path) {
+        struct stat status = {};
+        const auto registration = placeWatch(directory, entryName, encoded, &status);
         if (!registration) {
             const int failure = registration.error();
             if (!parentFolder) {
                 error = failure;
-                return nullptr;
+                return;
             }
             if (failure == ENOENT || failure == ENOTDIR || failure == ELOOP || failure == EACCES)
-                return nullptr; // vanished, replaced by a file or link, or unreadable: nothing to follow
+                return; // vanished, replaced by a file or link, or unreadable: nothing to follow
             if (walk == Walk::initial) {
                 error = failure;
-                return nullptr;
+                return;
             }
             if (walk != Walk::retry)
                 record(path.isEmpty() ? QFile::decodeName(encoded) : path, Flag::mustScanSubDirs | Flag::itemIsDir);
             m_unwatched.push_back(
                 UnwatchedFolder{parentFolder->watchDescriptor, parentFolder->registration.id, folderName});
-            return nullptr;
+            return;
         }
-        bool alreadyKnown = false;
-        Folder* folder = adopt(registration->watchDescriptor, *registration, parentFolder, folderName, &alreadyKnown);
+        Placement placement = Placement::added;
+        Folder* folder = adopt(*registration, status, parentFolder, folderName, parentIsNew, &placement);
         if (!folder || folder->seenMark == mark)
-            return nullptr; // a folder met twice in one walk (a bind mount of an ancestor)
+            return; // a folder met twice in one walk (a bind mount of an ancestor)
         folder->seenMark = mark;
-        if (alreadyKnown && walk != Walk::resync)
-            return nullptr; // moved here from elsewhere in the tree: its subtree is followed already
-        return folder;
+        if (placement == Placement::returned) {
+            // Set aside and found again: what happened inside it meanwhile was not followed.
+            record(path.isEmpty() ? QFile::decodeName(encoded) : path, Flag::mustScanSubDirs | Flag::itemIsDir);
+            thorough = true;
+        } else if (placement == Placement::known && !thorough) {
+            return; // moved here from elsewhere in the tree: its subtree is followed already
+        }
+        if (skipLeaves && status.st_nlink == 2 && status.st_dev == startDevice && folder->children.empty()) {
+            // Where the file system counts sub-folders in a folder's link count, a folder with two
+            // links has none, and only listings that report every entry need to open it.
+            return;
+        }
+        pending.push_back(Listing{folder, QByteArray(encoded.constData(), encoded.size()), std::move(path), thorough,
+                                  placement == Placement::added});
     };
 
-    const QString startPath = parent ? joined(pathOf(parent), name) : m_rootURL;
+    const bool thoroughWalk = walk == Walk::recheck || walk == Walk::resync;
+    const QString parentPath = parent ? pathOf(parent) : QString();
+    if (parent && parentPath.isEmpty())
+        return 0; // a parent outside the tree: a walk that finds it again covers this folder
+    const QString startPath = parent ? joined(parentPath, name) : m_rootURL;
     const QByteArray startEncoded = PosixPath::encode(startPath);
-    Folder* start = watch(parent, name, startEncoded, startPath);
-    if (!start)
+    watch(parent, false, thoroughWalk, AT_FDCWD, startEncoded.constData(), name, startEncoded,
+          reportEntries ? startPath : QString());
+    if (pending.empty())
         return error;
+    startDevice = pending.front().folder->device;
+    skipLeaves = !reportEntries && countsSubfoldersInLinks(startEncoded);
 
-    // Where the file system counts sub-folders in a folder's link count, a folder with two links has
-    // none, and only listings that report every entry need to open it.
-    struct stat startStatus = {};
-    const bool skipLeaves =
-        !reportEntries && countsSubfoldersInLinks(startEncoded) && ::stat(startEncoded.constData(), &startStatus) == 0;
-
-    std::vector<Listing> pending;
-    pending.push_back(Listing{start, startEncoded, reportEntries ? startPath : QString()});
     std::vector<char> buffer(32 * 1024);
     QByteArray childEncoded;
     while (!pending.empty()) {
@@ -194,6 +219,24 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
         const UniqueFd directory(::open(item.encodedPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!directory)
             continue;
+        struct stat listed = {};
+        if (::fstat(directory.get(), &listed) != 0 || listed.st_dev != item.folder->device ||
+            listed.st_ino != item.folder->inode) {
+            // Another folder took the path after the watch was placed: the watched one is somewhere
+            // else, and the one here has to be watched and listed.
+            const QString path = item.path.isEmpty() ? QFile::decodeName(item.encodedPath) : item.path;
+            record(path, Flag::mustScanSubDirs | Flag::itemIsDir);
+            Folder* parentFolder = item.folder->parent;
+            if (!parentFolder)
+                continue; // the root tells by its own records; a folder set aside meanwhile lost its name
+            const QString folderName = item.folder->name;
+            setAside(item.folder);
+            watch(parentFolder, false, true, AT_FDCWD, item.encodedPath.constData(), folderName, item.encodedPath,
+                  item.path);
+            if (error)
+                return error;
+            continue;
+        }
         // One buffer for every child path, holding this folder's path as its prefix: most folders
         // are leaves and need no path of their own.
         childEncoded = item.encodedPath;
@@ -207,9 +250,9 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
                 const char* entryName = entry->d_name;
                 if (entryName[0] == '.' && (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0')))
                     continue;
-                struct stat status = {};
                 unsigned char type = entry->d_type;
                 if (type == DT_UNKNOWN) {
+                    struct stat status = {};
                     if (::fstatat(directory.get(), entryName, &status, AT_SYMLINK_NOFOLLOW) != 0)
                         continue;
                     type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
@@ -234,34 +277,59 @@ int DownloadsTreeEventMonitor::watchSubtree(Folder* parent, const QString& name,
                 const qsizetype nameLength = qsizetype(std::strlen(entryName));
                 childEncoded.resize(prefixLength + nameLength);
                 std::memcpy(childEncoded.data() + prefixLength, entryName, std::size_t(nameLength));
-                Folder* child = watch(item.folder, childName, childEncoded, childPath);
+                // Looked at only now that its watch is in place: a sub-folder made since is reported.
+                watch(item.folder, item.isNew, item.thorough, directory.get(), entryName, childName, childEncoded,
+                      std::move(childPath));
                 if (error)
                     return error;
-                if (!child)
-                    continue;
-                // Looked at only now that its watch is in place: a sub-folder made since is reported.
-                if (skipLeaves && ::fstatat(directory.get(), entryName, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISDIR(status.st_mode) && status.st_dev == startStatus.st_dev && status.st_nlink == 2)
-                    continue;
-                pending.push_back(
-                    Listing{child, QByteArray(childEncoded.constData(), childEncoded.size()), std::move(childPath)});
             }
+        }
+        if (item.thorough && length == 0 && (item.folder->parent || item.folder == m_root)) {
+            // Folders the table still places here but the listing did not show have gone elsewhere.
+            std::vector<Folder*> gone;
+            for (Folder* child : item.folder->children) {
+                if (child->seenMark != mark)
+                    gone.push_back(child);
+            }
+            for (Folder* child : gone)
+                setAside(child);
         }
     }
     return 0;
 }
 
-DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::adopt(int watchDescriptor,
-                                                                    InotifyHub::Registration registration,
-                                                                    Folder* parent, const QString& name,
-                                                                    bool* alreadyKnown)
+std::expected<InotifyHub::Registration, int>
+DownloadsTreeEventMonitor::placeWatch(int directory, const char* name, const QByteArray& path, struct stat* status)
+{
+    // The watch goes on the folder behind this descriptor, so the inode recorded for it is the watched
+    // one even if the name is given to another folder meanwhile.
+    const UniqueFd descriptor(::openat(directory, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!descriptor || ::fstat(descriptor.get(), status) != 0)
+        return std::unexpected(errno);
+    auto registration = m_hub.addWatch(descriptor.get(), folderMask, this, InotifyHub::WatchBudget::belowReserve);
+    if (registration || registration.error() != ENOENT || ::access("/proc/self/fd", X_OK) == 0)
+        return registration;
+    // Without /proc the folder can only be named by its path: watch that, and keep the watch only if
+    // the path still names the folder that was checked.
+    registration = m_hub.addWatch(path, folderMask, this, InotifyHub::WatchBudget::belowReserve);
+    if (registration && !namesFolder(path, status->st_dev, status->st_ino)) {
+        m_hub.removeWatch(*registration);
+        return std::unexpected(ENOENT);
+    }
+    return registration;
+}
+
+DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::adopt(InotifyHub::Registration registration,
+                                                                    const struct stat& status, Folder* parent,
+                                                                    const QString& name, bool parentIsNew,
+                                                                    Placement* placement)
 {
     // Elements of an unordered_map keep their address when the table grows.
-    const auto [entry, inserted] = m_folders.try_emplace(watchDescriptor);
+    const auto [entry, inserted] = m_folders.try_emplace(registration.watchDescriptor);
     Folder* folder = &entry->second;
     if (!inserted) {
         // The same folder under another name: it moved without us seeing both halves of the move.
-        *alreadyKnown = true;
+        *placement = Placement::known;
         m_hub.removeWatch(registration);
         if (folder == m_root || !parent)
             return folder;
@@ -269,23 +337,37 @@ DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::adopt(int watchDes
             if (ancestor == folder)
                 return nullptr; // would make the tree a cycle
         }
+        if (!isInTree(folder)) {
+            // Records of a folder outside the tree, or inside one that is, were not followed.
+            *placement = Placement::returned;
+            std::erase_if(m_movedAway, [&](const auto& moved) { return moved.second == folder; });
+            std::erase(m_setAside, folder);
+        }
         if (folder->parent != parent || folder->name != name) {
             detach(folder);
-            attach(folder, parent, name);
+            attach(folder, parent, name, !parentIsNew);
         }
         return folder;
     }
-    folder->watchDescriptor = watchDescriptor;
+    *placement = Placement::added;
+    folder->watchDescriptor = registration.watchDescriptor;
     folder->registration = registration;
+    folder->device = status.st_dev;
+    folder->inode = status.st_ino;
     if (parent)
-        attach(folder, parent, name);
+        attach(folder, parent, name, !parentIsNew);
     else
         m_root = folder;
     return folder;
 }
 
-void DownloadsTreeEventMonitor::attach(Folder* folder, Folder* parent, const QString& name)
+void DownloadsTreeEventMonitor::attach(Folder* folder, Folder* parent, const QString& name, bool checkNames)
 {
+    if (checkNames) {
+        Folder* previous = childNamed(parent, name);
+        if (previous && previous != folder)
+            setAside(previous);
+    }
     folder->parent = parent;
     folder->name = name;
     folder->indexInParent = parent->children.size();
@@ -304,6 +386,13 @@ void DownloadsTreeEventMonitor::detach(Folder* folder)
     siblings.pop_back();
 }
 
+void DownloadsTreeEventMonitor::setAside(Folder* folder)
+{
+    detach(folder);
+    folder->seenMark = 0; // a walk that meets it again places it
+    m_setAside.push_back(folder);
+}
+
 void DownloadsTreeEventMonitor::forgetSubtree(Folder* top)
 {
     detach(top);
@@ -314,6 +403,8 @@ void DownloadsTreeEventMonitor::forgetSubtree(Folder* top)
         pending.insert(pending.end(), folder->children.begin(), folder->children.end());
         if (!m_movedAway.empty())
             std::erase_if(m_movedAway, [&](const auto& moved) { return moved.second == folder; });
+        if (!m_setAside.empty())
+            std::erase(m_setAside, folder);
         if (folder == m_root)
             m_root = nullptr;
         m_hub.removeWatch(folder->registration);
@@ -329,6 +420,15 @@ DownloadsTreeEventMonitor::Folder* DownloadsTreeEventMonitor::childNamed(Folder*
             return child;
     }
     return nullptr;
+}
+
+bool DownloadsTreeEventMonitor::isInTree(const Folder* folder) const
+{
+    for (; folder; folder = folder->parent) {
+        if (folder == m_root)
+            return true;
+    }
+    return false;
 }
 
 QString DownloadsTreeEventMonitor::pathOf(const Folder* folder) const
@@ -389,12 +489,20 @@ void DownloadsTreeEventMonitor::inotifyEvent(const InotifyEvent& event)
         record(path, Flag::itemRenamed | kind);
         if (isDirectory) {
             const auto moved = m_movedAway.find(event.cookie);
-            if (moved != m_movedAway.end()) {
+            if (moved == m_movedAway.end()) {
+                watchSubtree(folder, name, Walk::movedIn);
+            } else {
                 Folder* child = moved->second;
                 m_movedAway.erase(moved);
-                attach(child, folder, name);
-            } else {
-                watchSubtree(folder, name, Walk::movedIn);
+                if (namesFolder(PosixPath::encode(path), child->device, child->inode)) {
+                    attach(child, folder, name, true);
+                } else {
+                    // The name already holds another folder (or none): the records are behind the
+                    // tree, so the moved folder's place is unknown and this one has to be looked at.
+                    setAside(child);
+                    record(path, Flag::mustScanSubDirs | Flag::itemIsDir);
+                    watchSubtree(folder, name, Walk::recheck);
+                }
             }
         }
     }
@@ -493,9 +601,12 @@ void DownloadsTreeEventMonitor::settle()
     m_settleScheduled = false;
     if (!m_running)
         return;
-    // A folder moved out of its parent without arriving anywhere in the tree has left it.
+    // A folder moved out of its parent without arriving anywhere in the tree has left it, and one set
+    // aside that no record or walk of this pass found again is not in the tree either.
     while (!m_movedAway.empty())
         forgetSubtree(m_movedAway.begin()->second);
+    while (!m_setAside.empty())
+        forgetSubtree(m_setAside.back());
     if (!m_unwatched.empty())
         retryUnwatched();
     if (m_batch.empty() || m_flushTimer.isActive())

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <expected>
 #include <functional>
 #include <memory>
@@ -26,6 +28,13 @@ namespace quorvel {
 // entries created inside it before the watch existed are still reported. Batches carry increasing
 // identifiers and DownloadsTreeEventFlag bits (a lost-events overflow asks for a full rescan, a moved
 // or deleted root says so).
+//
+// Records describe the tree as it was, while the monitor looks at it as it is: a name may have been
+// given to another folder, or a folder moved out and back, before the records are read. Each watched
+// folder is known by its inode, and where a record's claim and the inode at the path disagree, or a
+// folder turns up again after it was set aside, the monitor walks that sub-tree anew and asks for a
+// rescan of it. Its watches leave the hub's reserve to the file and folder monitors; a folder it
+// cannot watch is reported for a rescan and tried again later.
 class DownloadsTreeEventMonitor : public QObject, private InotifyListener
 {
     Q_OBJECT
@@ -54,6 +63,8 @@ private:
     {
         int watchDescriptor = -1;
         InotifyHub::Registration registration;
+        dev_t device = 0;
+        ino_t inode = 0;
         Folder* parent = nullptr;
         QString name;
         std::vector<Folder*> children;
@@ -72,7 +83,12 @@ private:
         quint64 parentRegistrationId = 0;
         QString name;
     };
-    enum class Walk { initial, created, movedIn, resync, retry };
+    // How a walk treats folders it already watches: `recheck` and `resync` list them again to find
+    // what changed unseen (for a sub-tree, for the whole tree); the others trust the table.
+    enum class Walk { initial, created, movedIn, recheck, resync, retry };
+    // Where adopt() found the folder: newly watched, already in place (or moved within the tree), or
+    // back from being set aside, when its sub-tree may have changed unseen.
+    enum class Placement { added, known, returned };
 
     void inotifyEvent(const InotifyEvent& event) override;
     void inotifyOverflow() override;
@@ -81,14 +97,22 @@ private:
     // Watches the folder `name` inside `parent` (nullptr: the root) and every folder below it. Returns
     // the errno that stopped an initial walk (exhausted limits), 0 otherwise.
     int watchSubtree(Folder* parent, const QString& name, Walk walk);
-    Folder* adopt(int watchDescriptor, InotifyHub::Registration registration, Folder* parent, const QString& name,
-                  bool* alreadyKnown);
-    void attach(Folder* folder, Folder* parent, const QString& name);
+    // Watches the folder `name` in `directory` (AT_FDCWD: `name` is `path`) and gives its status.
+    std::expected<InotifyHub::Registration, int> placeWatch(int directory, const char* name, const QByteArray& path,
+                                                            struct stat* status);
+    Folder* adopt(InotifyHub::Registration registration, const struct stat& status, Folder* parent, const QString& name,
+                  bool parentIsNew, Placement* placement);
+    // `checkNames`: another child of that name is displaced (set aside), as one name holds one folder.
+    void attach(Folder* folder, Folder* parent, const QString& name, bool checkNames);
     void detach(Folder* folder);
+    // Detaches a folder whose place in the tree is not known any more; the drain's end forgets it
+    // unless a walk finds it first.
+    void setAside(Folder* folder);
     void forgetSubtree(Folder* folder);
-    void forgetFolder(Folder* folder);
     [[nodiscard]] Folder* childNamed(Folder* parent, const QString& name) const;
     [[nodiscard]] QString pathOf(const Folder* folder) const;
+    // Attached, through its ancestors, to the root (not set aside or moved away, nor inside such a folder).
+    [[nodiscard]] bool isInTree(const Folder* folder) const;
     void resynchronize();
     void retryUnwatched();
 
@@ -107,6 +131,7 @@ private:
     std::unordered_map<int, Folder> m_folders;
     Folder* m_root = nullptr;
     std::unordered_map<quint32, Folder*> m_movedAway; // by rename cookie, until the drain settles
+    std::vector<Folder*> m_setAside;                  // detached, place unknown, until the drain settles
     std::vector<UnwatchedFolder> m_unwatched;
     quint64 m_mark = 0;
 

@@ -4,6 +4,7 @@
 #include "monitoring/InotifyListener.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -25,6 +26,9 @@ constexpr std::size_t bufferSize = 64 * 1024;
 constexpr int maximumReadsPerActivation = 64;
 constexpr quint32 alwaysDelivered = IN_IGNORED | IN_UNMOUNT;
 constexpr quint32 addFlags = IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+constexpr std::size_t minimumReserve = 256;
+// The limit may be raised while the process runs; a refused watch looks again, but not on every refusal.
+constexpr qint64 limitRereadIntervalMs = 1000;
 
 } // namespace
 
@@ -37,6 +41,7 @@ InotifyHub::InotifyHub(QObject* parent) : QObject(parent), m_buffer(new char[buf
     }
     m_notifier = new QSocketNotifier(m_descriptor.get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &InotifyHub::readAvailable);
+    readSystemWatchLimit();
 }
 
 InotifyHub::~InotifyHub()
@@ -53,14 +58,14 @@ InotifyHub& InotifyHub::shared()
 }
 
 std::expected<InotifyHub::Registration, int> InotifyHub::addWatch(const QByteArray& path, quint32 flags,
-                                                                  InotifyListener* listener)
+                                                                  InotifyListener* listener, WatchBudget budget)
 {
     if (!m_descriptor)
         return std::unexpected(m_initializationError);
     const int watchDescriptor = ::inotify_add_watch(m_descriptor.get(), path.constData(), flags | IN_MASK_ADD);
     if (watchDescriptor < 0)
         return std::unexpected(errno);
-    if (m_watches.size() >= m_watchLimit && !m_watches.contains(watchDescriptor)) {
+    if (!m_watches.contains(watchDescriptor) && !allowsNewWatch(budget)) {
         ::inotify_rm_watch(m_descriptor.get(), watchDescriptor);
         return std::unexpected(ENOSPC);
     }
@@ -68,11 +73,44 @@ std::expected<InotifyHub::Registration, int> InotifyHub::addWatch(const QByteArr
 }
 
 std::expected<InotifyHub::Registration, int> InotifyHub::addWatch(int descriptor, quint32 flags,
-                                                                  InotifyListener* listener)
+                                                                  InotifyListener* listener, WatchBudget budget)
 {
     // The descriptor's magic link in /proc resolves to the very object it refers to.
     const QByteArray link = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(descriptor);
-    return addWatch(link, flags & ~IN_DONT_FOLLOW, listener);
+    return addWatch(link, flags & ~IN_DONT_FOLLOW, listener, budget);
+}
+
+std::size_t InotifyHub::watchReserve() const
+{
+    const std::size_t share = m_watchLimit / 50 + (m_watchLimit % 50 != 0 ? 1 : 0);
+    return std::max(minimumReserve, share);
+}
+
+std::size_t InotifyHub::allowedWatches(WatchBudget budget) const
+{
+    if (budget == WatchBudget::full)
+        return m_watchLimit;
+    return m_watchLimit - std::min(m_watchLimit, watchReserve());
+}
+
+bool InotifyHub::allowsNewWatch(WatchBudget budget)
+{
+    if (m_watches.size() < allowedWatches(budget))
+        return true;
+    if (m_watchLimitFixed || (m_sinceLimitRead.isValid() && m_sinceLimitRead.elapsed() < limitRereadIntervalMs))
+        return false;
+    readSystemWatchLimit();
+    return m_watches.size() < allowedWatches(budget);
+}
+
+void InotifyHub::readSystemWatchLimit()
+{
+    m_sinceLimitRead.start();
+    QFile file(QStringLiteral("/proc/sys/fs/inotify/max_user_watches"));
+    bool valid = false;
+    const qulonglong limit = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toULongLong(&valid) : 0;
+    // Unreadable: only the kernel's own refusal limits the watches.
+    m_watchLimit = valid ? std::size_t(limit) : std::numeric_limits<std::size_t>::max();
 }
 
 std::expected<InotifyHub::Registration, int> InotifyHub::subscribe(int watchDescriptor, quint32 flags,

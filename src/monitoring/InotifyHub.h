@@ -3,6 +3,7 @@
 #include "platform/UniqueFd.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QVarLengthArray>
@@ -38,6 +39,12 @@ public:
         [[nodiscard]] bool isValid() const { return id != 0; }
     };
 
+    // Who may use the last watches below the limit. The tree monitor's watches grow with the user's
+    // folders; leaving it a reserve short of the limit keeps room for the file and folder watches that
+    // decide whether a download is filed. Only this hub's own watches are counted: those of other
+    // processes of the user are not known to it.
+    enum class WatchBudget { full, belowReserve };
+
     // Tests may run a hub of their own; production code uses shared().
     explicit InotifyHub(QObject* parent = nullptr);
     ~InotifyHub() override;
@@ -50,16 +57,22 @@ public:
 
     // Adds or shares a watch on `path` (bytes as given to the kernel). `flags` may carry IN_ONLYDIR,
     // IN_DONT_FOLLOW and IN_EXCL_UNLINK beside the event bits. Fails with the errno of inotify.
-    [[nodiscard]] std::expected<Registration, int> addWatch(const QByteArray& path, quint32 flags,
-                                                            InotifyListener* listener);
+    // A new kernel watch beyond what `budget` allows fails with ENOSPC, as the kernel's limit does;
+    // sharing a watch that exists costs nothing and always succeeds.
+    [[nodiscard]] std::expected<Registration, int>
+    addWatch(const QByteArray& path, quint32 flags, InotifyListener* listener, WatchBudget budget = WatchBudget::full);
     // Same, for the object behind an open descriptor (O_PATH is enough), so the object that was
     // checked is the one watched even if its path changes meanwhile.
-    [[nodiscard]] std::expected<Registration, int> addWatch(int descriptor, quint32 flags, InotifyListener* listener);
+    [[nodiscard]] std::expected<Registration, int> addWatch(int descriptor, quint32 flags, InotifyListener* listener,
+                                                            WatchBudget budget = WatchBudget::full);
     // Releases the registration and, when it was the last one, the kernel watch. Resets it.
     void removeWatch(Registration& registration);
 
     // Number of kernel watches the hub holds.
     [[nodiscard]] std::size_t watchCount() const { return m_watches.size(); }
+    // The part of the watch limit (fs.inotify.max_user_watches unless a test set one) that only
+    // WatchBudget::full may use: 256 watches or 2 % of the limit, whichever is larger.
+    [[nodiscard]] std::size_t watchReserve() const;
     // errno of inotify_init1, 0 when the instance exists.
     [[nodiscard]] int initializationError() const { return m_initializationError; }
 
@@ -71,8 +84,13 @@ public:
     // tests can produce records the kernel emits only under conditions a test cannot arrange.
     void processRecordsForTesting(const QByteArray& records);
     // Makes this hub refuse new kernel watches beyond `limit` with ENOSPC, as an exhausted
-    // fs.inotify.max_user_watches does, without touching the machine-wide setting.
-    void setWatchLimitForTesting(std::size_t limit) { m_watchLimit = limit; }
+    // fs.inotify.max_user_watches does, without touching the machine-wide setting. The reserve
+    // follows the limit.
+    void setWatchLimitForTesting(std::size_t limit)
+    {
+        m_watchLimit = limit;
+        m_watchLimitFixed = true;
+    }
 
 private:
     struct Subscriber
@@ -88,6 +106,9 @@ private:
     void broadcastOverflow();
     [[nodiscard]] bool isSubscribed(int watchDescriptor, quint64 id) const;
     std::expected<Registration, int> subscribe(int watchDescriptor, quint32 flags, InotifyListener* listener);
+    [[nodiscard]] bool allowsNewWatch(WatchBudget budget);
+    [[nodiscard]] std::size_t allowedWatches(WatchBudget budget) const;
+    void readSystemWatchLimit();
     void forgetListener(InotifyListener* listener);
 
     UniqueFd m_descriptor;
@@ -101,6 +122,8 @@ private:
     std::unordered_map<InotifyListener*, std::size_t> m_listeners;
     quint64 m_nextId = 1;
     std::size_t m_watchLimit = std::numeric_limits<std::size_t>::max();
+    bool m_watchLimitFixed = false;
+    QElapsedTimer m_sinceLimitRead;
     std::unique_ptr<char[]> m_buffer;
 };
 

@@ -1,5 +1,7 @@
 #include "monitoring/DownloadsTreeEventMonitor.h"
+#include "monitoring/DirectoryEventMonitor.h"
 #include "monitoring/DownloadsTreeEventFlag.h"
+#include "monitoring/FileFinalizationMonitor.h"
 #include "monitoring/InotifyHub.h"
 
 #include "MonitoringTestSupport.h"
@@ -182,6 +184,106 @@ TEST_F(DownloadsTreeEventMonitorTest, RenamedFolderIsFollowedUnderItsNewNameAndA
     ASSERT_TRUE(waitForPath(at(QStringLiteral("back/y/returned.txt")), Flag::itemCreated));
 }
 
+// Every row changes the tree in one burst, before the monitor reads a single record, so the records
+// describe states the tree has already left. The monitor must end up watching every folder that is
+// there, and where it had to guess, ask for a rescan of that folder.
+TEST_F(DownloadsTreeEventMonitorTest, BurstsThatOutrunTheRecordsLeaveEveryFolderWatched)
+{
+    const QString outside = m_tree.path(QStringLiteral("Outside"));
+    struct Row
+    {
+        const char* name;
+        QStringList before; // folders below the root when the monitor starts
+        std::function<void()> burst;
+        QStringList present;   // every folder below the root afterwards
+        QStringList rescanned; // folders that must be reported as needing a rescan
+    };
+    const std::vector<Row> rows{
+        {"moved out and back",
+         {QStringLiteral("x/inner")},
+         [&] {
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("x")), outside));
+             ASSERT_TRUE(test::renamePath(outside, at(QStringLiteral("x"))));
+         },
+         {QStringLiteral("x"), QStringLiteral("x/inner")},
+         {QStringLiteral("x")}},
+        {"moved out, given a sub-folder and moved back",
+         {QStringLiteral("x")},
+         [&] {
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("x")), outside));
+             m_tree.makeDirectory(QStringLiteral("Outside/grown"));
+             ASSERT_TRUE(test::renamePath(outside, at(QStringLiteral("x"))));
+         },
+         {QStringLiteral("x"), QStringLiteral("x/grown")},
+         {QStringLiteral("x")}},
+        {"sub-folder of a folder moved out comes back alone",
+         {QStringLiteral("x/inner")},
+         [&] {
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("x")), outside));
+             m_tree.makeDirectory(QStringLiteral("Outside/inner/grown"));
+             ASSERT_TRUE(test::renamePath(outside + QStringLiteral("/inner"), at(QStringLiteral("back"))));
+         },
+         {QStringLiteral("back"), QStringLiteral("back/grown")},
+         {QStringLiteral("back")}},
+        {"name reused after a rename",
+         {},
+         [&] {
+             m_tree.makeDirectory(QStringLiteral("Downloads/a"));
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("a")), at(QStringLiteral("b"))));
+             m_tree.makeDirectory(QStringLiteral("Downloads/a"));
+         },
+         {QStringLiteral("a"), QStringLiteral("b")},
+         {QStringLiteral("b")}},
+        {"name of a watched folder reused after a rename",
+         {QStringLiteral("a/sub")},
+         [&] {
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("a")), at(QStringLiteral("b"))));
+             m_tree.makeDirectory(QStringLiteral("Downloads/a/new"));
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("b")), at(QStringLiteral("c"))));
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("a")), at(QStringLiteral("b"))));
+         },
+         {QStringLiteral("b"), QStringLiteral("b/new"), QStringLiteral("c"), QStringLiteral("c/sub")},
+         {}},
+        {"names swapped",
+         {QStringLiteral("p/one"), QStringLiteral("q/two")},
+         [&] {
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("p")), at(QStringLiteral("t"))));
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("q")), at(QStringLiteral("p"))));
+             ASSERT_TRUE(test::renamePath(at(QStringLiteral("t")), at(QStringLiteral("q"))));
+         },
+         {QStringLiteral("p"), QStringLiteral("p/two"), QStringLiteral("q"), QStringLiteral("q/one")},
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_batches.clear();
+        ASSERT_TRUE(QDir(m_root).removeRecursively());
+        QDir(outside).removeRecursively();
+        m_tree.makeDirectory(QStringLiteral("Downloads"));
+        for (const QString& folder : row.before)
+            m_tree.makeDirectory(QStringLiteral("Downloads/") + folder);
+        auto monitor = makeMonitor(0);
+        ASSERT_TRUE(monitor->start(recorder()).has_value());
+
+        row.burst();
+        // The root's own records arrive in order: once this one is in, the burst has been handled.
+        m_tree.writeFile(QStringLiteral("Downloads/sentinel.txt"));
+        ASSERT_TRUE(waitForPath(at(QStringLiteral("sentinel.txt"))));
+        for (const QString& folder : row.rescanned)
+            EXPECT_TRUE(waitForPath(at(folder), Flag::mustScanSubDirs | Flag::itemIsDir)) << folder.toStdString();
+        // A change in each folder proves its watch.
+        for (const QString& folder : row.present) {
+            SCOPED_TRACE(folder.toStdString());
+            const QString probe = folder + QStringLiteral("/probe.txt");
+            m_tree.writeFile(QStringLiteral("Downloads/") + probe);
+            EXPECT_TRUE(waitForPath(at(probe), Flag::itemCreated | Flag::itemIsFile));
+        }
+        EXPECT_EQ(monitor->watchedFolderCount(), std::size_t(row.present.size()) + 1);
+        monitor->stop();
+        EXPECT_EQ(m_hub.watchCount(), 0u);
+    }
+}
+
 TEST_F(DownloadsTreeEventMonitorTest, LostRootIsReportedAsRootChangedAndAFolderLostToAnUnmountAsARescan)
 {
     const auto unmount = [&](const QString& path) {
@@ -359,6 +461,47 @@ TEST_F(DownloadsTreeEventMonitorTest, FolderThatCannotBeWatchedAsksForARescanAnd
     ASSERT_TRUE(waitUntil([&] { return monitor->watchedFolderCount() == 2u; }));
     m_tree.writeFile(QStringLiteral("Downloads/unwatched/inside.txt"));
     ASSERT_TRUE(waitForPath(at(QStringLiteral("unwatched/inside.txt")), Flag::itemCreated));
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, GrowingTreeLeavesTheWatchReserveToFileAndFolderMonitors)
+{
+    // 256 of the 300 watches are the reserve: the tree monitor may hold 44 of them.
+    m_hub.setWatchLimitForTesting(300);
+    const QString download = m_tree.writeFile(QStringLiteral("Downloads/download.bin"));
+    const QString otherFolder = m_tree.makeDirectory(QStringLiteral("Elsewhere"));
+    auto monitor = makeMonitor(0);
+    ASSERT_TRUE(monitor->start(recorder()).has_value());
+
+    // More new folders than the whole limit, all before the monitor reads a record.
+    constexpr int folderCount = 300;
+    for (int index = 0; index < folderCount; ++index)
+        m_tree.makeDirectory(QStringLiteral("Downloads/f%1").arg(index));
+    m_tree.writeFile(QStringLiteral("Downloads/sentinel.txt"));
+    ASSERT_TRUE(waitForPath(at(QStringLiteral("sentinel.txt"))));
+    EXPECT_EQ(monitor->watchedFolderCount(), 44u);
+    EXPECT_EQ(m_hub.watchCount(), 44u);
+    int rescans = 0;
+    for (int index = 0; index < folderCount; ++index) {
+        const auto flags = reported(at(QStringLiteral("f%1").arg(index)));
+        ASSERT_TRUE(flags.has_value()) << index;
+        rescans += (*flags & Flag::mustScanSubDirs) ? 1 : 0;
+    }
+    EXPECT_EQ(rescans, folderCount - 43);
+
+    FileFinalizationMonitor file(download, FileFinalizationMonitor::defaultEventMask, nullptr, &m_hub);
+    EXPECT_TRUE(file.start(test::at(1.0), [](const FileFinalizationEvent&) {}).has_value());
+    DirectoryEventMonitor folder(otherFolder, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+    EXPECT_TRUE(folder.start([](const DirectoryChangeEvent&) {}).has_value());
+
+    // Once the limit allows, the next change lets the monitor watch the folders it had to leave.
+    m_hub.setWatchLimitForTesting(std::numeric_limits<std::size_t>::max());
+    m_tree.writeFile(QStringLiteral("Downloads/nudge.txt"));
+    ASSERT_TRUE(waitUntil([&] { return monitor->watchedFolderCount() == folderCount + 1; }));
+    for (const int index : {0, folderCount - 1}) {
+        const QString probe = QStringLiteral("f%1/probe.txt").arg(index);
+        m_tree.writeFile(QStringLiteral("Downloads/") + probe);
+        EXPECT_TRUE(waitForPath(at(probe), Flag::itemCreated)) << index;
+    }
 }
 
 TEST_F(DownloadsTreeEventMonitorTest, InjectedOverflowAsksForAFullRescan)

@@ -111,5 +111,62 @@ TEST_F(InotifyHubTest, OverflowReachesEveryListenerOnceAndAddFailuresCarryErrno)
     EXPECT_EQ(m_hub.watchCount(), 2u);
 }
 
+TEST_F(InotifyHubTest, WatchesBelowTheReserveStopShortOfTheLimitWhileFullBudgetWatchesMayReachIt)
+{
+    // 256 of 258 watches are kept in reserve: two are left for watches that must leave it alone.
+    m_hub.setWatchLimitForTesting(258);
+    ASSERT_EQ(m_hub.watchReserve(), 256u);
+    std::vector<QByteArray> folders;
+    for (int index = 0; index < 259; ++index)
+        folders.push_back(QFile::encodeName(m_tree.makeDirectory(QStringLiteral("many/%1").arg(index))));
+    RecordingListener listener;
+    const auto add = [&](std::size_t index, InotifyHub::WatchBudget budget) {
+        return m_hub.addWatch(folders[index], IN_CREATE | IN_ONLYDIR, &listener, budget);
+    };
+    const auto belowReserve = InotifyHub::WatchBudget::belowReserve;
+    const auto full = InotifyHub::WatchBudget::full;
+
+    ASSERT_TRUE(add(0, belowReserve));
+    ASSERT_TRUE(add(1, belowReserve));
+    const auto intoReserve = add(2, belowReserve);
+    ASSERT_FALSE(intoReserve);
+    EXPECT_EQ(intoReserve.error(), ENOSPC);
+    EXPECT_EQ(m_hub.watchCount(), 2u);
+    // Sharing a watch that exists costs no kernel watch, so it is not refused.
+    EXPECT_TRUE(add(0, belowReserve));
+
+    for (std::size_t index = 2; index < 258; ++index)
+        ASSERT_TRUE(add(index, full)) << index;
+    EXPECT_EQ(m_hub.watchCount(), 258u);
+    const auto beyondLimit = add(258, full);
+    ASSERT_FALSE(beyondLimit);
+    EXPECT_EQ(beyondLimit.error(), ENOSPC);
+    EXPECT_EQ(m_hub.watchCount(), 258u);
+
+    // The records of a refused folder reach nobody: the kernel watch was taken back.
+    m_tree.writeFile(QStringLiteral("many/258/refused.txt"));
+    m_tree.writeFile(QStringLiteral("many/257/accepted.txt"));
+    ASSERT_TRUE(waitUntil([&] { return !listener.names.empty(); }));
+    EXPECT_EQ(listener.names, std::vector<QByteArray>{QByteArrayLiteral("accepted.txt")});
+}
+
+TEST(InotifyHubReserveTest, ReserveIsTheLargerOf256WatchesAndTwoPercentOfTheLimit)
+{
+    struct Row
+    {
+        std::size_t limit;
+        std::size_t reserve;
+    };
+    const std::vector<Row> rows{
+        {0, 256}, {8192, 256}, {12800, 256}, {12801, 257}, {100000, 2000}, {1048576, 20972},
+    };
+    InotifyHub hub;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.limit);
+        hub.setWatchLimitForTesting(row.limit);
+        EXPECT_EQ(hub.watchReserve(), row.reserve);
+    }
+}
+
 } // namespace
 } // namespace quorvel
