@@ -34,7 +34,8 @@ TEST(QuorvelProgram, headlessRunAnswersOverTheSocketRefusesASecondAndStopsOnSigt
     EXPECT_EQ(status.exitCode, 0) << status.err.toStdString();
     const QJsonObject state = QJsonDocument::fromJson(status.out.toUtf8()).object();
     EXPECT_EQ(state.value(u"ok"_s), QJsonValue(true)) << status.out.toStdString();
-    EXPECT_TRUE(state.value(u"state"_s).isString());
+    EXPECT_EQ(state.value(u"hasFolderAccess"_s), QJsonValue(false)) << status.out.toStdString();
+    EXPECT_TRUE(state.value(u"isPaused"_s).isBool()) << status.out.toStdString();
 
     const auto second = sandbox.run({u"--headless"_s});
     EXPECT_EQ(second.exitCode, 1);
@@ -47,6 +48,36 @@ TEST(QuorvelProgram, headlessRunAnswersOverTheSocketRefusesASecondAndStopsOnSigt
     EXPECT_EQ(headless->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(headless->exitCode(), 0);
     EXPECT_FALSE(QFile::exists(sandbox.socketPath()));
+}
+
+TEST(QuorvelProgram, setupAuthorisesTheDownloadsFolderForTheNextRun)
+{
+    const ProgramSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    QFile userDirs(sandbox.configHome() + u"/user-dirs.dirs"_s);
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+    userDirs.close();
+
+    const auto setup = sandbox.run({u"setup"_s});
+    ASSERT_EQ(setup.exitCode, 0) << setup.err.toStdString() << setup.out.toStdString();
+
+    const auto headless = sandbox.start({u"--headless"_s});
+    QString printed;
+    ASSERT_TRUE(waitForOutput(*headless, printed, headlessBanner)) << headless->readAllStandardError().toStdString();
+    const auto status = sandbox.run({u"status"_s, u"--json"_s});
+    const QJsonObject state = QJsonDocument::fromJson(status.out.toUtf8()).object();
+    EXPECT_EQ(state.value(u"hasFolderAccess"_s), QJsonValue(true)) << status.out.toStdString();
+    EXPECT_EQ(state.value(u"folderDisplayName"_s), QJsonValue(u"~/Downloads"_s)) << status.out.toStdString();
+
+    const auto paused = sandbox.run({u"pause"_s});
+    EXPECT_EQ(paused.exitCode, 0) << paused.err.toStdString();
+    const auto pausedState = QJsonDocument::fromJson(sandbox.run({u"status"_s, u"--json"_s}).out.toUtf8()).object();
+    EXPECT_EQ(pausedState.value(u"isPaused"_s), QJsonValue(true));
+
+    headless->terminate();
+    ASSERT_TRUE(headless->waitForFinished(2000));
+    EXPECT_EQ(headless->exitCode(), 0);
 }
 
 TEST(QuorvelProgram, startsAgainAfterAnInstanceWasKilled)
