@@ -178,8 +178,8 @@ QCoro::Task<> QuorvelController::loadHistoryAtStart()
     auto& metadata = *m_context->metadataStore;
     auto& history = *m_context->historyStore;
 
-    // Each future is named before it is awaited: GCC 12 may destroy a temporary of a co_await
-    // expression twice (a lambda's captured list among them).
+    // Calls are made before they are awaited: GCC 12 destroys a capturing lambda written inside a
+    // co_await expression twice (its captured list would be released once too often).
     auto reading = metadata.read([](LocalMetadataStore& store) { return store.loadOperationRecords(); });
     const QList<OperationRecord> legacy = co_await reading;
     if (!self)
