@@ -4,6 +4,7 @@
 #include "controller/ControllerContext.h"
 #include "controller/ControllerPreferences.h"
 #include "controller/ControllerState.h"
+#include "controller/FolderAuthorization.h"
 #include "core/FileSystemIdentity.h"
 #include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
@@ -72,6 +73,31 @@ TEST(ControllerPreferencesTest, WrittenBoolsReadBackFromTheFile)
     QSettings settings(path, QSettings::IniFormat);
     EXPECT_TRUE(ControllerPreferences(settings).isPaused());
     EXPECT_FALSE(ControllerPreferences(settings).organizeExtractedFolders());
+}
+
+// --- Display path --------------------------------------------------------------------------------
+
+TEST(FolderAuthorizationTest, DisplayPathShortensOnlyTheHomeFolder)
+{
+    struct Row
+    {
+        QString path;
+        QString home;
+        QString shown;
+    };
+    const Row rows[] = {
+        {QStringLiteral("/home/al/Downloads"), QStringLiteral("/home/al"), QStringLiteral("~/Downloads")},
+        {QStringLiteral("/home/al"), QStringLiteral("/home/al/"), QStringLiteral("~")},
+        {QStringLiteral("/home/al/./x/../Downloads/"), QStringLiteral("/home/al"), QStringLiteral("~/Downloads")},
+        // Only whole components match: this is not inside /home/al.
+        {QStringLiteral("/home/alice/Downloads"), QStringLiteral("/home/al"), QStringLiteral("/home/alice/Downloads")},
+        {QStringLiteral("/srv/Downloads"), QStringLiteral("/home/al"), QStringLiteral("/srv/Downloads")},
+        {QStringLiteral("/Downloads"), QStringLiteral("/"), QStringLiteral("/Downloads")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        EXPECT_EQ(FolderAuthorization::displayPath(row.path, row.home), row.shown);
+    }
 }
 
 // --- Construction and start ------------------------------------------------------------------
