@@ -128,7 +128,7 @@ void BM_TreeMonitorStart(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto hub = std::make_unique<InotifyHub>();
-        auto monitor = std::make_unique<DownloadsTreeEventMonitor>(root, 0.35, nullptr, hub.get());
+        auto monitor = std::make_unique<DownloadsTreeEventMonitor>(*hub, root, 0.35);
         state.ResumeTiming();
         const bool started = monitor->start([](const DownloadsTreeChangeEvent&) {}).has_value();
         state.PauseTiming();
@@ -168,7 +168,7 @@ void BM_TreeMonitorMemory(benchmark::State& state)
         malloc_trim(0);
         const auto heapBefore = mallinfo2().uordblks;
         const long residentBefore = residentKiB();
-        DownloadsTreeEventMonitor monitor(root, 0.35, nullptr, &hub);
+        DownloadsTreeEventMonitor monitor(hub, root, 0.35);
         if (!monitor.start([](const DownloadsTreeChangeEvent&) {})) {
             state.SkipWithError("the tree monitor did not start");
             break;
@@ -189,7 +189,7 @@ void BM_DirectoryMonitorDeliveryLatency(benchmark::State& state)
 {
     QTemporaryDir directory(QDir::tempPath() + QStringLiteral("/quorvel-bench-XXXXXX"));
     InotifyHub hub;
-    DirectoryEventMonitor monitor(directory.path(), DirectoryEventMonitor::defaultEventMask, nullptr, &hub);
+    DirectoryEventMonitor monitor(hub, directory.path(), DirectoryEventMonitor::defaultEventMask);
     QElapsedTimer clock;
     qint64 deliveredAt = -1;
     if (!monitor.start([&](const DirectoryChangeEvent&) { deliveredAt = clock.nsecsElapsed(); })) {

@@ -14,10 +14,9 @@
 
 namespace quorvel {
 
-DirectoryEventMonitor::DirectoryEventMonitor(const QString& directoryURL, FileChangeKinds eventMask, QObject* parent,
-                                             InotifyHub* hub)
-    : QObject(parent), m_directoryURL(PosixPath::standardized(directoryURL)), m_eventMask(eventMask),
-      m_hub(hub ? *hub : InotifyHub::shared())
+DirectoryEventMonitor::DirectoryEventMonitor(InotifyHub& hub, const QString& directoryURL, FileChangeKinds eventMask,
+                                             QObject* parent)
+    : QObject(parent), m_directoryURL(PosixPath::standardized(directoryURL)), m_eventMask(eventMask), m_hub(hub)
 {
 }
 

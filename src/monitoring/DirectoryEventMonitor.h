@@ -33,8 +33,9 @@ public:
 
     static constexpr FileChangeKinds defaultEventMask = FileChangeKinds::fromInt(0x7F);
 
-    explicit DirectoryEventMonitor(const QString& directoryURL, FileChangeKinds eventMask = defaultEventMask,
-                                   QObject* parent = nullptr, InotifyHub* hub = nullptr);
+    // `hub` must outlive the monitor.
+    DirectoryEventMonitor(InotifyHub& hub, const QString& directoryURL, FileChangeKinds eventMask = defaultEventMask,
+                          QObject* parent = nullptr);
     ~DirectoryEventMonitor() override;
 
     // Begins a monitoring period, or swaps the handler of the current one.

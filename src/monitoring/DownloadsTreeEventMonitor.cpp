@@ -81,10 +81,9 @@ bool namesFolder(const QByteArray& path, dev_t device, ino_t inode)
 
 } // namespace
 
-DownloadsTreeEventMonitor::DownloadsTreeEventMonitor(const QString& rootURL, double latency, QObject* parent,
-                                                     InotifyHub* hub)
-    : QObject(parent), m_rootURL(PosixPath::standardized(rootURL)), m_latency(latency),
-      m_hub(hub ? *hub : InotifyHub::shared())
+DownloadsTreeEventMonitor::DownloadsTreeEventMonitor(InotifyHub& hub, const QString& rootURL, double latency,
+                                                     QObject* parent)
+    : QObject(parent), m_rootURL(PosixPath::standardized(rootURL)), m_latency(latency), m_hub(hub)
 {
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &DownloadsTreeEventMonitor::flush);

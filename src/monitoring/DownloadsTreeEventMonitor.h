@@ -43,8 +43,8 @@ public:
     using Handler = std::function<void(const DownloadsTreeChangeEvent&)>;
     using Error = DownloadsTreeEventMonitorError;
 
-    DownloadsTreeEventMonitor(const QString& rootURL, double latency, QObject* parent = nullptr,
-                              InotifyHub* hub = nullptr);
+    // `hub` must outlive the monitor.
+    DownloadsTreeEventMonitor(InotifyHub& hub, const QString& rootURL, double latency, QObject* parent = nullptr);
     ~DownloadsTreeEventMonitor() override;
 
     // Watches the tree; on a running monitor only the handler is replaced.

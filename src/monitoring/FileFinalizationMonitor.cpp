@@ -14,10 +14,10 @@
 
 namespace quorvel {
 
-FileFinalizationMonitor::FileFinalizationMonitor(const QString& fileURL, FileChangeKinds eventMask, QObject* parent,
-                                                 InotifyHub* hub, UptimeSource uptime)
-    : QObject(parent), m_fileURL(PosixPath::standardized(fileURL)), m_eventMask(eventMask),
-      m_hub(hub ? *hub : InotifyHub::shared()), m_uptime(std::move(uptime))
+FileFinalizationMonitor::FileFinalizationMonitor(InotifyHub& hub, const QString& fileURL, FileChangeKinds eventMask,
+                                                 QObject* parent, UptimeSource uptime)
+    : QObject(parent), m_fileURL(PosixPath::standardized(fileURL)), m_eventMask(eventMask), m_hub(hub),
+      m_uptime(std::move(uptime))
 {
 }
 

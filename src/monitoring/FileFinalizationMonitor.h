@@ -34,9 +34,9 @@ public:
 
     static constexpr FileChangeKinds defaultEventMask = FileChangeKinds::fromInt(0x6F);
 
-    explicit FileFinalizationMonitor(const QString& fileURL, FileChangeKinds eventMask = defaultEventMask,
-                                     QObject* parent = nullptr, InotifyHub* hub = nullptr,
-                                     UptimeSource uptime = monotonicUptime);
+    // `hub` must outlive the monitor.
+    FileFinalizationMonitor(InotifyHub& hub, const QString& fileURL, FileChangeKinds eventMask = defaultEventMask,
+                            QObject* parent = nullptr, UptimeSource uptime = monotonicUptime);
     ~FileFinalizationMonitor() override;
 
     // `observedUptime` is when the caller last saw the file; it starts the quiet interval. On a

@@ -3,10 +3,8 @@
 #include "monitoring/InotifyEvent.h"
 #include "monitoring/InotifyListener.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
-#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -46,15 +44,10 @@ InotifyHub::InotifyHub(QObject* parent) : QObject(parent), m_buffer(new char[buf
 
 InotifyHub::~InotifyHub()
 {
+    // A watch left here belongs to a listener that would outlive the hub and call into it later.
+    Q_ASSERT_X(m_watches.empty(), "InotifyHub", "destroyed while a listener still holds a watch");
     // Closing the instance releases every kernel watch at once.
     delete m_notifier;
-}
-
-InotifyHub& InotifyHub::shared()
-{
-    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
-    static InotifyHub* const instance = new InotifyHub();
-    return *instance;
 }
 
 std::expected<InotifyHub::Registration, int> InotifyHub::addWatch(const QByteArray& path, quint32 flags,

@@ -26,6 +26,11 @@ class InotifyListener;
 // watching the same inode share one kernel watch: the hub counts them and removes the kernel watch
 // with the last one. Masks are only ever widened (IN_MASK_ADD) so one listener never narrows
 // another's; each listener is handed only the kinds it asked for.
+//
+// The controller owns the hub and hands it to every monitor; there is no hidden global instance. The
+// hub must outlive every watch: each listener releases its registrations before the hub is
+// destroyed. A listener that outlives its hub holds a dangling reference, a programming error that
+// debug builds catch when the hub is destroyed with watches left.
 class InotifyHub : public QObject
 {
     Q_OBJECT
@@ -45,15 +50,12 @@ public:
     // processes of the user are not known to it.
     enum class WatchBudget { full, belowReserve };
 
-    // Tests may run a hub of their own; production code uses shared().
+    // Must be created on the thread whose event loop reads it (the main thread).
     explicit InotifyHub(QObject* parent = nullptr);
+    // Every registration must have been released by then.
     ~InotifyHub() override;
     InotifyHub(const InotifyHub&) = delete;
     InotifyHub& operator=(const InotifyHub&) = delete;
-
-    // The instance shared by every monitor of the process, created on first use; first use must be
-    // on the main thread. It lives until the process exits.
-    [[nodiscard]] static InotifyHub& shared();
 
     // Adds or shares a watch on `path` (bytes as given to the kernel). `flags` may carry IN_ONLYDIR,
     // IN_DONT_FOLLOW and IN_EXCL_UNLINK beside the event bits. Fails with the errno of inotify.

@@ -17,6 +17,7 @@ class LocalTimeFileWatch : public QObject, private InotifyListener
     Q_OBJECT
 
 public:
+    // `hub` must outlive the watch.
     explicit LocalTimeFileWatch(const QString& path, InotifyHub& hub, QObject* parent = nullptr);
     ~LocalTimeFileWatch() override;
     LocalTimeFileWatch(const LocalTimeFileWatch&) = delete;

@@ -26,9 +26,9 @@ const char* const prepareForSleepSlot = SLOT(handlePrepareForSleep(bool));
 
 } // namespace
 
-SystemCalendarMonitor::SystemCalendarMonitor(QObject* parent)
+SystemCalendarMonitor::SystemCalendarMonitor(InotifyHub& hub, QObject* parent)
     : SystemCalendarMonitor(QDBusConnection::systemBus(), QStringLiteral("/etc/localtime"), liveRealtimeTimerCalls(),
-                            InotifyHub::shared(), parent)
+                            hub, parent)
 {
 }
 

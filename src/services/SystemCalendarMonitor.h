@@ -24,8 +24,9 @@ class SystemCalendarMonitor : public QObject
     Q_OBJECT
 
 public:
-    // The running system: the system bus, /etc/localtime and the wall clock.
-    explicit SystemCalendarMonitor(QObject* parent = nullptr);
+    // The running system: the system bus, /etc/localtime and the wall clock. `hub` must outlive the
+    // monitor.
+    explicit SystemCalendarMonitor(InotifyHub& hub, QObject* parent = nullptr);
     // `systemBus` carries timedated and logind (a disconnected one leaves them out);
     // `localTimePath` names the zone file.
     SystemCalendarMonitor(const QDBusConnection& systemBus, const QString& localTimePath, RealtimeTimerCalls timerCalls,

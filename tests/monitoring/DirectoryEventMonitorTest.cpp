@@ -56,7 +56,7 @@ TEST_F(DirectoryEventMonitorTest, StartFailuresLeaveTheMonitorIdle)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path.toStdString());
-        DirectoryEventMonitor monitor(row.path, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+        DirectoryEventMonitor monitor(m_hub, row.path, DirectoryEventMonitor::defaultEventMask);
         // Every row fails before a watch is needed; the limit only matters for the last one.
         m_hub.setWatchLimitForTesting(row.code == DirectoryEventMonitorError::Code::unableToOpen ? 0 : 100);
         const auto started = monitor.start([](const DirectoryChangeEvent&) {});
@@ -72,7 +72,7 @@ TEST_F(DirectoryEventMonitorTest, StartFailuresLeaveTheMonitorIdle)
 
 TEST_F(DirectoryEventMonitorTest, RearmOutsideAMonitoringPeriodFails)
 {
-    DirectoryEventMonitor monitor(m_watched, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+    DirectoryEventMonitor monitor(m_hub, m_watched, DirectoryEventMonitor::defaultEventMask);
     const auto beforeStart = monitor.rearm();
     ASSERT_FALSE(beforeStart.has_value());
     EXPECT_EQ(beforeStart.error().description(), QStringLiteral("The directory monitor has not been started."));
@@ -88,8 +88,7 @@ TEST_F(DirectoryEventMonitorTest, RearmOutsideAMonitoringPeriodFails)
 
 TEST_F(DirectoryEventMonitorTest, BurstOfChangesIsOneDeliveryOnTheStandardisedPath)
 {
-    DirectoryEventMonitor monitor(m_watched + QStringLiteral("/./"), DirectoryEventMonitor::defaultEventMask, nullptr,
-                                  &m_hub);
+    DirectoryEventMonitor monitor(m_hub, m_watched + QStringLiteral("/./"), DirectoryEventMonitor::defaultEventMask);
     std::vector<DirectoryChangeEvent> events;
     ASSERT_TRUE(monitor.start(recorder(events)).has_value());
     EXPECT_EQ(monitor.directoryURL(), m_watched);
@@ -129,7 +128,7 @@ TEST_F(DirectoryEventMonitorTest, EntryKindsMapOntoChangeKinds)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        DirectoryEventMonitor monitor(m_watched, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+        DirectoryEventMonitor monitor(m_hub, m_watched, DirectoryEventMonitor::defaultEventMask);
         std::vector<DirectoryChangeEvent> events;
         ASSERT_TRUE(monitor.start(recorder(events)).has_value());
         row.change();
@@ -140,7 +139,7 @@ TEST_F(DirectoryEventMonitorTest, EntryKindsMapOntoChangeKinds)
 
 TEST_F(DirectoryEventMonitorTest, EventMaskLimitsTheReportedKinds)
 {
-    DirectoryEventMonitor monitor(m_watched, FileChangeKind::link, nullptr, &m_hub);
+    DirectoryEventMonitor monitor(m_hub, m_watched, FileChangeKind::link);
     std::vector<DirectoryChangeEvent> events;
     ASSERT_TRUE(monitor.start(recorder(events)).has_value());
     m_tree.writeFile(QStringLiteral("Downloads/ignored.txt"));
@@ -153,7 +152,7 @@ TEST_F(DirectoryEventMonitorTest, EventMaskLimitsTheReportedKinds)
 
 TEST_F(DirectoryEventMonitorTest, RenamedFolderRequiresRearmAndRearmFollowsTheNewFolderAtThePath)
 {
-    DirectoryEventMonitor monitor(m_watched, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+    DirectoryEventMonitor monitor(m_hub, m_watched, DirectoryEventMonitor::defaultEventMask);
     std::vector<DirectoryChangeEvent> events;
     ASSERT_TRUE(monitor.start(recorder(events)).has_value());
 
@@ -181,7 +180,7 @@ TEST_F(DirectoryEventMonitorTest, RenamedFolderRequiresRearmAndRearmFollowsTheNe
 
 TEST_F(DirectoryEventMonitorTest, DeletedFolderLeavesTheMonitorBrokenUntilARearmSucceeds)
 {
-    DirectoryEventMonitor monitor(m_watched, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+    DirectoryEventMonitor monitor(m_hub, m_watched, DirectoryEventMonitor::defaultEventMask);
     std::vector<DirectoryChangeEvent> events;
     ASSERT_TRUE(monitor.start(recorder(events)).has_value());
     ASSERT_TRUE(QDir(m_watched).removeRecursively());
@@ -204,7 +203,7 @@ TEST_F(DirectoryEventMonitorTest, DeletedFolderLeavesTheMonitorBrokenUntilARearm
 
 TEST_F(DirectoryEventMonitorTest, FolderWhoseVolumeGoesAwayIsRevokedAndRearmFollowsItAgain)
 {
-    DirectoryEventMonitor monitor(m_watched, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+    DirectoryEventMonitor monitor(m_hub, m_watched, DirectoryEventMonitor::defaultEventMask);
     std::vector<DirectoryChangeEvent> events;
     ASSERT_TRUE(monitor.start(recorder(events)).has_value());
     const int watchDescriptor = test::watchDescriptorOf(m_hub, m_watched);
@@ -259,9 +258,9 @@ TEST_F(DirectoryEventMonitorTest, PostedDeliveryIsKeptAcrossRearmAndHandlerSwapB
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        DirectoryEventMonitor first(m_watched, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
-        auto second = std::make_unique<DirectoryEventMonitor>(m_watched, DirectoryEventMonitor::defaultEventMask,
-                                                              nullptr, &m_hub);
+        DirectoryEventMonitor first(m_hub, m_watched, DirectoryEventMonitor::defaultEventMask);
+        auto second =
+            std::make_unique<DirectoryEventMonitor>(m_hub, m_watched, DirectoryEventMonitor::defaultEventMask);
         int originalHandlerCalls = 0;
         int replacementHandlerCalls = 0;
         bool acted = false;
@@ -307,7 +306,7 @@ TEST_F(DirectoryEventMonitorTest, GatheredKindsOfACancelledSourceAreDroppedAfter
 {
     for (const bool rearmBeforeDelivery : {false, true}) {
         SCOPED_TRACE(rearmBeforeDelivery);
-        DirectoryEventMonitor monitor(m_watched, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+        DirectoryEventMonitor monitor(m_hub, m_watched, DirectoryEventMonitor::defaultEventMask);
         std::vector<DirectoryChangeEvent> events;
         ASSERT_TRUE(monitor.start(recorder(events)).has_value());
         // A lost-records overflow makes the watch gather a change without any file-system activity.
@@ -322,7 +321,7 @@ TEST_F(DirectoryEventMonitorTest, GatheredKindsOfACancelledSourceAreDroppedAfter
 
 TEST_F(DirectoryEventMonitorTest, OverflowReportsAFolderThatVanishedMeanwhile)
 {
-    DirectoryEventMonitor monitor(m_watched, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+    DirectoryEventMonitor monitor(m_hub, m_watched, DirectoryEventMonitor::defaultEventMask);
     std::vector<DirectoryChangeEvent> events;
     ASSERT_TRUE(monitor.start(recorder(events)).has_value());
     // As if the kernel had dropped the folder's own records: the overflow is read before them.
@@ -333,31 +332,28 @@ TEST_F(DirectoryEventMonitorTest, OverflowReportsAFolderThatVanishedMeanwhile)
     EXPECT_TRUE(events[0].requiresRearm());
 }
 
-} // namespace
-} // namespace quorvel
-
-namespace quorvel {
-namespace {
-
-// Production monitors use the process's shared hub.
-TEST(SharedInotifyHubTest, MonitorsWithoutAHubOfTheirOwnShareTheProcessHub)
+// Each monitor watches through the hub it was given and no other: monitors of one hub share its
+// kernel watch, a monitor of another hub holds its own there, and every one is released with its
+// monitor.
+TEST_F(DirectoryEventMonitorTest, MonitorsWatchThroughTheHubTheyAreGiven)
 {
-    test::TemporaryTree tree;
-    const QString folder = tree.makeDirectory(QStringLiteral("Downloads"));
-    InotifyHub& hub = InotifyHub::shared();
-    EXPECT_EQ(&hub, &InotifyHub::shared());
-    const std::size_t before = hub.watchCount();
+    InotifyHub otherHub;
     {
-        DirectoryEventMonitor first(folder);
-        DirectoryEventMonitor second(folder);
+        DirectoryEventMonitor first(m_hub, m_watched);
+        DirectoryEventMonitor second(m_hub, m_watched);
+        DirectoryEventMonitor elsewhere(otherHub, m_watched);
         int deliveries = 0;
+        int otherDeliveries = 0;
         ASSERT_TRUE(first.start([&](const DirectoryChangeEvent&) { ++deliveries; }).has_value());
         ASSERT_TRUE(second.start([&](const DirectoryChangeEvent&) { ++deliveries; }).has_value());
-        EXPECT_EQ(hub.watchCount(), before + 1);
-        tree.writeFile(QStringLiteral("Downloads/new.txt"));
-        ASSERT_TRUE(test::waitUntil([&] { return deliveries == 2; }));
+        ASSERT_TRUE(elsewhere.start([&](const DirectoryChangeEvent&) { ++otherDeliveries; }).has_value());
+        EXPECT_EQ(m_hub.watchCount(), 1u);
+        EXPECT_EQ(otherHub.watchCount(), 1u);
+        m_tree.writeFile(QStringLiteral("Downloads/new.txt"));
+        ASSERT_TRUE(waitUntil([&] { return deliveries == 2 && otherDeliveries == 1; }));
     }
-    EXPECT_EQ(hub.watchCount(), before);
+    EXPECT_EQ(m_hub.watchCount(), 0u);
+    EXPECT_EQ(otherHub.watchCount(), 0u);
 }
 
 } // namespace

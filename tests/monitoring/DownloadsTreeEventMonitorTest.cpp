@@ -34,7 +34,7 @@ protected:
 
     std::unique_ptr<DownloadsTreeEventMonitor> makeMonitor(double latency = 0.35)
     {
-        return std::make_unique<DownloadsTreeEventMonitor>(m_root, latency, nullptr, &m_hub);
+        return std::make_unique<DownloadsTreeEventMonitor>(m_hub, m_root, latency);
     }
 
     DownloadsTreeEventMonitor::Handler recorder()
@@ -432,7 +432,7 @@ TEST_F(DownloadsTreeEventMonitorTest, StartFailuresCarryTheRootPathAndLeaveTheMo
     for (const Row& row : rows) {
         SCOPED_TRACE(row.root.toStdString());
         m_hub.setWatchLimitForTesting(row.watchLimit);
-        DownloadsTreeEventMonitor monitor(row.root, 0.35, nullptr, &m_hub);
+        DownloadsTreeEventMonitor monitor(m_hub, row.root, 0.35);
         const auto started = monitor.start(recorder());
         ASSERT_FALSE(started.has_value());
         EXPECT_EQ(started.error().code(), row.code);
@@ -488,9 +488,9 @@ TEST_F(DownloadsTreeEventMonitorTest, GrowingTreeLeavesTheWatchReserveToFileAndF
     }
     EXPECT_EQ(rescans, folderCount - 43);
 
-    FileFinalizationMonitor file(download, FileFinalizationMonitor::defaultEventMask, nullptr, &m_hub);
+    FileFinalizationMonitor file(m_hub, download, FileFinalizationMonitor::defaultEventMask);
     EXPECT_TRUE(file.start(test::at(1.0), [](const FileFinalizationEvent&) {}).has_value());
-    DirectoryEventMonitor folder(otherFolder, DirectoryEventMonitor::defaultEventMask, nullptr, &m_hub);
+    DirectoryEventMonitor folder(m_hub, otherFolder, DirectoryEventMonitor::defaultEventMask);
     EXPECT_TRUE(folder.start([](const DirectoryChangeEvent&) {}).has_value());
 
     // Once the limit allows, the next change lets the monitor watch the folders it had to leave.

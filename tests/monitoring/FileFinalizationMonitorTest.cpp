@@ -29,8 +29,8 @@ protected:
 
     std::unique_ptr<FileFinalizationMonitor> makeMonitor(const QString& path)
     {
-        return std::make_unique<FileFinalizationMonitor>(path, FileFinalizationMonitor::defaultEventMask, nullptr,
-                                                         &m_hub, [this] { return m_uptime; });
+        return std::make_unique<FileFinalizationMonitor>(m_hub, path, FileFinalizationMonitor::defaultEventMask,
+                                                         nullptr, [this] { return m_uptime; });
     }
 
     FileFinalizationMonitor::Handler recorder(std::vector<FileFinalizationEvent>& events)

@@ -36,10 +36,25 @@ class InotifyHubTest : public ::testing::Test
 {
 protected:
     InotifyHubTest() { m_folder = m_tree.makeDirectory(QStringLiteral("watched")); }
+    // The hub is destroyed with no watch left, as it requires.
+    ~InotifyHubTest() override
+    {
+        for (InotifyHub::Registration& registration : m_kept)
+            m_hub.removeWatch(registration);
+    }
+
+    // Keeps a successful registration until the test ends; hands the result on unchanged.
+    std::expected<InotifyHub::Registration, int> keep(std::expected<InotifyHub::Registration, int> registration)
+    {
+        if (registration)
+            m_kept.push_back(*registration);
+        return registration;
+    }
 
     test::TemporaryTree m_tree;
     QString m_folder;
     InotifyHub m_hub;
+    std::vector<InotifyHub::Registration> m_kept;
 };
 
 TEST_F(InotifyHubTest, ListenersOfOneFolderShareOneKernelWatchAndSeeOnlyTheirKinds)
@@ -93,9 +108,10 @@ TEST_F(InotifyHubTest, OverflowReachesEveryListenerOnceAndAddFailuresCarryErrno)
 {
     RecordingListener first;
     RecordingListener second;
-    ASSERT_TRUE(m_hub.addWatch(QFile::encodeName(m_folder), IN_CREATE, &first));
-    ASSERT_TRUE(m_hub.addWatch(QFile::encodeName(m_tree.makeDirectory(QStringLiteral("other"))), IN_CREATE, &first));
-    ASSERT_TRUE(m_hub.addWatch(QFile::encodeName(m_folder), IN_CREATE, &second));
+    ASSERT_TRUE(keep(m_hub.addWatch(QFile::encodeName(m_folder), IN_CREATE, &first)));
+    ASSERT_TRUE(
+        keep(m_hub.addWatch(QFile::encodeName(m_tree.makeDirectory(QStringLiteral("other"))), IN_CREATE, &first)));
+    ASSERT_TRUE(keep(m_hub.addWatch(QFile::encodeName(m_folder), IN_CREATE, &second)));
     m_hub.processRecordsForTesting(test::overflowRecord());
     EXPECT_EQ(first.overflows, 1);
     EXPECT_EQ(second.overflows, 1);
@@ -121,7 +137,7 @@ TEST_F(InotifyHubTest, WatchesBelowTheReserveStopShortOfTheLimitWhileFullBudgetW
         folders.push_back(QFile::encodeName(m_tree.makeDirectory(QStringLiteral("many/%1").arg(index))));
     RecordingListener listener;
     const auto add = [&](std::size_t index, InotifyHub::WatchBudget budget) {
-        return m_hub.addWatch(folders[index], IN_CREATE | IN_ONLYDIR, &listener, budget);
+        return keep(m_hub.addWatch(folders[index], IN_CREATE | IN_ONLYDIR, &listener, budget));
     };
     const auto belowReserve = InotifyHub::WatchBudget::belowReserve;
     const auto full = InotifyHub::WatchBudget::full;

@@ -43,8 +43,7 @@ protected:
 
     std::unique_ptr<SystemCalendarMonitor> makeMonitor(const QDBusConnection& systemBus)
     {
-        auto monitor =
-            std::make_unique<SystemCalendarMonitor>(systemBus, m_localTime, m_kernel.calls(), InotifyHub::shared());
+        auto monitor = std::make_unique<SystemCalendarMonitor>(systemBus, m_localTime, m_kernel.calls(), m_hub);
         m_clock = std::make_unique<QSignalSpy>(monitor.get(), &SystemCalendarMonitor::clockChanged);
         m_zone = std::make_unique<QSignalSpy>(monitor.get(), &SystemCalendarMonitor::timeZoneChanged);
         m_wake = std::make_unique<QSignalSpy>(monitor.get(), &SystemCalendarMonitor::wokeFromSleep);
@@ -70,6 +69,7 @@ protected:
     test::TemporaryTree m_tree;
     QString m_localTime;
     test::PrivateSessionBus m_bus;
+    InotifyHub m_hub;
     test::FakeRealtimeTimer m_kernel{RealtimeInstant(std::chrono::sys_days(std::chrono::year(2026) / 3 / 29))};
     std::unique_ptr<QSignalSpy> m_clock;
     std::unique_ptr<QSignalSpy> m_zone;
@@ -216,8 +216,9 @@ TEST_F(SystemCalendarMonitorTest, ZoneChangeSeenOnTheBusAndInTheFileIsReportedOn
     QDBusConnection timedated = startService(QStringLiteral("org.freedesktop.timedate1"));
 
     // What timedated does: replace the link, then announce the property. A watch of the test's
-    // own shows when the monitor has seen the file change, so the announcement comes after it.
-    LocalTimeFileWatch probe(m_localTime, InotifyHub::shared());
+    // own, sharing the monitor's hub and so its reads, shows when the monitor has seen the file
+    // change, so the announcement comes after it.
+    LocalTimeFileWatch probe(m_localTime, m_hub);
     QSignalSpy fileChanged(&probe, &LocalTimeFileWatch::changed);
     replaceLocalTimeByRename("Europe/Berlin");
     ASSERT_TRUE(fileChanged.wait(signalTimeoutMs));
