@@ -1,18 +1,24 @@
 #include "records/HistoryStore.h"
 
+#include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 #include "records/ApplicationSupportFolder.h"
 #include "records/FileTypeClassifier.h"
+#include "records/HistoryExportEncoder.h"
 #include "records/SqliteSearchPattern.h"
 #include "records/SqliteTransaction.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+
+#include <unistd.h>
 
 namespace quorvel {
 
@@ -21,6 +27,11 @@ namespace {
 using Kind = HistoryStoreError::Kind;
 
 const QString connectionClosed = QStringLiteral("连接已关闭。");
+
+const QString recordColumns = QStringLiteral("SELECT id, file_name, source_path, destination_path, performed_at, "
+                                             "succeeded,\n"
+                                             "       error_message, file_category, trigger, operation_kind\n"
+                                             "FROM history_records\n");
 
 HistoryStoreError failure(Kind kind, const SqliteError& error)
 {
@@ -309,11 +320,8 @@ HistoryStore::pageRecords(const HistoryFilter& filter, const std::optional<Histo
     const int clamped = std::clamp(limit, 1, maximumPageSize);
     Predicate predicate = predicateSQL(filter, after);
     predicate.bindings.append(std::int64_t{clamped + 1}); // one more row tells whether a next page exists
-    auto statement = prepare(QStringLiteral("SELECT id, file_name, source_path, destination_path, performed_at, "
-                                            "succeeded,\n"
-                                            "       error_message, file_category, trigger, operation_kind\n"
-                                            "FROM history_records\n") +
-                             predicate.sql + QStringLiteral("\nORDER BY performed_at DESC, id DESC LIMIT ?;"));
+    auto statement =
+        prepare(recordColumns + predicate.sql + QStringLiteral("\nORDER BY performed_at DESC, id DESC LIMIT ?;"));
     if (!statement)
         return std::unexpected(statement.error());
     if (auto bound = statement->bindAll(predicate.bindings); !bound)
@@ -353,6 +361,69 @@ std::expected<HistoryPage, HistoryStoreError> HistoryStore::page(const HistoryFi
         return std::unexpected(page.error());
     page->totalCount = *total;
     return page;
+}
+
+std::expected<qint64, HistoryExportError>
+HistoryStore::exportRecords(const HistoryFilter& filter, const QString& destinationPath, HistoryExportFormat format)
+{
+    const auto storeFailure = [](HistoryStoreError error) {
+        return std::unexpected(HistoryExportError{std::move(error)});
+    };
+    const Predicate predicate = predicateSQL(filter, std::nullopt);
+    auto statement = prepare(recordColumns + predicate.sql + QStringLiteral("\nORDER BY performed_at DESC, id DESC;"));
+    if (!statement)
+        return storeFailure(statement.error());
+    if (auto bound = statement->bindAll(predicate.bindings); !bound)
+        return storeFailure(failure(Kind::bind, bound.error()));
+
+    // The temporary file lies in the destination's own folder, so the final rename never crosses
+    // file systems; an uncommitted QSaveFile removes it on every early return.
+    QSaveFile file(destinationPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return storeFailure(HistoryStoreError(Kind::execute, QStringLiteral("无法创建临时导出文件。")));
+    const auto fileFailure = [&destinationPath](QString reason) {
+        return std::unexpected(
+            HistoryExportError{DurableFile::Failure{DurableFile::Failure::Step::write, destinationPath, reason}});
+    };
+    const auto write = [&file](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); };
+
+    HistoryExportEncoder encoder(format);
+    if (!write(encoder.preamble()))
+        return fileFailure(file.errorString());
+    qint64 written = 0;
+    while (true) {
+        auto row = statement->step();
+        if (!row)
+            return storeFailure(failure(Kind::step, row.error()));
+        if (!*row)
+            break;
+        auto record = decodeRow(*statement);
+        if (!record)
+            return storeFailure(record.error());
+        const auto bytes = encoder.record(*record);
+        if (!bytes)
+            return storeFailure(HistoryStoreError(Kind::execute, QStringLiteral("无法编码导出内容。")));
+        if (!write(*bytes))
+            return fileFailure(file.errorString());
+        ++written;
+    }
+    statement->finalize();
+    if (!write(encoder.epilogue()) || !file.flush())
+        return fileFailure(file.errorString());
+    // commit() syncs too but ignores a failure; content that may not be on disk must not replace
+    // the user's file.
+    if (::fsync(file.handle()) != 0)
+        return fileFailure(PosixFileSystem::errorDescription(errno));
+    if (!file.commit())
+        return fileFailure(file.errorString());
+
+    // QSaveFile writes through a link to its target, so the folder holding the target is the one
+    // whose entries changed.
+    const QString target = QFileInfo(destinationPath).canonicalFilePath();
+    const QString folder = QFileInfo(target.isEmpty() ? destinationPath : target).absolutePath();
+    if (auto synced = DurableFile::syncFolder(folder); !synced)
+        return std::unexpected(HistoryExportError{synced.error()});
+    return written;
 }
 
 } // namespace quorvel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "records/HistoryCursor.h"
+#include "records/HistoryExportError.h"
+#include "records/HistoryExportFormat.h"
 #include "records/HistoryFilter.h"
 #include "records/HistoryPage.h"
 #include "records/HistoryStoreError.h"
@@ -51,6 +53,13 @@ public:
     // The same page without the total (left 0): what the keyset query alone costs.
     [[nodiscard]] std::expected<HistoryPage, HistoryStoreError>
     pageRecords(const HistoryFilter& filter, const std::optional<HistoryCursor>& after, int limit);
+
+    // Writes every record the filter selects, newest first, to the file at destinationPath (the name
+    // is used as given) and returns how many were written. The file is written beside the
+    // destination and renamed over it only when complete, so the destination is either untouched
+    // or wholly replaced.
+    [[nodiscard]] std::expected<qint64, HistoryExportError>
+    exportRecords(const HistoryFilter& filter, const QString& destinationPath, HistoryExportFormat format);
 
     struct Predicate
     {

@@ -1,0 +1,16 @@
+#include "records/HistoryExportFormat.h"
+
+namespace quorvel {
+
+QString fileExtension(HistoryExportFormat format)
+{
+    switch (format) {
+    case HistoryExportFormat::csv:
+        return QStringLiteral("csv");
+    case HistoryExportFormat::json:
+        return QStringLiteral("json");
+    }
+    return {};
+}
+
+} // namespace quorvel
