@@ -180,12 +180,13 @@ TEST_F(HistoryExportTest, AFilterExportsExactlyWhatPagingShowsInTheSameOrder)
     // Several share an instant so that the order also depends on the id.
     for (int i = 1; i <= 12; ++i) {
         const bool succeeded = i % 3 != 0;
-        records.append(OperationRecord(uuid(i), QStringLiteral("%1-%2.txt").arg(i % 2 ? u"Report" : u"photo").arg(i),
-                                       QStringLiteral("/d/x%1").arg(i), QStringLiteral("/d/Day/x%1").arg(i),
-                                       utc(1'700'000'000'000 + (i / 4) * 1000), succeeded,
-                                       succeeded ? std::nullopt : std::optional(QStringLiteral("report failed")),
-                                       i % 4 ? HistoryFileCategory::document : HistoryFileCategory::image,
-                                       HistoryOperationTrigger::automaticDownload, HistoryOperationKind::fileMove));
+        records.append(OperationRecord(
+            uuid(i), QStringLiteral("%1-%2.txt").arg(i % 2 ? QStringLiteral("Report") : QStringLiteral("photo")).arg(i),
+            QStringLiteral("/d/x%1").arg(i), QStringLiteral("/d/Day/x%1").arg(i),
+            utc(1'700'000'000'000 + (i / 4) * 1000), succeeded,
+            succeeded ? std::nullopt : std::optional(QStringLiteral("report failed")),
+            i % 4 ? HistoryFileCategory::document : HistoryFileCategory::image,
+            HistoryOperationTrigger::automaticDownload, HistoryOperationKind::fileMove));
     }
     ASSERT_TRUE(store.append(records));
     m_tree.makeDirectory(QStringLiteral("out"));
