@@ -30,7 +30,17 @@ std::expected<void, DurableFile::Failure> DurableFile::write(const QString& path
     };
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (file.write(bytes) != bytes.size())
+        return failed(file.errorString());
+    return commit(file, path);
+}
+
+std::expected<void, DurableFile::Failure> DurableFile::commit(QSaveFile& file, const QString& path)
+{
+    const auto failed = [&path](QString reason) {
+        return std::unexpected(Failure{Failure::Step::write, path, std::move(reason)});
+    };
+    if (!file.flush())
         return failed(file.errorString());
     // commit() syncs as well but ignores a failure; content that may not be on disk must not
     // replace the old file.

@@ -5,6 +5,8 @@
 
 #include <expected>
 
+class QSaveFile;
+
 namespace quorvel {
 
 // Replaces a file so that readers, a crash and a power loss all see either the old or the new
@@ -30,6 +32,9 @@ public:
     };
 
     [[nodiscard]] static std::expected<void, Failure> write(const QString& path, const QByteArray& bytes);
+    // The same steps for a file written bit by bit: syncs what `file` holds, renames it over `path`
+    // and syncs the folder. A file that is not committed is discarded by QSaveFile.
+    [[nodiscard]] static std::expected<void, Failure> commit(QSaveFile& file, const QString& path);
 
     // Makes the folder's entries (names created, renamed or removed in it) durable.
     [[nodiscard]] static std::expected<void, Failure> syncFolder(const QString& folder);

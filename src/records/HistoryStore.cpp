@@ -1,6 +1,5 @@
 #include "records/HistoryStore.h"
 
-#include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 #include "records/ApplicationSupportFolder.h"
 #include "records/FileTypeClassifier.h"
@@ -15,10 +14,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
-#include <unistd.h>
 
 namespace quorvel {
 
@@ -408,21 +405,10 @@ HistoryStore::exportRecords(const HistoryFilter& filter, const QString& destinat
         ++written;
     }
     statement->finalize();
-    if (!write(encoder.epilogue()) || !file.flush())
+    if (!write(encoder.epilogue()))
         return fileFailure(file.errorString());
-    // commit() syncs too but ignores a failure; content that may not be on disk must not replace
-    // the user's file.
-    if (::fsync(file.handle()) != 0)
-        return fileFailure(PosixFileSystem::errorDescription(errno));
-    if (!file.commit())
-        return fileFailure(file.errorString());
-
-    // QSaveFile writes through a link to its target, so the folder holding the target is the one
-    // whose entries changed.
-    const QString target = QFileInfo(destinationPath).canonicalFilePath();
-    const QString folder = QFileInfo(target.isEmpty() ? destinationPath : target).absolutePath();
-    if (auto synced = DurableFile::syncFolder(folder); !synced)
-        return std::unexpected(HistoryExportError{synced.error()});
+    if (auto committed = DurableFile::commit(file, destinationPath); !committed)
+        return std::unexpected(HistoryExportError{committed.error()});
     return written;
 }
 

@@ -1,6 +1,7 @@
 #include "records/HistoryExportEncoder.h"
 #include "records/HistoryStore.h"
 
+#include "HistoryTestValues.h"
 #include "support/TemporaryTree.h"
 
 #include <QDir>
@@ -16,15 +17,8 @@ namespace {
 
 using Kind = HistoryStoreError::Kind;
 
-QDateTime utc(qint64 unixMilliseconds)
-{
-    return QDateTime::fromMSecsSinceEpoch(unixMilliseconds, QTimeZone::utc());
-}
-
-QUuid uuid(int number)
-{
-    return QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-%1").arg(number, 12, 16, QLatin1Char('0')));
-}
+using test::utc;
+using test::uuid;
 
 // A failed manual move whose name holds every character CSV and JSON must protect, and an older
 // imported migration without an error message.

@@ -1,6 +1,7 @@
 #include "records/HistoryStore.h"
 #include "records/SqliteSearchPattern.h"
 
+#include "HistoryTestValues.h"
 #include "support/TemporaryTree.h"
 
 #include <QFile>
@@ -14,15 +15,8 @@ namespace {
 
 using Kind = HistoryStoreError::Kind;
 
-QDateTime utc(qint64 unixMilliseconds)
-{
-    return QDateTime::fromMSecsSinceEpoch(unixMilliseconds, QTimeZone::utc());
-}
-
-QUuid uuid(int number)
-{
-    return QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-%1").arg(number, 12, 16, QLatin1Char('0')));
-}
+using test::utc;
+using test::uuid;
 
 OperationRecord makeRecord(QUuid id, qint64 unixMilliseconds, const QString& name = QStringLiteral("file.zip"),
                            bool succeeded = true, std::optional<QString> error = std::nullopt)
