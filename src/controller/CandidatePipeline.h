@@ -1,5 +1,12 @@
 #pragma once
 
+#include "controller/CandidateOrigin.h"
+#include "controller/ExistingFileOrganizationScope.h"
+#include "controller/PendingItemReport.h"
+#include "core/TopLevelFileSnapshot.h"
+#include "extraction/ExtractionRecognition.h"
+
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -44,6 +51,38 @@ public:
         static_cast<void>(discoverAutomaticFiles);
         co_return;
     }
+
+    // Stores a candidate unless its identity is pending already; false when it was not stored
+    // (a file whose monitor cannot start, evidence that does not fit). The caller checks
+    // isPending() first.
+    bool enqueuePendingCandidate(const TopLevelFileSnapshot& snapshot, CandidateOrigin origin,
+                                 ExistingFileOrganizationScope scope,
+                                 const std::optional<ExtractedFolderEvidence>& extractedFolder)
+    {
+        static_cast<void>(snapshot);
+        static_cast<void>(origin);
+        static_cast<void>(scope);
+        static_cast<void>(extractedFolder);
+        return false;
+    }
+    [[nodiscard]] bool isPending(const QString& identity) const
+    {
+        static_cast<void>(identity);
+        return false;
+    }
+    // The recognition of the extracted folders among a top-level listing (empty when that
+    // organisation is off or the folder changed meanwhile).
+    QCoro::Task<ExtractionRecognition> identifyExtractedFolders(QList<TopLevelFileSnapshot> snapshots, QString root)
+    {
+        static_cast<void>(snapshots);
+        static_cast<void>(root);
+        co_return ExtractionRecognition::empty();
+    }
+    // Every pending item with the reason it waits, for the status command.
+    [[nodiscard]] QList<PendingItemReport> pendingItemReports() const { return {}; }
+    // False once a write-lease probe was refused by the system: "open by another process" cannot
+    // be told then, and the status command says so.
+    [[nodiscard]] bool canTellOpenFiles() const { return true; }
 
 private:
     ControllerContext& m_context;
