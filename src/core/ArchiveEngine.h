@@ -3,8 +3,13 @@
 #include "core/ArchiveEngineError.h"
 #include "core/ArchiveEngineResults.h"
 #include "core/ArchiveFileOperations.h"
+#include "core/ArchiveMigrationCancellationToken.h"
 #include "core/ArchiveMoveHold.h"
 #include "core/ArchivePathRouter.h"
+#include "core/ManagedFolderDescriptor.h"
+#include "core/ManagedFolderMigrationResult.h"
+
+#include <memory>
 
 namespace quorvel {
 
@@ -36,6 +41,19 @@ public:
                                                  const std::optional<QString>& expectedSourceIdentity,
                                                  const std::optional<QString>& expectedTargetDirectoryIdentity,
                                                  const FolderMoveHoldAcquirer* folderHold) const;
+
+    // Moves a managed day folder to its saved intent's target (or where its day routes now when no
+    // move is due), merging it item by item into an existing folder of the same day. Refuses to move
+    // without a saved intent and whenever the disk no longer matches the recorded identities.
+    [[nodiscard]] ManagedFolderMigrationResult
+    migrateManagedFolder(const ManagedFolderDescriptor& descriptor, const ArchiveDay& reference, const QString& root,
+                         const std::shared_ptr<ArchiveMigrationCancellationToken>& cancellationToken = {}) const;
+
+    // New folders are made under a hidden name starting with this, marked, then renamed into place.
+    static inline const QString newFolderPrefix = QStringLiteral(".quorvel-new-");
+    // Removes the empty folders with a temporary name that an interrupted creation left in the root
+    // and in the managed month and year folders below it; returns how many were removed.
+    int removeAbandonedNewFolders(const QString& root) const;
 
     // The path checks shared by preparation, moves and migration.
     [[nodiscard]] std::optional<QString> safeDescendant(const QString& root, const QString& relativePath) const;

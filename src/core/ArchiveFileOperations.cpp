@@ -1,7 +1,9 @@
 #include "core/ArchiveFileOperations.h"
 
 #include "core/FileSystemIdentity.h"
+#include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "platform/DirectoryStream.h"
+#include "platform/DurableFile.h"
 #include "platform/PosixDirectoryChain.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixNameLimit.h"
@@ -95,6 +97,19 @@ ArchiveFileOperations ArchiveFileOperations::live()
     };
     operations.maximumNameBytes = [](const QString& folder) {
         return PosixNameLimit::maximumNameBytes(folder).value_or(NAME_MAX);
+    };
+    operations.markFolder = [](const QString& folder,
+                               const std::optional<QString>& dateIdentifier) -> std::expected<void, QString> {
+        const auto marked = dateIdentifier ? QuorvelDirectoryOwnershipMarker::mark(folder, *dateIdentifier)
+                                           : QuorvelDirectoryOwnershipMarker::markContainer(folder);
+        if (!marked)
+            return std::unexpected(failure(marked.error(), folder));
+        return {};
+    };
+    operations.syncFolder = [](const QString& folder) -> std::expected<void, QString> {
+        if (auto synced = DurableFile::syncFolder(folder); !synced)
+            return std::unexpected(synced.error().description());
+        return {};
     };
     operations.lockFile = HeldAdvisoryFileLock::acquire;
     return operations;

@@ -35,6 +35,12 @@ struct ArchiveFileOperations
     std::function<std::optional<QString>(const QString&)> pathEntryIdentity;
     // Longest entry name in bytes that the folder's file system accepts.
     std::function<int(const QString& folder)> maximumNameBytes;
+    // Writes the ownership marker of a folder the engine created: the date marker when a day
+    // identifier is given, the container marker otherwise.
+    std::function<std::expected<void, QString>(const QString& folder, const std::optional<QString>& dateIdentifier)>
+        markFolder;
+    // Makes the folder's entries durable after items were created, moved in or out, or removed.
+    std::function<std::expected<void, QString>(const QString& folder)> syncFolder;
     // The exclusive advisory lock a plain file is held under while it is moved.
     std::function<std::optional<HeldAdvisoryFileLock>(const QString&)> lockFile;
 
