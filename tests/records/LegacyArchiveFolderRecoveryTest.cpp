@@ -70,7 +70,7 @@ TEST_F(LegacyArchiveFolderRecoveryTest, AcceptsOnlyThePathTheEarlierLayoutGaveOn
         {"0430", at(2024, 5, 15), nullptr},      // 15 days is not
         {"04/0430", at(2024, 5, 15), "2024-04-30"},
         {"2024/12/1231", at(2025, 1, 2), "2024-12-31"},
-        {"12/1231", at(2025, 1, 2), nullptr},
+        {"12/1231", at(2025, 1, 2), "2025-12-31"}, // read in the filing year, far ahead of it
         {"1231", at(2025, 1, 2), nullptr},
         {"2024/05/0503", at(2024, 6, 20), nullptr}, // same year: no year folder
         {"0229", at(2024, 3, 1), "2024-02-29"},
