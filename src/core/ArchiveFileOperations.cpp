@@ -87,6 +87,14 @@ ArchiveFileOperations ArchiveFileOperations::live()
             return std::unexpected(failure(removed.error()));
         return {};
     };
+    operations.markFolder = [](const QString& folder,
+                               const std::optional<QString>& dateIdentifier) -> std::expected<void, QString> {
+        const auto marked = dateIdentifier ? QuorvelDirectoryOwnershipMarker::mark(folder, *dateIdentifier)
+                                           : QuorvelDirectoryOwnershipMarker::markContainer(folder);
+        if (!marked)
+            return std::unexpected(PosixFileSystem::errorDescription(marked.error()));
+        return {};
+    };
     operations.directoryContents = listDirectory;
     operations.directoryIdentity = [](const QString& path) {
         return FileSystemIdentity::identifier(path, true, false);
@@ -98,20 +106,12 @@ ArchiveFileOperations ArchiveFileOperations::live()
     operations.maximumNameBytes = [](const QString& folder) {
         return PosixNameLimit::maximumNameBytes(folder).value_or(NAME_MAX);
     };
-    operations.markFolder = [](const QString& folder,
-                               const std::optional<QString>& dateIdentifier) -> std::expected<void, QString> {
-        const auto marked = dateIdentifier ? QuorvelDirectoryOwnershipMarker::mark(folder, *dateIdentifier)
-                                           : QuorvelDirectoryOwnershipMarker::markContainer(folder);
-        if (!marked)
-            return std::unexpected(PosixFileSystem::errorDescription(marked.error()));
-        return {};
-    };
+    operations.lockFile = HeldAdvisoryFileLock::acquire;
     operations.syncFolder = [](const QString& folder) -> std::expected<void, QString> {
         if (auto synced = DurableFile::syncFolder(folder); !synced)
             return std::unexpected(synced.error().description());
         return {};
     };
-    operations.lockFile = HeldAdvisoryFileLock::acquire;
     return operations;
 }
 

@@ -28,6 +28,10 @@ struct ArchiveFileOperations
     // Removes the empty folder at `relativePath` below `root`, reached without following a symbolic
     // link; a file or a non-empty folder makes it fail.
     std::function<std::expected<void, QString>(const QString& root, const QString& relativePath)> removeItem;
+    // Writes the ownership marker of a folder the engine created: the date marker when a day
+    // identifier is given, the container marker otherwise.
+    std::function<std::expected<void, QString>(const QString& folder, const std::optional<QString>& dateIdentifier)>
+        markFolder;
     // Names of the direct children, hidden ones included.
     std::function<std::expected<QStringList, QString>(const QString&)> directoryContents;
     std::function<std::optional<QString>(const QString&)> directoryIdentity;
@@ -35,14 +39,10 @@ struct ArchiveFileOperations
     std::function<std::optional<QString>(const QString&)> pathEntryIdentity;
     // Longest entry name in bytes that the folder's file system accepts.
     std::function<int(const QString& folder)> maximumNameBytes;
-    // Writes the ownership marker of a folder the engine created: the date marker when a day
-    // identifier is given, the container marker otherwise.
-    std::function<std::expected<void, QString>(const QString& folder, const std::optional<QString>& dateIdentifier)>
-        markFolder;
-    // Makes the folder's entries durable after items were created, moved in or out, or removed.
-    std::function<std::expected<void, QString>(const QString& folder)> syncFolder;
     // The exclusive advisory lock a plain file is held under while it is moved.
     std::function<std::optional<HeldAdvisoryFileLock>(const QString&)> lockFile;
+    // Makes the folder's entries durable (after an item was moved into it).
+    std::function<std::expected<void, QString>(const QString& folder)> syncFolder;
 
     [[nodiscard]] static ArchiveFileOperations live();
 };
