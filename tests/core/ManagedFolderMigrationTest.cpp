@@ -86,8 +86,15 @@ TEST_F(ManagedFolderMigrationTest, FirstMoveIntoANewMonthFolderCreatesItMarked)
     tree.writeFile(dayFolder + QStringLiteral("/report.pdf"), "report");
     const auto descriptor = intent(dayFolder, monthDayFolder);
     ASSERT_TRUE(descriptor.pendingDestinationExpectedAbsent);
+    QStringList synced;
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.syncFolder = [&, live = operations.syncFolder](const QString& folder) {
+        synced.append(folder);
+        return live(folder);
+    };
+    const ArchiveEngine observed(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
 
-    const auto result = migrate(descriptor);
+    const auto result = observed.migrateManagedFolder(descriptor, today, root(), {});
     EXPECT_EQ(result.state, State::moved) << result.errorMessage.value_or(QString()).toStdString();
     EXPECT_FALSE(result.errorMessage);
     EXPECT_EQ(result.descriptor, descriptor);
@@ -100,6 +107,8 @@ TEST_F(ManagedFolderMigrationTest, FirstMoveIntoANewMonthFolderCreatesItMarked)
     EXPECT_EQ(Marker::dateIdentifier(tree.path(monthDayFolder)), QStringLiteral("2024-06-01"));
     EXPECT_EQ(tree.read(monthDayFolder + QStringLiteral("/report.pdf")), QByteArray("report"));
     EXPECT_EQ(entries(root()), QStringList{QStringLiteral("Month 2024-06")}) << "no temporary folder left";
+    EXPECT_TRUE(synced.contains(tree.path(QStringLiteral("Month 2024-06")))) << "the folder that received it";
+    EXPECT_TRUE(synced.contains(root())) << "the folder it left";
 }
 
 TEST_F(ManagedFolderMigrationTest, MergesItemByItemUnderFreeNamesAndSyncsEveryReceivingFolder)
