@@ -1,5 +1,6 @@
 #include "core/ManagedFolderCreator.h"
 
+#include "core/ArchiveEngineError.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "platform/PosixPath.h"
 
@@ -47,6 +48,10 @@ std::expected<bool, QString> ManagedFolderCreator::createLevel(const QString& ro
     const QString target = PosixPath::appending(parent, name);
     if (m_operations.fileExists(target))
         return false;
+
+    // Creating the temporary folder would also recreate a parent that vanished, unmarked.
+    if (!parentComponents.isEmpty() && !m_operations.fileExists(parent))
+        return std::unexpected(ArchiveEngineError{ArchiveEngineError::Kind::unsafeDestination, target}.description());
 
     const QString temporary = temporaryName();
     const QString temporaryRelative = (QStringList(parentComponents) << temporary).join(u'/');

@@ -109,6 +109,23 @@ TEST_F(ManagedFolderCreationTest, NameTakenBeforeTheRenameLeavesTheExistingFolde
     EXPECT_EQ(entries(root()), QStringList{QStringLiteral("Day 2024-06-20")}) << "temporary folder removed";
 }
 
+TEST_F(ManagedFolderCreationTest, ParentThatVanishedIsNotRecreatedUnmarked)
+{
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.syncFolder = [&, live = operations.syncFolder](const QString& folder) {
+        // The month folder is in place; someone removes it at once.
+        if (folder == root()) {
+            EXPECT_TRUE(QDir().rmdir(tree.path(month)));
+        }
+        return live(folder);
+    };
+    const ArchiveEngine racing(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
+
+    const auto result = racing.prepareTargetFolder(oldDay, today, root());
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_TRUE(entries(root()).isEmpty()) << "no unmarked month folder, no temporary folder";
+}
+
 TEST_F(ManagedFolderCreationTest, CleanupRemovesOnlyEmptyTemporaryFoldersWhereTheEngineCreatesFolders)
 {
     const QString leftover = QStringLiteral(".quorvel-new-0123456789abcdef");
