@@ -3,8 +3,14 @@
 #include "core/ArchiveEngineError.h"
 #include "core/ArchiveEngineResults.h"
 #include "core/ArchiveFileOperations.h"
+#include "core/ArchiveMigrationCancellationToken.h"
 #include "core/ArchiveMoveHold.h"
 #include "core/ArchivePathRouter.h"
+#include "core/ManagedFolderCreator.h"
+#include "core/ManagedFolderDescriptor.h"
+#include "core/ManagedFolderMigrationResult.h"
+
+#include <memory>
 
 namespace quorvel {
 
@@ -37,6 +43,19 @@ public:
                                                  const std::optional<QString>& expectedTargetDirectoryIdentity,
                                                  const FolderMoveHoldAcquirer* folderHold) const;
 
+    // Moves a managed day folder to its saved intent's target (or where its day routes now when no
+    // move is due), merging it item by item into an existing folder of the same day. Refuses to move
+    // without a saved intent and whenever the disk no longer matches the recorded identities.
+    [[nodiscard]] ManagedFolderMigrationResult
+    migrateManagedFolder(const ManagedFolderDescriptor& descriptor, const ArchiveDay& reference, const QString& root,
+                         const std::shared_ptr<ArchiveMigrationCancellationToken>& cancellationToken = {}) const;
+
+    // New folders are made under a hidden name starting with this, marked, then renamed into place.
+    static inline const QString newFolderPrefix = ManagedFolderCreator::temporaryPrefix;
+    // Removes the empty folders with a temporary name that an interrupted creation left in the root
+    // and in the managed month and year folders below it; returns how many were removed.
+    int removeAbandonedNewFolders(const QString& root) const;
+
     // The path checks shared by preparation, moves and migration.
     [[nodiscard]] std::optional<QString> safeDescendant(const QString& root, const QString& relativePath) const;
     [[nodiscard]] QStringList missingAncestorContainers(const QString& root, const QString& relativePath) const;
@@ -53,8 +72,11 @@ public:
 private:
     // Creates the missing levels of the route below the root; a failure caused by a level that is no
     // longer safe is reported as an unsafe destination.
-    [[nodiscard]] std::expected<void, QString> createDayFolder(const QString& root, const QString& relativePath,
-                                                               const QString& dayFolder) const;
+    // With `markedFor`, new levels are created marked (see ManagedFolderCreator). Returns whether the
+    // day folder itself was created.
+    [[nodiscard]] std::expected<bool, QString> createDayFolder(const QString& root, const QString& relativePath,
+                                                               const QString& dayFolder,
+                                                               const std::optional<ArchiveDay>& markedFor) const;
     // The day folder exists, is a directory and still resolves to the same safe place.
     [[nodiscard]] std::expected<void, ArchiveEngineError>
     confirmDayFolder(const QString& root, const QString& relativePath, const QString& dayFolder) const;

@@ -1,7 +1,9 @@
 #include "core/ArchiveFileOperations.h"
 
 #include "core/FileSystemIdentity.h"
+#include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "platform/DirectoryStream.h"
+#include "platform/DurableFile.h"
 #include "platform/PosixDirectoryChain.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixNameLimit.h"
@@ -85,6 +87,14 @@ ArchiveFileOperations ArchiveFileOperations::live()
             return std::unexpected(failure(removed.error()));
         return {};
     };
+    operations.markFolder = [](const QString& folder,
+                               const std::optional<QString>& dateIdentifier) -> std::expected<void, QString> {
+        const auto marked = dateIdentifier ? QuorvelDirectoryOwnershipMarker::mark(folder, *dateIdentifier)
+                                           : QuorvelDirectoryOwnershipMarker::markContainer(folder);
+        if (!marked)
+            return std::unexpected(PosixFileSystem::errorDescription(marked.error()));
+        return {};
+    };
     operations.directoryContents = listDirectory;
     operations.directoryIdentity = [](const QString& path) {
         return FileSystemIdentity::identifier(path, true, false);
@@ -97,6 +107,11 @@ ArchiveFileOperations ArchiveFileOperations::live()
         return PosixNameLimit::maximumNameBytes(folder).value_or(NAME_MAX);
     };
     operations.lockFile = HeldAdvisoryFileLock::acquire;
+    operations.syncFolder = [](const QString& folder) -> std::expected<void, QString> {
+        if (auto synced = DurableFile::syncFolder(folder); !synced)
+            return std::unexpected(synced.error().description());
+        return {};
+    };
     return operations;
 }
 

@@ -28,6 +28,10 @@ struct ArchiveFileOperations
     // Removes the empty folder at `relativePath` below `root`, reached without following a symbolic
     // link; a file or a non-empty folder makes it fail.
     std::function<std::expected<void, QString>(const QString& root, const QString& relativePath)> removeItem;
+    // Writes the ownership marker of a folder the engine created: the date marker when a day
+    // identifier is given, the container marker otherwise.
+    std::function<std::expected<void, QString>(const QString& folder, const std::optional<QString>& dateIdentifier)>
+        markFolder;
     // Names of the direct children, hidden ones included.
     std::function<std::expected<QStringList, QString>(const QString&)> directoryContents;
     std::function<std::optional<QString>(const QString&)> directoryIdentity;
@@ -37,6 +41,8 @@ struct ArchiveFileOperations
     std::function<int(const QString& folder)> maximumNameBytes;
     // The exclusive advisory lock a plain file is held under while it is moved.
     std::function<std::optional<HeldAdvisoryFileLock>(const QString&)> lockFile;
+    // Makes the folder's entries durable (after an item was moved into it).
+    std::function<std::expected<void, QString>(const QString& folder)> syncFolder;
 
     [[nodiscard]] static ArchiveFileOperations live();
 };
