@@ -75,7 +75,9 @@ PlannedMove ExistingFilesMovePlanner::planOne(const TopLevelFileSnapshot& item,
         return taken.contains(candidate) || operations.fileExists(PosixPath::appending(folder, candidate));
     };
     QString chosen = name;
-    if (isTaken(name)) {
+    if (PosixPath::appending(folder, name) == move.sourcePath) {
+        // Already where it belongs: the engine leaves it in place.
+    } else if (isTaken(name)) {
         // A folder that does not exist yet gets the limit of the file system it would be made on.
         const int nameLimit = operations.maximumNameBytes(deepestExisting);
         chosen = CollisionNameResolver::freeName(name, item.isDirectory, nameLimit, isTaken);
