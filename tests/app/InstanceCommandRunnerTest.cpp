@@ -52,6 +52,7 @@ protected:
         };
         InstanceCommandRunner runner(m_folder, SetupFolderChoice(m_base.filePath(u"home"_s), downloads()), factory,
                                      m_out, m_err);
+        runner.setConfirmation(confirmation);
         return runTask(runner.run(command));
     }
 
@@ -64,6 +65,7 @@ protected:
     QJsonObject answer = ControlProtocol::successWithMessage(u"已授权“下载”文件夹。"_s);
     QStringList events;
     QList<QJsonObject> requests;
+    InstanceCommandRunner::Confirmation confirmation; // none: there is no terminal
 };
 
 } // namespace
@@ -112,4 +114,54 @@ TEST_F(InstanceCommandRunnerTest, verbsForTheRunningInstanceEndWithNoInstanceWhe
         EXPECT_TRUE(m_errors.contains(u"not running"_s)) << m_errors.toStdString();
     }
     EXPECT_TRUE(events.isEmpty()); // nothing was started in their place
+}
+
+TEST_F(InstanceCommandRunnerTest, aDeepRunGoesAheadOnlyOnceConfirmed)
+{
+    struct Row
+    {
+        const char* name;
+        std::optional<bool> answer; // none: no terminal to ask on
+        bool yes;
+        bool dryRun;
+        ExitCode exitCode;
+        bool asked;
+        bool sent;
+    };
+    const Row rows[] = {
+        {"no terminal", std::nullopt, false, false, ExitCode::usageError, true, false},
+        {"declined", false, false, false, ExitCode::failure, true, false},
+        {"confirmed", true, false, false, ExitCode::success, true, true},
+        {"--yes", std::nullopt, true, false, ExitCode::success, false, true},
+        {"dry run", std::nullopt, false, true, ExitCode::success, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        requests.clear();
+        m_errors.clear();
+        bool asked = false;
+        confirmation = [&](const QString& question) {
+            asked = true;
+            EXPECT_TRUE(question.startsWith(u"深度整理会改变现有文件夹结构"_s));
+            return row.answer;
+        };
+        answer = ControlProtocol::successWithMessage(u"done"_s);
+        ShellCommand organize = commandWith(ShellCommand::Verb::organize);
+        organize.deep = true;
+        organize.yes = row.yes;
+        organize.dryRun = row.dryRun;
+
+        EXPECT_EQ(run(organize), row.exitCode);
+        EXPECT_EQ(asked, row.asked);
+        ASSERT_EQ(requests.size(), row.sent ? 1 : 0);
+        if (row.sent) {
+            EXPECT_EQ(requests[0].value(u"command"_s), QJsonValue(u"organize"_s));
+            EXPECT_EQ(requests[0].value(u"deep"_s), QJsonValue(true));
+            EXPECT_EQ(requests[0].value(u"dryRun"_s), QJsonValue(row.dryRun));
+            // Run by this process: it waits for what it handed over, except for a dry run.
+            EXPECT_EQ(requests[0].value(u"wait"_s).toBool(), !row.dryRun);
+        } else {
+            EXPECT_FALSE(m_errors.isEmpty());
+        }
+    }
 }
