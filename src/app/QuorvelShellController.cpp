@@ -38,6 +38,11 @@ QCoro::Task<> QuorvelShellController::start()
     co_await m_controller->start();
 }
 
+QCoro::Task<> QuorvelShellController::startForInspection()
+{
+    co_await m_controller->startForInspection();
+}
+
 void QuorvelShellController::stop()
 {
     m_controller->stop();

@@ -26,6 +26,7 @@ public:
     ~QuorvelShellController() override;
 
     QCoro::Task<> start() override;
+    QCoro::Task<> startForInspection() override;
     void stop() override;
 
     [[nodiscard]] std::optional<QString> statusMessage() const override;

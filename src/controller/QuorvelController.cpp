@@ -152,6 +152,20 @@ void QuorvelController::setStatusMessage(const QString& message)
 
 // --- Lifetime -------------------------------------------------------------------------------
 
+QCoro::Task<> QuorvelController::startForInspection()
+{
+    if (m_hasStarted)
+        co_return;
+    m_hasStarted = true;
+    QPointer<QuorvelController> self(this);
+    co_await loadHistoryAtStart();
+    if (!self || !m_hasStarted)
+        co_return;
+    restoreFolderAuthorization();
+    if (m_context->state.hasFolderAccess())
+        captureBaseline();
+}
+
 QCoro::Task<> QuorvelController::start()
 {
     if (m_hasStarted)

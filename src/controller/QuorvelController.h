@@ -67,6 +67,9 @@ public:
 
     // Lifetime.
     QCoro::Task<> start();
+    // Only what answering questions about the folder needs: the records, the authorised folder and
+    // the baseline. Nothing is watched, migrated or filed.
+    QCoro::Task<> startForInspection();
     void stop();
     [[nodiscard]] bool hasStarted() const { return m_hasStarted; }
 

@@ -42,6 +42,7 @@ protected:
             auto made = std::make_unique<RecordingController>();
             made->answer = answer;
             made->onStart = [this] { events.append(u"start"_s); };
+            made->onInspectionStart = [this] { events.append(u"inspection start"_s); };
             made->onRequest = [this](const QJsonObject& request) {
                 requests.append(request);
                 events.append(InstanceLock::acquire(m_folder) ? u"handled without the claim"_s : u"handled"_s);
@@ -163,5 +164,31 @@ TEST_F(InstanceCommandRunnerTest, aDeepRunGoesAheadOnlyOnceConfirmed)
         } else {
             EXPECT_FALSE(m_errors.isEmpty());
         }
+    }
+}
+
+TEST_F(InstanceCommandRunnerTest, aQuestionAskedWithoutAnInstanceSetsNoWorkGoing)
+{
+    struct Row
+    {
+        const char* name;
+        ShellCommand::Verb verb;
+        bool dryRun;
+        QString start;
+    };
+    const Row rows[] = {
+        {"explain", ShellCommand::Verb::explain, false, u"inspection start"_s},
+        {"dry run", ShellCommand::Verb::organize, true, u"inspection start"_s},
+        {"real run", ShellCommand::Verb::organize, false, u"start"_s},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        events.clear();
+        ShellCommand command = commandWith(row.verb);
+        command.dryRun = row.dryRun;
+        if (row.verb == ShellCommand::Verb::explain)
+            command.path = downloads() + u"/a.txt"_s;
+        EXPECT_EQ(run(command), ExitCode::success) << m_errors.toStdString();
+        EXPECT_EQ(events, (QStringList{u"built"_s, row.start, u"handled"_s, u"stop"_s}));
     }
 }

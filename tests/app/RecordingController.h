@@ -28,6 +28,13 @@ public:
             onStart();
         co_return;
     }
+    QCoro::Task<> startForInspection() override
+    {
+        ++inspectionStartCount;
+        if (onInspectionStart)
+            onInspectionStart();
+        co_return;
+    }
     void stop() override
     {
         ++stopCount;
@@ -68,11 +75,13 @@ public:
     QJsonObject answer = ControlProtocol::successWithMessage(QStringLiteral("done"));
     QList<QJsonObject> requests;
     std::function<void()> onStart;
+    std::function<void()> onInspectionStart;
     std::function<void()> onStop;
     std::function<void(const QJsonObject&)> onRequest;
     std::chrono::milliseconds suspendFor{0};
     int answered = 0;
     int startCount = 0;
+    int inspectionStartCount = 0;
     int stopCount = 0;
 
 private:
