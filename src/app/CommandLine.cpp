@@ -3,6 +3,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "services/QuorvelExternalAction.h"
+
 #include <algorithm>
 #include <array>
 
@@ -21,7 +23,14 @@ constexpr std::array verbNames{
     VerbName{QLatin1StringView("pause"), ShellCommand::Verb::pause},
     VerbName{QLatin1StringView("resume"), ShellCommand::Verb::resume},
     VerbName{QLatin1StringView("status"), ShellCommand::Verb::status},
+    VerbName{QLatin1StringView("open-today"), ShellCommand::Verb::openToday},
 };
+
+// "quorvel:…" in any case: a URL of our scheme, as the desktop hands it over.
+bool looksLikeActionUrl(const QString& word)
+{
+    return word.startsWith(QuorvelExternalAction::scheme + u':', Qt::CaseInsensitive);
+}
 
 std::unexpected<QString> usageError(const QString& message)
 {
@@ -39,11 +48,12 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     const QCommandLineOption organizeExisting(QStringLiteral("organize-existing"));
     const QCommandLineOption launchAtLogin(QStringLiteral("launch-at-login"));
     const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption display(QStringLiteral("display"), QString(), QStringLiteral("ID"));
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    parser.addOptions({help, version, headless, folder, organizeExisting, launchAtLogin, json});
+    parser.addOptions({help, version, headless, folder, organizeExisting, launchAtLogin, json, display});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -60,7 +70,15 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1)
         return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(1)));
-    if (!positional.isEmpty()) {
+    if (!positional.isEmpty() && looksLikeActionUrl(positional.constFirst())) {
+        const auto action = QuorvelExternalAction::fromText(positional.constFirst());
+        if (!action)
+            return usageError(QStringLiteral("'%1' is not a Quorvel action URL.").arg(positional.constFirst()));
+        command.verb = ShellCommand::Verb::openToday;
+        command.displayID = action->targetDisplayID();
+        if (parser.isSet(display))
+            return usageError(QStringLiteral("--display is not accepted with a URL; use its display-id."));
+    } else if (!positional.isEmpty()) {
         const QString& word = positional.constFirst();
         const auto named = std::find_if(verbNames.begin(), verbNames.end(),
                                         [&](const VerbName& candidate) { return candidate.name == word; });
@@ -82,7 +100,8 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
           onlyWith(folder, ShellCommand::Verb::setup, setupUsage),
           onlyWith(organizeExisting, ShellCommand::Verb::setup, setupUsage),
           onlyWith(launchAtLogin, ShellCommand::Verb::setup, setupUsage),
-          onlyWith(json, ShellCommand::Verb::status, QStringLiteral("'quorvel status'"))}) {
+          onlyWith(json, ShellCommand::Verb::status, QStringLiteral("'quorvel status'")),
+          onlyWith(display, ShellCommand::Verb::openToday, QStringLiteral("'quorvel open-today'"))}) {
         if (!check)
             return usageError(check.error());
     }
@@ -99,6 +118,14 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
             return usageError(QStringLiteral("--folder needs a folder."));
         command.folder = folders.constFirst();
     }
+    if (parser.isSet(display)) {
+        const QStringList displays = parser.values(display);
+        if (displays.size() > 1)
+            return usageError(QStringLiteral("--display may be given only once."));
+        if (!QuorvelExternalAction::isValidDisplayID(displays.constFirst()))
+            return usageError(QStringLiteral("--display needs an identifier of letters, digits, '-' and '_'."));
+        command.displayID = displays.constFirst();
+    }
     return command;
 }
 
@@ -108,6 +135,7 @@ QString CommandLine::helpText()
         "Usage: quorvel [--headless]\n"
         "       quorvel setup [--folder DIR] [--organize-existing] [--launch-at-login]\n"
         "       quorvel pause | resume | status [--json]\n"
+        "       quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]\n"
         "       quorvel --version | --help\n"
         "\n"
         "Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.\n"
@@ -124,11 +152,15 @@ QString CommandLine::helpText()
         "  resume              resume automatic organisation (nothing changes when already running)\n"
         "  status              show the running instance's state\n"
         "    --json              as one JSON object\n"
+        "  open-today          open today's folder in the file manager, creating it when needed\n"
+        "    --display ID        on that display, where the desktop allows placing the window\n"
+        "  quorvel://…         the same, as a URL (what the desktop passes when such a URL is opened)\n"
         "  -h, --help          show this help\n"
         "  --version           show the version\n"
         "\n"
-        "setup, pause, resume and status talk to the running instance over its control socket in\n"
-        "$XDG_RUNTIME_DIR/quorvel; setup runs by itself only when no instance runs.\n"
+        "setup, pause, resume, status and open-today talk to the running instance over its control\n"
+        "socket in $XDG_RUNTIME_DIR/quorvel; setup runs by itself when no instance runs, and\n"
+        "open-today then becomes the running instance.\n"
         "\n"
         "Exit codes:\n"
         "  0  success\n"

@@ -14,6 +14,8 @@
 //                                                            state; asking for the current one changes nothing)
 //   {"command":"setup","folder":"/home/u/Downloads",
 //    "organizeExisting":false,"launchAtLogin":false}       → {"ok":true,"message":"…"}
+//   {"command":"open-today","displayID":"DP-1"}           → {"ok":true,"message":"…"} (displayID optional;
+//                                                            before start-up the opening waits for it)
 //   anything that fails                                    → {"ok":false,"error":"…"}
 namespace quorvel::ControlProtocol {
 
@@ -35,6 +37,8 @@ inline constexpr QLatin1StringView setupCommand("setup");
 inline constexpr QLatin1StringView folderKey("folder");
 inline constexpr QLatin1StringView organizeExistingKey("organizeExisting");
 inline constexpr QLatin1StringView launchAtLoginKey("launchAtLogin");
+inline constexpr QLatin1StringView openTodayCommand("open-today");
+inline constexpr QLatin1StringView displayIDKey("displayID");
 
 // {"ok":true} with `fields` added.
 [[nodiscard]] QJsonObject success(QJsonObject fields = {});

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/ShellController.h"
+#include "services/QuorvelExternalAction.h"
 
 #include <QObject>
+
+#include <QList>
 
 #include <memory>
 
@@ -35,9 +38,13 @@ public:
 
 private:
     QCoro::Task<QJsonObject> setUp(QString folder, bool organizeExisting, bool launchAtLogin);
+    QCoro::Task<QJsonObject> openToday(QJsonObject request);
 
     std::unique_ptr<QSettings> m_preferences; // outlives the controller
     std::unique_ptr<QuorvelController> m_controller;
+    // Actions that arrived before start-up finished, each once, in arrival order.
+    QList<QuorvelExternalAction> m_pendingActions;
+    bool m_startFinished = false;
 };
 
 } // namespace quorvel

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ControlProtocol.h"
 #include "app/ExitCode.h"
 #include "app/HeadlessSession.h"
 #include "app/InstanceCommandRunner.h"
@@ -10,9 +11,11 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <memory>
+#include <optional>
 
 using namespace quorvel;
 
@@ -24,7 +27,8 @@ std::unique_ptr<ShellController> makeController()
     return std::make_unique<QuorvelShellController>();
 }
 
-int runInstance(QCoreApplication& app, const ShellCommand& command, QTextStream& out, QTextStream& err)
+int runInstance(QCoreApplication& app, const ShellCommand& command, QTextStream& out, QTextStream& err,
+                const std::optional<QJsonObject>& firstRequest = std::nullopt)
 {
     // There is no tray application yet, so every run is headless for now.
     if (!command.headless)
@@ -37,6 +41,8 @@ int runInstance(QCoreApplication& app, const ShellCommand& command, QTextStream&
         err << "quorvel: " << started.error() << '\n';
         return int(ExitCode::failure);
     }
+    if (firstRequest)
+        session.handleRequest(*firstRequest);
     return app.exec();
 }
 
@@ -75,6 +81,18 @@ int main(int argc, char* argv[])
     case ShellCommand::Verb::resume:
     case ShellCommand::Verb::status:
         break;
+    case ShellCommand::Verb::openToday: {
+        // Forwarded to the running instance; without one, this process becomes it and opens the
+        // folder once its start has finished.
+        InstanceCommandRunner forwarder(RuntimeFolder::forCurrentUser(), SetupFolderChoice::forCurrentUser(),
+                                        &makeController, out, err);
+        if (const std::optional<ExitCode> forwarded = QCoro::waitFor(forwarder.forward(*command)))
+            return int(*forwarded);
+        QJsonObject request{{ControlProtocol::commandKey, ControlProtocol::openTodayCommand}};
+        if (command->displayID)
+            request.insert(ControlProtocol::displayIDKey, *command->displayID);
+        return runInstance(app, *command, out, err, request);
+    }
     }
     InstanceCommandRunner runner(RuntimeFolder::forCurrentUser(), SetupFolderChoice::forCurrentUser(), &makeController,
                                  out, err);

@@ -58,6 +58,15 @@ TEST(CommandLine, turnsArgumentsIntoTypedCommands)
         {{u"pause"_s, u"--json"_s, u"--help"_s}, commandWith(Verb::help)},
         // After "--" a word is an argument, not an option.
         {{u"--"_s, u"status"_s}, commandWith(Verb::status)},
+        {{u"open-today"_s}, commandWith(Verb::openToday)},
+        {{u"open-today"_s, u"--display"_s, u"DP-1"_s},
+         commandWith(Verb::openToday, [](ShellCommand& c) { c.displayID = u"DP-1"_s; })},
+        {{u"--display=runtime-0"_s, u"open-today"_s},
+         commandWith(Verb::openToday, [](ShellCommand& c) { c.displayID = u"runtime-0"_s; })},
+        // What the desktop passes for an opened quorvel:// URL.
+        {{u"quorvel://open-today-folder"_s}, commandWith(Verb::openToday)},
+        {{u"QUORVEL://Open-Today-Folder?display-id=HDMI_2"_s},
+         commandWith(Verb::openToday, [](ShellCommand& c) { c.displayID = u"HDMI_2"_s; })},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(u' ').toStdString());
@@ -87,6 +96,15 @@ TEST(CommandLine, reportsUsageErrorsInsteadOfGuessing)
         {{u"setup"_s, u"--folder="_s}, u"--folder"_s},
         {{u"setup"_s, u"--folder"_s, u"/a"_s, u"--folder"_s, u"/b"_s}, u"--folder"_s},
         {{u"-headless"_s}, u"Unknown"_s},
+        {{u"status"_s, u"--display"_s, u"DP-1"_s}, u"--display"_s},
+        {{u"open-today"_s, u"--display"_s, u"DP.1"_s}, u"--display"_s},
+        {{u"open-today"_s, u"--display="_s}, u"--display"_s},
+        {{u"open-today"_s, u"--display"_s, u"a"_s, u"--display"_s, u"b"_s}, u"--display"_s},
+        {{u"open-today"_s, u"--json"_s}, u"--json"_s},
+        {{u"quorvel://open-today-folder/"_s}, u"quorvel://open-today-folder/"_s},
+        {{u"quorvel://open-today-folder?display-id="_s}, u"not a Quorvel action URL"_s},
+        {{u"quorvel://open-today-folder"_s, u"--display"_s, u"DP-1"_s}, u"--display"_s},
+        {{u"quorvel://open-today-folder"_s, u"status"_s}, u"status"_s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(u' ').toStdString());
