@@ -10,23 +10,25 @@ namespace quorvel {
 struct ShellCommand
 {
     enum class Verb {
-        run,       // become the running instance (with --headless: without any window)
-        setup,     // authorise the Downloads folder and finish the first-run choices
-        pause,     // stop automatic organisation (stays stopped when already paused)
-        resume,    // restart automatic organisation (stays running when already running)
-        status,    // print the running instance's state
-        version,   // print the version
-        help,      // print the usage
-        openToday, // open today's folder in the running instance (becoming it when none runs)
+        run,     // become the running instance (with --headless: without any window)
+        setup,   // authorise the Downloads folder and finish the first-run choices
+        pause,   // stop automatic organisation (stays stopped when already paused)
+        resume,  // restart automatic organisation (stays running when already running)
+        status,  // print the running instance's state
+        version, // print the version
+        help,    // print the usage
+        // open today's folder in the running instance (becoming it when none runs)
+        openToday,
     };
 
     Verb verb = Verb::run;
     bool headless = false;
-    std::optional<QString> folder;    // setup: as given, not yet resolved
-    bool organizeExisting = false;    // setup
-    bool launchAtLogin = false;       // setup
-    bool json = false;                // status
-    std::optional<QString> displayID; // openToday: the display to open on, already validated
+    std::optional<QString> folder; // setup: as given, not yet resolved
+    bool organizeExisting = false; // setup
+    bool launchAtLogin = false;    // setup
+    bool json = false;             // status
+    // openToday: the display to open on, already validated
+    std::optional<QString> displayID;
 
     friend bool operator==(const ShellCommand&, const ShellCommand&) = default;
 };
