@@ -322,9 +322,9 @@ TEST_F(TodayDownloadsTest, RevealSelectsOnlyTheSameFile)
     ASSERT_TRUE(runVoidTask(today().revealTodayFile(item)));
     EXPECT_EQ(m_fileManager.calls(), (QList<test::FakeFileManager::Call>{{u"ShowItems"_s, {fileUri(path)}}}));
 
-    // Replaced by another file of the same name: not the listed item any more.
-    ASSERT_TRUE(QFile::remove(path));
-    m_environment.tree().writeFile(u"Downloads/"_s + relativeTodayFolder() + u"/spacer"_s);
+    // Replaced by another file of the same name: not the listed item any more. The old file is kept
+    // elsewhere so that its inode cannot be reused by the new one.
+    ASSERT_TRUE(QFile::rename(path, m_environment.downloads() + u"/moved away.txt"_s));
     m_environment.tree().writeFile(u"Downloads/"_s + relativeTodayFolder() + u"/a \"b\" $c.txt"_s);
     ASSERT_TRUE(runVoidTask(today().revealTodayFile(item)));
     EXPECT_EQ(state().statusMessage(), u"该今日下载文件已移动、删除或被替换。"_s);
