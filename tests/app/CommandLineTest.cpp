@@ -1,4 +1,7 @@
 #include "app/CommandLine.h"
+#include "services/DesktopEntry.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -112,4 +115,22 @@ TEST(CommandLine, reportsUsageErrorsInsteadOfGuessing)
         ASSERT_FALSE(parsed);
         EXPECT_TRUE(parsed.error().contains(row.mentioned)) << parsed.error().toStdString();
     }
+}
+
+TEST(CommandLine, thePackagedDesktopEntryHandsQuorvelUrlsToTheProgram)
+{
+    QFile file(QStringLiteral(QUORVEL_SOURCE_DIR "/packaging/quorvel.desktop"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto entry = DesktopEntry::parse(file.readAll(), file.fileName());
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry->value(u"MimeType"_s).value_or(QString()).split(u';').contains(u"x-scheme-handler/quorvel"_s));
+    // The desktop fills %u with the opened URL; the program must take that argument as the action.
+    const QString exec = entry->value(u"Exec"_s).value_or(QString());
+    ASSERT_TRUE(exec.endsWith(u" %u"_s)) << exec.toStdString();
+    const QStringList launched =
+        exec.chopped(3).split(u' ', Qt::SkipEmptyParts) + QStringList{u"quorvel://open-today-folder?display-id=DP-2"_s};
+    const auto parsed = CommandLine::parse(launched);
+    ASSERT_TRUE(parsed) << parsed.error().toStdString();
+    EXPECT_EQ(parsed->verb, ShellCommand::Verb::openToday);
+    EXPECT_EQ(parsed->displayID, u"DP-2"_s);
 }
