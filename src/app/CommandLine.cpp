@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "services/QuorvelExternalAction.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -23,7 +25,14 @@ constexpr std::array verbNames{
     VerbName{QLatin1StringView("status"), ShellCommand::Verb::status},
     VerbName{QLatin1StringView("explain"), ShellCommand::Verb::explain},
     VerbName{QLatin1StringView("organize"), ShellCommand::Verb::organize},
+    VerbName{QLatin1StringView("open-today"), ShellCommand::Verb::openToday},
 };
+
+// "quorvel:…" in any case: a URL of our scheme, as the desktop hands it over.
+bool looksLikeActionUrl(const QString& word)
+{
+    return word.startsWith(QuorvelExternalAction::scheme + u':', Qt::CaseInsensitive);
+}
 
 std::unexpected<QString> usageError(const QString& message)
 {
@@ -44,11 +53,13 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     const QCommandLineOption deep(QStringLiteral("deep"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"));
     const QCommandLineOption yes(QStringLiteral("yes"));
+    const QCommandLineOption display(QStringLiteral("display"), QString(), QStringLiteral("ID"));
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    parser.addOptions({help, version, headless, folder, organizeExisting, launchAtLogin, json, deep, dryRun, yes});
+    parser.addOptions(
+        {help, version, headless, folder, organizeExisting, launchAtLogin, json, deep, dryRun, yes, display});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -67,7 +78,17 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     const qsizetype allowed = !positional.isEmpty() && positional.constFirst() == QLatin1StringView("explain") ? 2 : 1;
     if (positional.size() > allowed)
         return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(allowed)));
-    if (!positional.isEmpty()) {
+    if (!positional.isEmpty() && looksLikeActionUrl(positional.constFirst())) {
+        if (positional.size() > 1)
+            return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(1)));
+        const auto action = QuorvelExternalAction::fromText(positional.constFirst());
+        if (!action)
+            return usageError(QStringLiteral("'%1' is not a Quorvel action URL.").arg(positional.constFirst()));
+        command.verb = ShellCommand::Verb::openToday;
+        command.displayID = action->targetDisplayID();
+        if (parser.isSet(display))
+            return usageError(QStringLiteral("--display is not accepted with a URL; use its display-id."));
+    } else if (!positional.isEmpty()) {
         const QString& word = positional.constFirst();
         const auto named = std::find_if(verbNames.begin(), verbNames.end(),
                                         [&](const VerbName& candidate) { return candidate.name == word; });
@@ -93,7 +114,8 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
           onlyWith(json, ShellCommand::Verb::status, QStringLiteral("'quorvel status'")),
           onlyWith(deep, ShellCommand::Verb::organize, organizeUsage),
           onlyWith(dryRun, ShellCommand::Verb::organize, organizeUsage),
-          onlyWith(yes, ShellCommand::Verb::organize, organizeUsage)}) {
+          onlyWith(yes, ShellCommand::Verb::organize, organizeUsage),
+          onlyWith(display, ShellCommand::Verb::openToday, QStringLiteral("'quorvel open-today'"))}) {
         if (!check)
             return usageError(check.error());
     }
@@ -118,6 +140,14 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
             return usageError(QStringLiteral("--folder needs a folder."));
         command.folder = folders.constFirst();
     }
+    if (parser.isSet(display)) {
+        const QStringList displays = parser.values(display);
+        if (displays.size() > 1)
+            return usageError(QStringLiteral("--display may be given only once."));
+        if (!QuorvelExternalAction::isValidDisplayID(displays.constFirst()))
+            return usageError(QStringLiteral("--display needs an identifier of letters, digits, '-' and '_'."));
+        command.displayID = displays.constFirst();
+    }
     return command;
 }
 
@@ -129,6 +159,7 @@ QString CommandLine::helpText()
         "       quorvel pause | resume | status [--json]\n"
         "       quorvel organize [--deep] [--dry-run] [--yes]\n"
         "       quorvel explain PATH\n"
+        "       quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]\n"
         "       quorvel --version | --help\n"
         "\n"
         "Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.\n"
@@ -152,12 +183,15 @@ QString CommandLine::helpText()
         "    --dry-run           print every move it would make now and change nothing\n"
         "    --yes               do not ask before a deep run\n"
         "  explain PATH        say what Quorvel does with an item of your Downloads folder, and why\n"
+        "  open-today          open today's folder in the file manager, creating it when needed\n"
+        "    --display ID        on that display, where the desktop allows placing the window\n"
+        "  quorvel://…         the same, as a URL (what the desktop passes when such a URL is opened)\n"
         "  -h, --help          show this help\n"
         "  --version           show the version\n"
         "\n"
-        "setup, pause, resume, status, organize and explain talk to the running instance over its\n"
-        "control socket in $XDG_RUNTIME_DIR/quorvel; setup, organize and explain run by themselves\n"
-        "only when no instance runs.\n"
+        "setup, pause, resume, status, organize, explain and open-today talk to the running instance\n"
+        "over its control socket in $XDG_RUNTIME_DIR/quorvel; setup, organize and explain run by\n"
+        "themselves when no instance runs, and open-today then becomes the running instance.\n"
         "\n"
         "Exit codes:\n"
         "  0  success\n"

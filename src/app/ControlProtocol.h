@@ -17,6 +17,8 @@
 //   {"command":"explain","path":"/home/u/Downloads/a.zip"} → {"ok":true,"message":"…", …the explanation…}
 //   {"command":"organize","deep":false,"dryRun":true}    → {"ok":true,"message":"…","moves":[…]} ("wait":true:
 //                                                            answer once the run's items are filed or gone)
+//   {"command":"open-today","displayID":"DP-1"}           → {"ok":true,"message":"…"} (displayID optional;
+//                                                            before start-up the opening waits for it)
 //   anything that fails                                    → {"ok":false,"error":"…"}
 namespace quorvel::ControlProtocol {
 
@@ -47,6 +49,8 @@ inline constexpr QLatin1StringView waitKey("wait");
 inline constexpr QLatin1StringView movesKey("moves");
 inline constexpr QLatin1StringView pendingItemsKey("pendingItems");
 inline constexpr QLatin1StringView canTellOpenFilesKey("canTellOpenFiles");
+inline constexpr QLatin1StringView openTodayCommand("open-today");
+inline constexpr QLatin1StringView displayIDKey("displayID");
 
 // {"ok":true} with `fields` added.
 [[nodiscard]] QJsonObject success(QJsonObject fields = {});

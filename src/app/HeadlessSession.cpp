@@ -50,6 +50,14 @@ std::expected<void, QString> HeadlessSession::start()
     return {};
 }
 
+void HeadlessSession::handleRequest(const QJsonObject& request)
+{
+    if (!m_controller || m_stopped)
+        return;
+    // The status line reports the outcome; the answer itself has no reader here.
+    QCoro::connect(m_controller->handle(request), this, [](const QJsonObject&) {});
+}
+
 void HeadlessSession::stop()
 {
     if (m_stopped || !m_controller)

@@ -5,6 +5,7 @@
 #include "app/ShellControllerFactory.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 
 #include <expected>
@@ -37,6 +38,9 @@ public:
     // Claims the instance, builds the controller, listens and starts the controller without
     // waiting for it. The error says why this process cannot be the instance (e.g. one runs).
     [[nodiscard]] std::expected<void, QString> start();
+    // Hands a request to the controller as if it had come over the socket (an action this process
+    // was started for); the controller decides whether it waits for the start to finish.
+    void handleRequest(const QJsonObject& request);
     // Stops once; emits finished when done.
     void stop();
 

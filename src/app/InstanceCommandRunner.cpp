@@ -32,6 +32,12 @@ QJsonObject requestFor(const ShellCommand& command)
         return {{ControlProtocol::commandKey, ControlProtocol::organizeCommand},
                 {ControlProtocol::deepKey, command.deep},
                 {ControlProtocol::dryRunKey, command.dryRun}};
+    case ShellCommand::Verb::openToday: {
+        QJsonObject request{{ControlProtocol::commandKey, ControlProtocol::openTodayCommand}};
+        if (command.displayID)
+            request.insert(ControlProtocol::displayIDKey, *command.displayID);
+        return request;
+    }
     default:
         return {{ControlProtocol::commandKey, ControlProtocol::statusCommand}};
     }
@@ -79,6 +85,18 @@ QCoro::Task<ExitCode> InstanceCommandRunner::run(ShellCommand command)
     if (!answer) {
         const bool none = answer.error().kind == ControlClientError::Kind::noInstance;
         co_return fail(answer.error().description(), none ? ExitCode::noInstance : ExitCode::failure);
+    }
+    co_return report(*answer, command);
+}
+
+QCoro::Task<std::optional<ExitCode>> InstanceCommandRunner::forward(ShellCommand command)
+{
+    const ControlClient client(m_folder.controlSocketPath(), m_commandTimeout);
+    const auto answer = client.send(requestFor(command));
+    if (!answer) {
+        if (answer.error().kind == ControlClientError::Kind::noInstance)
+            co_return std::nullopt;
+        co_return fail(answer.error().description());
     }
     co_return report(*answer, command);
 }

@@ -41,6 +41,9 @@ public:
     // Prints the answer (or the reason there is none) and returns the exit code. A setup done here
     // needs the event loop; everything else completes without suspending.
     [[nodiscard]] QCoro::Task<ExitCode> run(ShellCommand command);
+    // Like run(), but when no instance runs nothing is printed and the result is empty: the caller
+    // may become the instance itself (open-today).
+    [[nodiscard]] QCoro::Task<std::optional<ExitCode>> forward(ShellCommand command);
 
 private:
     QCoro::Task<ExitCode> runSetup(ShellCommand command);

@@ -13,6 +13,7 @@
 #include <QCoroTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel {
 
@@ -36,6 +37,12 @@ QuorvelShellController::~QuorvelShellController() = default;
 QCoro::Task<> QuorvelShellController::start()
 {
     co_await m_controller->start();
+    m_startFinished = true;
+    const QList<QuorvelExternalAction> pending = std::exchange(m_pendingActions, {});
+    for (const QuorvelExternalAction& action : pending) {
+        auto opening = m_controller->openTodayFolder(action.targetDisplayID());
+        co_await opening;
+    }
 }
 
 QCoro::Task<> QuorvelShellController::startForInspection()
@@ -109,6 +116,10 @@ QCoro::Task<QJsonObject> QuorvelShellController::handle(QJsonObject request)
                                    request.value(ControlProtocol::dryRunKey).toBool(),
                                    request.value(ControlProtocol::waitKey).toBool());
         co_return co_await std::move(organizing);
+    }
+    if (command == ControlProtocol::openTodayCommand) {
+        auto opening = openToday(std::move(request));
+        co_return co_await opening;
     }
     co_return ControlProtocol::failure(QStringLiteral("Unknown command '%1'.").arg(command));
 }
@@ -186,6 +197,35 @@ QCoro::Task<QJsonObject> QuorvelShellController::setUp(QString folder, bool orga
     if (!m_controller->isOnboardingCompleted())
         co_return ControlProtocol::failure(state.statusMessage());
     co_return ControlProtocol::successWithMessage(QStringLiteral("已授权“下载”文件夹。"));
+}
+
+QCoro::Task<QJsonObject> QuorvelShellController::openToday(QJsonObject request)
+{
+    std::optional<QString> display;
+    if (const QJsonValue value = request.value(ControlProtocol::displayIDKey);
+        !value.isUndefined() && !value.isNull()) {
+        if (!value.isString() || !QuorvelExternalAction::isValidDisplayID(value.toString()))
+            co_return ControlProtocol::failure(QStringLiteral("The open-today request names an invalid display."));
+        display = value.toString();
+    }
+    const QuorvelExternalAction action = QuorvelExternalAction::openTodayFolder(display);
+    if (!m_startFinished) {
+        if (!m_pendingActions.contains(action))
+            m_pendingActions.append(action);
+        co_return ControlProtocol::successWithMessage(
+            QStringLiteral("Quorvel is starting; today's folder opens once it has started."));
+    }
+    const ControllerState& state = m_controller->state();
+    // An ordinary opening says nothing; anything else is reported on the status line meanwhile.
+    std::optional<QString> reported;
+    const QMetaObject::Connection watching =
+        connect(&state, &ControllerState::statusMessageChanged, this, [&] { reported = state.statusMessage(); });
+    auto opening = m_controller->openTodayFolder(action.targetDisplayID());
+    co_await opening;
+    disconnect(watching);
+    if (!reported)
+        co_return ControlProtocol::success();
+    co_return ControlProtocol::successWithMessage(*reported);
 }
 
 } // namespace quorvel

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/ShellController.h"
+#include "services/QuorvelExternalAction.h"
 
 #include <QJsonArray>
 #include <QObject>
+
+#include <QList>
 
 #include <memory>
 
@@ -40,9 +43,13 @@ private:
     QCoro::Task<QJsonObject> organize(bool deep, bool dryRun, bool waitUntilFiled);
     [[nodiscard]] QJsonArray pendingItems() const;
     [[nodiscard]] bool hasManualItemsPending() const;
+    QCoro::Task<QJsonObject> openToday(QJsonObject request);
 
     std::unique_ptr<QSettings> m_preferences; // outlives the controller
     std::unique_ptr<QuorvelController> m_controller;
+    // Actions that arrived before start-up finished, each once, in arrival order.
+    QList<QuorvelExternalAction> m_pendingActions;
+    bool m_startFinished = false;
 };
 
 } // namespace quorvel

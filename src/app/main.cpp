@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ControlProtocol.h"
 #include "app/ExitCode.h"
 #include "app/HeadlessSession.h"
 #include "app/InstanceCommandRunner.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <memory>
@@ -38,7 +40,8 @@ std::optional<bool> askOnTerminal(const QString& question, QTextStream& out)
     return answer == QStringLiteral("y") || answer == QStringLiteral("yes");
 }
 
-int runInstance(QCoreApplication& app, const ShellCommand& command, QTextStream& out, QTextStream& err)
+int runInstance(QCoreApplication& app, const ShellCommand& command, QTextStream& out, QTextStream& err,
+                const std::optional<QJsonObject>& firstRequest = std::nullopt)
 {
     // There is no tray application yet, so every run is headless for now.
     if (!command.headless)
@@ -51,6 +54,8 @@ int runInstance(QCoreApplication& app, const ShellCommand& command, QTextStream&
         err << "quorvel: " << started.error() << '\n';
         return int(ExitCode::failure);
     }
+    if (firstRequest)
+        session.handleRequest(*firstRequest);
     return app.exec();
 }
 
@@ -91,6 +96,18 @@ int main(int argc, char* argv[])
     case ShellCommand::Verb::explain:
     case ShellCommand::Verb::organize:
         break;
+    case ShellCommand::Verb::openToday: {
+        // Forwarded to the running instance; without one, this process becomes it and opens the
+        // folder once its start has finished.
+        InstanceCommandRunner forwarder(RuntimeFolder::forCurrentUser(), SetupFolderChoice::forCurrentUser(),
+                                        &makeController, out, err);
+        if (const std::optional<ExitCode> forwarded = QCoro::waitFor(forwarder.forward(*command)))
+            return int(*forwarded);
+        QJsonObject request{{ControlProtocol::commandKey, ControlProtocol::openTodayCommand}};
+        if (command->displayID)
+            request.insert(ControlProtocol::displayIDKey, *command->displayID);
+        return runInstance(app, *command, out, err, request);
+    }
     }
     InstanceCommandRunner runner(RuntimeFolder::forCurrentUser(), SetupFolderChoice::forCurrentUser(), &makeController,
                                  out, err);

@@ -44,7 +44,8 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
     m_authorization = std::make_unique<FolderAuthorization>(*m_context, dependencies.folderChooser);
     m_pipeline = std::make_unique<CandidatePipeline>(*m_context);
     m_migration = std::make_unique<ManagedFolderMigration>(*m_context);
-    m_today = std::make_unique<TodayDownloads>(*m_context);
+    m_today = std::make_unique<TodayDownloads>(*m_context, std::move(dependencies.folderPresenter),
+                                               [this](const QString& message) { pauseAfterBlockingFailure(message); });
     m_library = std::make_unique<LibraryQueries>(*m_context);
     m_existingFiles = std::make_unique<ExistingFilesOrganizer>(
         *m_context, *m_pipeline, [this](const QString& message) { revokeFolderAccess(message, false); },
@@ -502,6 +503,17 @@ void QuorvelController::openDownloadsFolder()
         return;
     }
     m_openFolder(*m_context->downloadsPath);
+}
+
+QCoro::Task<> QuorvelController::openTodayFolder(std::optional<QString> targetDisplayID)
+{
+    // Nobody may be awaiting this task: a store that stops meanwhile must not escape it.
+    try {
+        auto opening = m_today->openTodayFolder(std::move(targetDisplayID));
+        co_await opening;
+    } catch (const std::exception& exception) {
+        qWarning("Opening today's folder was interrupted: %s", exception.what());
+    }
 }
 
 // --- Settings and onboarding ----------------------------------------------------------------

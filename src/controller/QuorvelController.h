@@ -28,6 +28,7 @@ class CandidatePipeline;
 struct CandidatePipelineHooks;
 class ControllerState;
 class ExistingFilesOrganizer;
+class FinderFolderPresenter;
 class FolderAuthorization;
 class FolderChooser;
 class LibraryQueries;
@@ -49,6 +50,7 @@ struct QuorvelControllerDependencies
     std::unique_ptr<LoginItemService> loginItemService;            // absent: the user's autostart entry
     std::function<void(const QString&)> openFolder;                // absent: xdg-open
     std::optional<ArchiveFileOperations> engineOperations;         // absent: the live file system
+    std::shared_ptr<FinderFolderPresenter> folderPresenter;        // absent: the desktop's file manager
 };
 
 // The one object that owns the running system. A thin facade on the main thread: it holds the
@@ -89,6 +91,10 @@ public:
     void openDownloadsFolder();
     [[nodiscard]] std::optional<QString> downloadsPath() const;
 
+    // Today's folder: created when missing, recorded, and shown in the file manager (on the given
+    // display where that is possible). Reports through the status line.
+    QCoro::Task<> openTodayFolder(std::optional<QString> targetDisplayID);
+
     // Settings and onboarding.
     void setDelayedOrganizationEnabled(bool enabled);
     void setOrganizeExtractedFoldersEnabled(bool enabled);
@@ -121,6 +127,7 @@ public:
     // The concerns, for the shell and for tests.
     [[nodiscard]] CandidatePipeline& pipeline() { return *m_pipeline; }
     [[nodiscard]] ControllerContext& context() { return *m_context; }
+    [[nodiscard]] TodayDownloads& today() { return *m_today; }
 
 Q_SIGNALS:
     // A calendar change was handled (today refreshed, migrations run, midnight rescheduled).

@@ -1,29 +1,92 @@
 #pragma once
 
+#include "controller/TodayFileItem.h"
+#include "services/FinderFolderPresenter.h"
+#include "services/StowlyIntegrationAvailability.h"
+
+#include <QList>
 #include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace quorvel {
 
+class DirectoryEventMonitor;
+struct ArchiveFolderPreparationResult;
 struct ControllerContext;
+struct ManagedDayFolder;
 
-// Today's list and its monitor, opening and revealing folders, the companion hand-off. Not built
-// yet: until then these do nothing (there is no list, no monitor and no companion check).
+// Today's list and its monitor, opening today's folder, revealing listed files and the companion
+// hand-off. Every failure ends in the status line; nothing throws to the caller.
 class TodayDownloads : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TodayDownloads(ControllerContext& context, QObject* parent = nullptr) : QObject(parent), m_context(context)
+    using BlockingFailureHandler = std::function<void(const QString&)>;
+
+    TodayDownloads(ControllerContext& context, std::shared_ptr<FinderFolderPresenter> presenter,
+                   BlockingFailureHandler pauseAfterBlockingFailure, QObject* parent = nullptr);
+    ~TodayDownloads() override;
+
+    // Newest first; empty whenever access is missing.
+    [[nodiscard]] const QList<TodayFileItem>& todayFiles() const { return m_todayFiles; }
+    [[nodiscard]] const std::optional<QString>& todayMonitorPath() const { return m_todayMonitorPath; }
+    [[nodiscard]] bool isTodayMonitorRunning() const;
+    [[nodiscard]] const StowlyIntegrationAvailability& stowlyIntegrationAvailability() const
     {
+        return m_stowlyAvailability;
     }
 
-    void refreshTodayFilesNow() {}
-    void stopTodayMonitor() {}
-    void clearTodayFiles() {}
-    void refreshStowlyIntegrationStatus() {}
+    // Today's folder under the authorised folder; none without a folder or for an invalid route.
+    [[nodiscard]] std::optional<QString> todayFolderPath() const;
+
+    void refreshTodayFilesNow();
+    void armTodayMonitorIfPossible(const QString& folder);
+    void stopTodayMonitor();
+    void clearTodayFiles();
+
+    // Creates today's folder when it is missing, records it as managed, and shows it.
+    QCoro::Task<> openTodayFolder(std::optional<QString> targetDisplayID);
+    QCoro::Task<> revealTodayFile(TodayFileItem item);
+
+    [[nodiscard]] bool canAddTodayFileToStowly(const TodayFileItem& item) const;
+    void addTodayFileToStowly(const TodayFileItem& item);
+    void refreshStowlyIntegrationStatus();
+    // `path` must already have been located inside the authorised folder.
+    void sendFileToStowly(const QString& path, const QString& displayName);
+
+    // The relative path's folders appended to the root, standardised; none for an invalid path.
+    [[nodiscard]] static std::optional<QString> managedFolderURL(const QString& relativePath, const QString& root);
+
+Q_SIGNALS:
+    void todayFilesChanged();
+    void stowlyIntegrationAvailabilityChanged();
+    // A hand-off ended (the status line says how).
+    void stowlyHandOffFinished();
 
 private:
-    [[maybe_unused]] ControllerContext& m_context;
+    void setTodayFiles(QList<TodayFileItem> files);
+    void setStatusMessage(const QString& message);
+    [[nodiscard]] std::optional<QString> locate(const TodayFileItem& item) const;
+    [[nodiscard]] QList<TodayFileItem> listFolder(const QString& folder) const;
+    // The record keeping of a prepared folder; false when the folder must not be used.
+    QCoro::Task<bool> acceptPreparedFolder(ArchiveFolderPreparationResult preparation, QString dateIdentifier);
+    QCoro::Task<bool> persistManagedFolder(ManagedDayFolder folder);
+    QCoro::Task<> discardIfCreated(ArchiveFolderPreparationResult preparation, QString root);
+
+    ControllerContext& m_context;
+    std::shared_ptr<FinderFolderPresenter> m_presenter;
+    BlockingFailureHandler m_pauseAfterBlockingFailure;
+    QList<TodayFileItem> m_todayFiles;
+    std::unique_ptr<DirectoryEventMonitor> m_todayMonitor;
+    std::optional<QString> m_todayMonitorPath;
+    StowlyIntegrationAvailability m_stowlyAvailability;
 };
 
 } // namespace quorvel

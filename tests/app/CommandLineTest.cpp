@@ -1,4 +1,7 @@
 #include "app/CommandLine.h"
+#include "services/DesktopEntry.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,15 @@ TEST(CommandLine, turnsArgumentsIntoTypedCommands)
         {{u"explain"_s, u"--"_s, u"--odd name"_s},
          commandWith(Verb::explain, [](ShellCommand& c) { c.path = u"--odd name"_s; })},
         {{u"explain"_s, u"organize"_s}, commandWith(Verb::explain, [](ShellCommand& c) { c.path = u"organize"_s; })},
+        {{u"open-today"_s}, commandWith(Verb::openToday)},
+        {{u"open-today"_s, u"--display"_s, u"DP-1"_s},
+         commandWith(Verb::openToday, [](ShellCommand& c) { c.displayID = u"DP-1"_s; })},
+        {{u"--display=runtime-0"_s, u"open-today"_s},
+         commandWith(Verb::openToday, [](ShellCommand& c) { c.displayID = u"runtime-0"_s; })},
+        // What the desktop passes for an opened quorvel:// URL.
+        {{u"quorvel://open-today-folder"_s}, commandWith(Verb::openToday)},
+        {{u"QUORVEL://Open-Today-Folder?display-id=HDMI_2"_s},
+         commandWith(Verb::openToday, [](ShellCommand& c) { c.displayID = u"HDMI_2"_s; })},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(u' ').toStdString());
@@ -116,6 +128,15 @@ TEST(CommandLine, reportsUsageErrorsInsteadOfGuessing)
         {{u"explain"_s, u"a.zip"_s, u"b.zip"_s}, u"b.zip"_s},
         {{u"organize"_s, u"a.zip"_s}, u"a.zip"_s},
         {{u"status"_s, u"explain"_s}, u"explain"_s},
+        {{u"status"_s, u"--display"_s, u"DP-1"_s}, u"--display"_s},
+        {{u"open-today"_s, u"--display"_s, u"DP.1"_s}, u"--display"_s},
+        {{u"open-today"_s, u"--display="_s}, u"--display"_s},
+        {{u"open-today"_s, u"--display"_s, u"a"_s, u"--display"_s, u"b"_s}, u"--display"_s},
+        {{u"open-today"_s, u"--json"_s}, u"--json"_s},
+        {{u"quorvel://open-today-folder/"_s}, u"quorvel://open-today-folder/"_s},
+        {{u"quorvel://open-today-folder?display-id="_s}, u"not a Quorvel action URL"_s},
+        {{u"quorvel://open-today-folder"_s, u"--display"_s, u"DP-1"_s}, u"--display"_s},
+        {{u"quorvel://open-today-folder"_s, u"status"_s}, u"status"_s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(u' ').toStdString());
@@ -123,4 +144,22 @@ TEST(CommandLine, reportsUsageErrorsInsteadOfGuessing)
         ASSERT_FALSE(parsed);
         EXPECT_TRUE(parsed.error().contains(row.mentioned)) << parsed.error().toStdString();
     }
+}
+
+TEST(CommandLine, thePackagedDesktopEntryHandsQuorvelUrlsToTheProgram)
+{
+    QFile file(QStringLiteral(QUORVEL_SOURCE_DIR "/packaging/quorvel.desktop"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto entry = DesktopEntry::parse(file.readAll(), file.fileName());
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry->value(u"MimeType"_s).value_or(QString()).split(u';').contains(u"x-scheme-handler/quorvel"_s));
+    // The desktop fills %u with the opened URL; the program must take that argument as the action.
+    const QString exec = entry->value(u"Exec"_s).value_or(QString());
+    ASSERT_TRUE(exec.endsWith(u" %u"_s)) << exec.toStdString();
+    const QStringList launched =
+        exec.chopped(3).split(u' ', Qt::SkipEmptyParts) + QStringList{u"quorvel://open-today-folder?display-id=DP-2"_s};
+    const auto parsed = CommandLine::parse(launched);
+    ASSERT_TRUE(parsed) << parsed.error().toStdString();
+    EXPECT_EQ(parsed->verb, ShellCommand::Verb::openToday);
+    EXPECT_EQ(parsed->displayID, u"DP-2"_s);
 }

@@ -31,6 +31,9 @@ public:
     [[nodiscard]] QString runtimeFolder() const { return m_base + QStringLiteral("/run/quorvel"); }
     [[nodiscard]] QString socketPath() const { return runtimeFolder() + QStringLiteral("/control"); }
 
+    // Adds (or replaces) a variable of the programs' environment.
+    void setEnvironmentVariable(const QString& name, const QString& value) { m_extraEnvironment.insert(name, value); }
+
     // Starts the program and returns at once.
     [[nodiscard]] std::unique_ptr<QProcess> start(const QStringList& arguments) const;
     // Runs the program to its end while this thread's event loop keeps running, so a control server
@@ -41,6 +44,7 @@ private:
     QTemporaryDir m_directory;
     QString m_base;
     QString m_home;
+    QProcessEnvironment m_extraEnvironment;
 };
 
 // Collects a running program's standard output until `text` appears in it.

@@ -3,10 +3,16 @@
 #include "app/ControlProtocol.h"
 #include "app/ControlServer.h"
 #include "app/InstanceLock.h"
+#include "core/ArchiveDay.h"
+#include "core/ArchivePathRouter.h"
+#include "support/FakeFileManager.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +214,13 @@ TEST(QuorvelProgram, forwardsVerbsToTheRunningInstance)
          0,
          u"已授权“下载”文件夹。\n"_s,
          {}},
+        {{u"open-today"_s, u"--display"_s, u"DP-1"_s},
+         ControlProtocol::successWithMessage(u"已创建今日文件夹。"_s),
+         {{u"command"_s, u"open-today"_s}, {u"displayID"_s, u"DP-1"_s}},
+         0,
+         u"已创建今日文件夹。\n"_s,
+         {}},
+        {{u"quorvel://open-today-folder"_s}, ControlProtocol::success(), {{u"command"_s, u"open-today"_s}}, 0, {}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(u' ').toStdString());
@@ -241,4 +254,85 @@ TEST(QuorvelProgram, helpVersionAndUsageErrorsHaveTheirExitCodes)
         EXPECT_EQ(finished.exitCode, row.exitCode);
         EXPECT_TRUE((finished.out + finished.err).contains(row.mentioned));
     }
+}
+
+namespace {
+
+// A sandbox whose programs see a file manager on a private bus, with the Downloads folder set up.
+struct OpenTodaySandbox
+{
+    OpenTodaySandbox()
+    {
+        sandbox.setEnvironmentVariable(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
+        // Should the file manager not answer, the fallback must not reach the real desktop.
+        sandbox.setEnvironmentVariable(u"PATH"_s, u"/nonexistent"_s);
+        QFile userDirs(sandbox.configHome() + u"/user-dirs.dirs"_s);
+        if (userDirs.open(QIODevice::WriteOnly))
+            userDirs.write("XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+    }
+
+    [[nodiscard]] QString todayFolder() const
+    {
+        const ArchiveDay today = ArchiveDay::fromDate(QDateTime::currentDateTimeUtc());
+        return sandbox.downloads() + u'/' + ArchivePathRouter::dayFolderName(today);
+    }
+
+    ProgramSandbox sandbox;
+    PrivateSessionBus bus;
+    FakeFileManager fileManager{bus.address()};
+};
+
+} // namespace
+
+TEST(QuorvelProgram, openTodayIsForwardedToTheRunningHeadlessInstance)
+{
+    OpenTodaySandbox open;
+    ASSERT_TRUE(open.sandbox.isValid());
+    ASSERT_TRUE(open.fileManager.isServing());
+    const auto setup = open.sandbox.run({u"setup"_s});
+    ASSERT_EQ(setup.exitCode, 0) << setup.err.toStdString();
+
+    const auto headless = open.sandbox.start({u"--headless"_s});
+    QString printed;
+    ASSERT_TRUE(waitForOutput(*headless, printed, headlessBanner)) << headless->readAllStandardError().toStdString();
+
+    const auto first = open.sandbox.run({u"open-today"_s});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, u"已创建今日文件夹。\n"_s);
+    EXPECT_TRUE(QFileInfo(open.todayFolder()).isDir());
+    const QString uri = QUrl::fromLocalFile(open.todayFolder()).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(open.fileManager.calls(), (QList<FakeFileManager::Call>{{u"ShowFolders"_s, {uri}}}));
+
+    // The URL form, as the desktop passes it; the folder exists now, so nothing needs saying.
+    const auto second = open.sandbox.run({u"quorvel://open-today-folder"_s});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(second.out, QString());
+    EXPECT_EQ(open.fileManager.calls().size(), 2);
+
+    headless->terminate();
+    ASSERT_TRUE(headless->waitForFinished(5000));
+    EXPECT_EQ(headless->exitCode(), 0);
+}
+
+TEST(QuorvelProgram, openTodayWithoutAnInstanceBecomesItAndOpensAfterStarting)
+{
+    OpenTodaySandbox open;
+    ASSERT_TRUE(open.sandbox.isValid());
+    ASSERT_TRUE(open.fileManager.isServing());
+    const auto setup = open.sandbox.run({u"setup"_s});
+    ASSERT_EQ(setup.exitCode, 0) << setup.err.toStdString();
+
+    const auto instance = open.sandbox.start({u"open-today"_s, u"--display"_s, u"DP-1"_s});
+    QString printed;
+    ASSERT_TRUE(waitForOutput(*instance, printed, u"已打开今日文件夹，但未能把访达窗口定位到点击的显示器"_s))
+        << printed.toStdString() << instance->readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo(open.todayFolder()).isDir());
+    EXPECT_EQ(open.fileManager.calls().size(), 1);
+
+    // It is the running instance now.
+    const auto status = open.sandbox.run({u"status"_s, u"--json"_s});
+    EXPECT_EQ(status.exitCode, 0) << status.err.toStdString();
+    instance->terminate();
+    ASSERT_TRUE(instance->waitForFinished(5000));
+    EXPECT_EQ(instance->exitCode(), 0);
 }

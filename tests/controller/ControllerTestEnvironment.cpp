@@ -3,6 +3,7 @@
 #include "records/DownloadsIndexStore.h"
 #include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
+#include "services/FreedesktopFileManager.h"
 #include "services/LoginItemService.h"
 
 #include <QDir>
@@ -53,6 +54,11 @@ std::unique_ptr<QuorvelController> ControllerTestEnvironment::makeController(boo
         std::make_unique<LoginItemService>(m_tree.path(QStringLiteral("config/autostart/com.tessmark.Quorvel.desktop")),
                                            QStringLiteral("/usr/bin/quorvel"));
     dependencies.openFolder = [](const QString&) {};
+    dependencies.folderPresenter =
+        folderPresenter ? folderPresenter
+                        : std::make_shared<FinderFolderPresenter>(
+                              std::make_shared<FreedesktopFileManager>(QStringLiteral("unix:path=/nonexistent/bus")),
+                              [](const QString&) { return true; });
     return std::make_unique<QuorvelController>(std::move(dependencies));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/QuorvelController.h"
+#include "services/FinderFolderPresenter.h"
 #include "services/FolderChooser.h"
 #include "support/FakeNotificationCenter.h"
 #include "support/TemporaryTree.h"
@@ -47,6 +48,8 @@ public:
 
     std::shared_ptr<FakeNotificationCenter> notifications = std::make_shared<FakeNotificationCenter>();
     FixedFolderChooser chooser;
+    // Absent: a presenter that reaches no file manager and opens nothing.
+    std::shared_ptr<FinderFolderPresenter> folderPresenter;
 
 private:
     TemporaryTree m_tree;
