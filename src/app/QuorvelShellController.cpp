@@ -221,8 +221,10 @@ QCoro::Task<QJsonObject> QuorvelShellController::openToday(QJsonObject request)
     const QMetaObject::Connection watching =
         connect(&state, &ControllerState::statusMessageChanged, this, [&] { reported = state.statusMessage(); });
     auto opening = m_controller->openTodayFolder(action.targetDisplayID());
-    co_await opening;
+    const bool opened = co_await opening;
     disconnect(watching);
+    if (!opened)
+        co_return ControlProtocol::failure(reported.value_or(state.statusMessage()));
     if (!reported)
         co_return ControlProtocol::success();
     co_return ControlProtocol::successWithMessage(*reported);

@@ -505,15 +505,16 @@ void QuorvelController::openDownloadsFolder()
     m_openFolder(*m_context->downloadsPath);
 }
 
-QCoro::Task<> QuorvelController::openTodayFolder(std::optional<QString> targetDisplayID)
+QCoro::Task<bool> QuorvelController::openTodayFolder(std::optional<QString> targetDisplayID)
 {
     // Nobody may be awaiting this task: a store that stops meanwhile must not escape it.
     try {
         auto opening = m_today->openTodayFolder(std::move(targetDisplayID));
-        co_await opening;
+        co_return co_await opening;
     } catch (const std::exception& exception) {
         qWarning("Opening today's folder was interrupted: %s", exception.what());
     }
+    co_return false;
 }
 
 // --- Settings and onboarding ----------------------------------------------------------------

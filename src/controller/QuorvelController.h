@@ -93,7 +93,7 @@ public:
 
     // Today's folder: created when missing, recorded, and shown in the file manager (on the given
     // display where that is possible). Reports through the status line.
-    QCoro::Task<> openTodayFolder(std::optional<QString> targetDisplayID);
+    QCoro::Task<bool> openTodayFolder(std::optional<QString> targetDisplayID);
 
     // Settings and onboarding.
     void setDelayedOrganizationEnabled(bool enabled);

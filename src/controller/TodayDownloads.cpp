@@ -211,15 +211,15 @@ void TodayDownloads::stopTodayMonitor()
 
 // --- Opening and revealing ------------------------------------------------------------------
 
-QCoro::Task<> TodayDownloads::openTodayFolder(std::optional<QString> targetDisplayID)
+QCoro::Task<bool> TodayDownloads::openTodayFolder(std::optional<QString> targetDisplayID)
 {
     if (!m_context.downloadsPath || !m_context.state.hasFolderAccess()) {
         setStatusMessage(QStringLiteral("请先授权“下载”文件夹。"));
-        co_return;
+        co_return false;
     }
     if (!m_context.metadataStore) {
         setStatusMessage(QStringLiteral("本地记录存储不可用，无法安全创建今日文件夹。"));
-        co_return;
+        co_return false;
     }
     QPointer<TodayDownloads> self(this);
     const QString root = *m_context.downloadsPath;
@@ -229,17 +229,17 @@ QCoro::Task<> TodayDownloads::openTodayFolder(std::optional<QString> targetDispl
         [today, root](ArchiveEngine& engine) { return engine.prepareTargetFolder(today, today, root); });
     const ArchiveFolderPreparationResult preparation = co_await preparing;
     if (!self)
-        co_return;
+        co_return false;
     if (!preparation.succeeded || !preparation.directoryIdentity) {
         setStatusMessage(QStringLiteral("无法创建今日文件夹：") +
                          preparation.errorMessage.value_or(QStringLiteral("未知错误")));
-        co_return;
+        co_return false;
     }
 
     auto accepting = acceptPreparedFolder(preparation, today.encoded());
     const bool accepted = co_await accepting;
     if (!self || !accepted)
-        co_return;
+        co_return false;
 
     refreshTodayFilesNow();
     if (preparation.wasCreated)
@@ -248,12 +248,13 @@ QCoro::Task<> TodayDownloads::openTodayFolder(std::optional<QString> targetDispl
     auto opening = m_presenter->open(preparation.folderPath, targetDisplayID);
     const FinderFolderPresenter::Result result = co_await opening;
     if (!self)
-        co_return;
+        co_return false;
     if (result == FinderFolderPresenter::Result::openedUnplaced)
         setStatusMessage(QStringLiteral("已打开今日文件夹，但未能把访达窗口定位到点击的显示器。请检查 Quorvel "
                                         "的“自动化 → 访达”权限。"));
     else if (result == FinderFolderPresenter::Result::failed)
         setStatusMessage(QStringLiteral("无法在访达中打开今日文件夹。"));
+    co_return result != FinderFolderPresenter::Result::failed;
 }
 
 QCoro::Task<bool> TodayDownloads::acceptPreparedFolder(ArchiveFolderPreparationResult preparation,

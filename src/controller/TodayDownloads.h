@@ -52,7 +52,8 @@ public:
     void clearTodayFiles();
 
     // Creates today's folder when it is missing, records it as managed, and shows it.
-    QCoro::Task<> openTodayFolder(std::optional<QString> targetDisplayID);
+    // True when the folder was opened, placed on the display or not; otherwise the status line says why.
+    QCoro::Task<bool> openTodayFolder(std::optional<QString> targetDisplayID);
     QCoro::Task<> revealTodayFile(TodayFileItem item);
 
     [[nodiscard]] bool canAddTodayFileToStowly(const TodayFileItem& item) const;

@@ -101,9 +101,10 @@ protected:
                 .result();
         ASSERT_TRUE(stored.has_value());
     }
-    void openToday(std::optional<QString> display = std::nullopt)
+    // Whether the folder was opened; false when the task did not finish either.
+    bool openToday(std::optional<QString> display = std::nullopt)
     {
-        ASSERT_TRUE(runVoidTask(m_controller->openTodayFolder(std::move(display))));
+        return runTask(m_controller->openTodayFolder(std::move(display))).value_or(false);
     }
 
     test::PrivateSessionBus m_bus;
@@ -215,7 +216,7 @@ TEST_F(TodayDownloadsTest, WithoutAccessTheListIsEmptyAndOpeningIsRefused)
     today().refreshTodayFilesNow();
     EXPECT_TRUE(today().todayFiles().isEmpty());
     EXPECT_FALSE(today().isTodayMonitorRunning());
-    openToday();
+    EXPECT_FALSE(openToday());
     EXPECT_EQ(state().statusMessage(), u"请先授权“下载”文件夹。"_s);
     EXPECT_TRUE(m_fileManager.calls().isEmpty());
 }
@@ -229,7 +230,7 @@ TEST_F(TodayDownloadsTest, OpeningWithoutTheMetadataStoreIsRefusedBeforeAnything
     controller->context().downloadsPath = environment.downloads();
     controller->context().state.setHasFolderAccess(true);
 
-    ASSERT_TRUE(runVoidTask(controller->openTodayFolder(std::nullopt)));
+    EXPECT_EQ(runTask(controller->openTodayFolder(std::nullopt)), std::optional(false));
     EXPECT_EQ(controller->state().statusMessage(), u"本地记录存储不可用，无法安全创建今日文件夹。"_s);
     EXPECT_FALSE(QFileInfo::exists(*controller->today().todayFolderPath()));
     EXPECT_TRUE(m_fileManager.calls().isEmpty());
@@ -237,7 +238,7 @@ TEST_F(TodayDownloadsTest, OpeningWithoutTheMetadataStoreIsRefusedBeforeAnything
 
 TEST_F(TodayDownloadsTest, OpeningCreatesMarksRegistersListsAndShowsTodaysFolder)
 {
-    openToday();
+    EXPECT_TRUE(openToday());
     const QString folder = todayFolder();
     ASSERT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QuorvelDirectoryOwnershipMarker::dateIdentifier(folder), todayIdentifier());
@@ -249,7 +250,7 @@ TEST_F(TodayDownloadsTest, OpeningCreatesMarksRegistersListsAndShowsTodaysFolder
     EXPECT_TRUE(today().isTodayMonitorRunning()) << "the refresh armed the monitor on the new folder";
 
     // Again, on a display: nothing new is recorded, and the window could not be placed.
-    openToday(u"DP-1"_s);
+    EXPECT_TRUE(openToday(u"DP-1"_s));
     EXPECT_EQ(managedFolders().size(), 1);
     EXPECT_EQ(state().statusMessage(), unplacedMessage);
     EXPECT_EQ(m_fileManager.calls().size(), 2);
@@ -263,7 +264,7 @@ TEST_F(TodayDownloadsTest, OpeningRepairsTheMarkerOfTheRecordedFolder)
     ASSERT_FALSE(QuorvelDirectoryOwnershipMarker::dateIdentifier(folder).has_value());
     context().state.setStatusMessage(u"before"_s);
 
-    openToday();
+    EXPECT_TRUE(openToday());
     EXPECT_EQ(QuorvelDirectoryOwnershipMarker::dateIdentifier(folder), todayIdentifier());
     EXPECT_EQ(state().statusMessage(), u"before"_s) << "an existing folder opened normally sets no message";
     EXPECT_EQ(m_fileManager.calls().size(), 1);
@@ -275,7 +276,7 @@ TEST_F(TodayDownloadsTest, AFolderOfAnotherDayIsRejectedAndKept)
     const QString file = m_environment.tree().writeFile(u"Downloads/"_s + relativeTodayFolder() + u"/keep.txt"_s);
     ASSERT_TRUE(QuorvelDirectoryOwnershipMarker::mark(folder, u"2001-01-01"_s));
 
-    openToday();
+    EXPECT_FALSE(openToday());
     EXPECT_EQ(state().statusMessage(), u"无法打开今日文件夹：目标目录属于另一个日期，已拒绝移动。"_s);
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(managedFolders().isEmpty());
@@ -289,7 +290,7 @@ TEST_F(TodayDownloadsTest, AFolderCreatedForARejectedOpenIsDiscarded)
     storeManagedFolder(
         ManagedDayFolder(todayIdentifier(), u"Elsewhere"_s, FileSystemIdentity::identifier(other, true, false)));
 
-    openToday();
+    EXPECT_FALSE(openToday());
     EXPECT_EQ(state().statusMessage(),
               u"无法打开今日文件夹：同一日期已有其他受管理目录或未完成迁移，已拒绝覆盖记录。"_s);
     EXPECT_FALSE(QFileInfo::exists(todayFolder()));
@@ -303,7 +304,7 @@ TEST_F(TodayDownloadsTest, ARecordThatCannotBeSavedPausesAndDiscardsTheNewFolder
     ASSERT_TRUE(QDir(m_environment.tree().path(u"stores"_s)).removeRecursively());
     m_environment.tree().writeFile(u"stores"_s);
 
-    openToday();
+    EXPECT_FALSE(openToday());
     EXPECT_TRUE(state().statusMessage().startsWith(u"无法保存受管理目录信息，自动整理已暂停："_s))
         << state().statusMessage().toStdString();
     EXPECT_TRUE(state().isPaused());
