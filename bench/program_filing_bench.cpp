@@ -38,29 +38,35 @@ constexpr auto idleWindow = std::chrono::seconds(60);
 class RunningInstance
 {
 public:
-    // With `authoriseFirst` the folder is authorised before the program starts (what is there then
-    // is its baseline); otherwise through the running instance, optionally organising what is there.
-    RunningInstance(const ProgramSandbox& sandbox, bool authoriseFirst, bool organizeExisting = false)
+    enum class Authorisation {
+        beforeStart,                  // what is in Downloads then is the instance's baseline
+        throughTheInstance,           // waits for the running instance to finish the setup
+        throughTheInstanceOrganizing, // asks it to organise what is there too, without waiting
+    };
+
+    RunningInstance(const ProgramSandbox& sandbox, Authorisation authorisation)
     {
         QFile userDirs(sandbox.configHome() + QStringLiteral("/user-dirs.dirs"));
         if (!userDirs.open(QIODevice::WriteOnly) || userDirs.write("XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n") < 0)
             return;
         userDirs.close();
         QStringList setup{QStringLiteral("setup"), QStringLiteral("--folder"), sandbox.downloads()};
-        if (organizeExisting)
-            setup.append(QStringLiteral("--organize-existing"));
-        if (authoriseFirst && sandbox.run(setup).exitCode != 0)
+        if (authorisation == Authorisation::beforeStart && sandbox.run(setup).exitCode != 0)
             return;
         m_process = sandbox.start({QStringLiteral("--headless")});
         QString printed;
         if (!waitForOutput(*m_process, printed, QStringLiteral("running headless")))
             return;
-        if (!authoriseFirst) {
-            if (!waitForOutput(*m_process, printed, QStringLiteral("run 'quorvel setup'")))
-                return;
-            m_setupStarted = Clock::now();
-            if (sandbox.run(setup).exitCode != 0)
-                return;
+        if (authorisation != Authorisation::beforeStart &&
+            !waitForOutput(*m_process, printed, QStringLiteral("run 'quorvel setup'")))
+            return;
+        m_setupStarted = Clock::now();
+        if (authorisation == Authorisation::throughTheInstance && sandbox.run(setup).exitCode != 0)
+            return;
+        if (authorisation == Authorisation::throughTheInstanceOrganizing) {
+            // The setup answers once the run is over, which may take longer than a command waits.
+            setup.append(QStringLiteral("--organize-existing"));
+            m_setup = sandbox.start(setup);
         }
         m_ready = true;
     }
@@ -68,11 +74,13 @@ public:
     RunningInstance& operator=(const RunningInstance&) = delete;
     ~RunningInstance()
     {
-        if (!m_process)
-            return;
-        m_process->terminate();
-        if (!m_process->waitForFinished(10000))
-            m_process->kill();
+        for (const auto& process : {m_setup.get(), m_process.get()}) {
+            if (!process)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(10000))
+                process->kill();
+        }
     }
 
     [[nodiscard]] bool isReady() const { return m_ready; }
@@ -81,6 +89,7 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<QProcess> m_setup;
     bool m_ready = false;
     Clock::time_point m_setupStarted;
 };
@@ -135,7 +144,7 @@ int topLevelFileCount(const QString& folder)
 void BM_ClosedDownloadToDayFolder(benchmark::State& state)
 {
     const ProgramSandbox sandbox;
-    const RunningInstance instance(sandbox, false);
+    const RunningInstance instance(sandbox, RunningInstance::Authorisation::throughTheInstance);
     if (!instance.isReady()) {
         state.SkipWithError("the headless instance did not start");
         return;
@@ -175,7 +184,7 @@ void BM_OrganizeExistingFiles(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const RunningInstance instance(sandbox, false, true);
+        const RunningInstance instance(sandbox, RunningInstance::Authorisation::throughTheInstanceOrganizing);
         if (!instance.isReady()) {
             state.SkipWithError("the headless instance did not start or refused the setup");
             return;
@@ -253,7 +262,7 @@ void BM_IdleWithFullDownloads(benchmark::State& state)
         state.SkipWithError("could not create the files");
         return;
     }
-    const RunningInstance instance(sandbox, true);
+    const RunningInstance instance(sandbox, RunningInstance::Authorisation::beforeStart);
     if (!instance.isReady()) {
         state.SkipWithError("the headless instance did not start");
         return;
@@ -270,6 +279,7 @@ void BM_IdleWithFullDownloads(benchmark::State& state)
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.counters["startup_cpu_s"] = before->cpuSeconds;
         state.counters["cpu_s"] = after->cpuSeconds - before->cpuSeconds;
         state.counters["wakeups"] = static_cast<double>(after->voluntarySwitches - before->voluntarySwitches);
         state.counters["ctx_switches"] = static_cast<double>(after->contextSwitches - before->contextSwitches);
