@@ -8,6 +8,7 @@
 #include "core/FileCandidateScanner.h"
 #include "extraction/ExtractedFolderRecognizer.h"
 #include "monitoring/InotifyHub.h"
+#include "platform/MonotonicClock.h"
 #include "records/DownloadsIndexStore.h"
 #include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
@@ -21,7 +22,8 @@ namespace quorvel {
 // monitor, so it is created before and destroyed after all of them.
 struct ControllerContext
 {
-    ControllerContext(QSettings& settings, WallClock clock);
+    ControllerContext(QSettings& settings, WallClock clock,
+                      ArchiveFileOperations engineOperations = ArchiveFileOperations::live());
 
     [[nodiscard]] bool hasRecordStores() const { return metadataStore && historyStore; }
     // The organisation calendar in the time zone of this moment (it may change while running).
@@ -31,6 +33,8 @@ struct ControllerContext
 
     ControllerPreferences preferences;
     WallClock clock;
+    // The system uptime that quiet intervals are measured on; tests step it instead of sleeping.
+    UptimeSource uptime = monotonicUptime;
     ControllerState state;
     InotifyHub inotifyHub;
 

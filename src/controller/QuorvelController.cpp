@@ -30,7 +30,9 @@ const QString folderRequiredMessage = QStringLiteral("请先授权“下载”�
 
 QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies, QObject* parent)
     : QObject(parent),
-      m_context(std::make_unique<ControllerContext>(*dependencies.preferences, std::move(dependencies.clock))),
+      m_context(std::make_unique<ControllerContext>(
+          *dependencies.preferences, std::move(dependencies.clock),
+          dependencies.engineOperations ? std::move(*dependencies.engineOperations) : ArchiveFileOperations::live())),
       m_notificationCenter(dependencies.notificationCenter ? std::move(dependencies.notificationCenter)
                                                            : std::make_shared<FreedesktopNotificationCenter>()),
       m_loginItemService(dependencies.loginItemService ? std::move(dependencies.loginItemService)
@@ -48,6 +50,7 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
         std::make_unique<SystemCalendarMonitor>(QDBusConnection::systemBus(), QStringLiteral("/etc/localtime"),
                                                 liveRealtimeTimerCalls(), m_context->inotifyHub);
     m_midnightAlarm = std::make_unique<RealtimeAlarm>();
+    m_pipeline->setHooks(pipelineHooks());
     if (!m_openFolder)
         m_openFolder = [](const QString& folder) { QProcess::startDetached(QStringLiteral("xdg-open"), {folder}); };
 
@@ -121,6 +124,22 @@ void QuorvelController::openStores(std::optional<QuorvelControllerStores> stores
         m_blockingFailureMessage = message;
         setStatusMessage(message);
     }
+}
+
+CandidatePipelineHooks QuorvelController::pipelineHooks()
+{
+    CandidatePipelineHooks hooks;
+    hooks.revokeFolderAccess = [this](const QString& message) { revokeFolderAccess(message, /*clearBookmark=*/false); };
+    hooks.pauseAfterBlockingFailure = [this](const QString& message) { pauseAfterBlockingFailure(message); };
+    hooks.blockingFailureRequiresRestart = [this] { return m_blockingFailureRequiresRestart; };
+    hooks.refreshTodayFilesNow = [this] { m_today->refreshTodayFilesNow(); };
+    hooks.refreshRecentOperations = [this]() -> QCoro::Task<> { co_await m_library->refreshRecentOperations(); };
+    hooks.sendBatchNotification = [this](int succeeded, int failed) -> QCoro::Task<> {
+        // A summary that cannot be posted is not worth more than a log line.
+        if (const auto sent = co_await m_notificationService->sendBatchNotification(succeeded, failed); !sent)
+            qWarning("The batch notification could not be posted: %s", qUtf8Printable(sent.error().description()));
+    };
+    return hooks;
 }
 
 void QuorvelController::setStatusMessage(const QString& message)

@@ -3,6 +3,7 @@
 #include "controller/ExistingFileOrganizationScope.h"
 #include "controller/QuorvelControllerStores.h"
 #include "controller/WallClock.h"
+#include "core/ArchiveFileOperations.h"
 #include "services/LoginItemService.h"
 
 #include <QObject>
@@ -22,6 +23,7 @@ namespace quorvel {
 
 class BatchNotificationService;
 class CandidatePipeline;
+struct CandidatePipelineHooks;
 class ControllerState;
 class ExistingFilesOrganizer;
 class FolderAuthorization;
@@ -44,6 +46,7 @@ struct QuorvelControllerDependencies
     std::shared_ptr<QuorvelNotificationCenter> notificationCenter; // absent: the desktop's
     std::unique_ptr<LoginItemService> loginItemService;            // absent: the user's autostart entry
     std::function<void(const QString&)> openFolder;                // absent: xdg-open
+    std::optional<ArchiveFileOperations> engineOperations;         // absent: the live file system
 };
 
 // The one object that owns the running system. A thin facade on the main thread: it holds the
@@ -127,6 +130,7 @@ private:
     QCoro::Task<> startFolderWork();
     QCoro::Task<> rescanAfterSettingChange();
     void setStatusMessage(const QString& message);
+    [[nodiscard]] CandidatePipelineHooks pipelineHooks();
 
     std::unique_ptr<ControllerContext> m_context;
     std::unique_ptr<BatchNotificationService> m_notificationService;

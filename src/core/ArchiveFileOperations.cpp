@@ -2,6 +2,7 @@
 
 #include "core/FileSystemIdentity.h"
 #include "platform/DirectoryStream.h"
+#include "platform/DurableFile.h"
 #include "platform/PosixDirectoryChain.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixNameLimit.h"
@@ -97,6 +98,11 @@ ArchiveFileOperations ArchiveFileOperations::live()
         return PosixNameLimit::maximumNameBytes(folder).value_or(NAME_MAX);
     };
     operations.lockFile = HeldAdvisoryFileLock::acquire;
+    operations.syncFolder = [](const QString& folder) -> std::expected<void, QString> {
+        if (auto synced = DurableFile::syncFolder(folder); !synced)
+            return std::unexpected(synced.error().description());
+        return {};
+    };
     return operations;
 }
 
