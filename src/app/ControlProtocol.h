@@ -14,6 +14,9 @@
 //                                                            state; asking for the current one changes nothing)
 //   {"command":"setup","folder":"/home/u/Downloads",
 //    "organizeExisting":false,"launchAtLogin":false}       → {"ok":true,"message":"…"}
+//   {"command":"explain","path":"/home/u/Downloads/a.zip"} → {"ok":true,"message":"…", …the explanation…}
+//   {"command":"organize","deep":false,"dryRun":true}    → {"ok":true,"message":"…","moves":[…]} ("wait":true:
+//                                                            answer once the run's items are filed or gone)
 //   anything that fails                                    → {"ok":false,"error":"…"}
 namespace quorvel::ControlProtocol {
 
@@ -31,10 +34,19 @@ inline constexpr QLatin1StringView statusCommand("status");
 inline constexpr QLatin1StringView pauseCommand("pause");
 inline constexpr QLatin1StringView resumeCommand("resume");
 inline constexpr QLatin1StringView setupCommand("setup");
+inline constexpr QLatin1StringView explainCommand("explain");
+inline constexpr QLatin1StringView organizeCommand("organize");
 
 inline constexpr QLatin1StringView folderKey("folder");
 inline constexpr QLatin1StringView organizeExistingKey("organizeExisting");
 inline constexpr QLatin1StringView launchAtLoginKey("launchAtLogin");
+inline constexpr QLatin1StringView pathKey("path");
+inline constexpr QLatin1StringView deepKey("deep");
+inline constexpr QLatin1StringView dryRunKey("dryRun");
+inline constexpr QLatin1StringView waitKey("wait");
+inline constexpr QLatin1StringView movesKey("moves");
+inline constexpr QLatin1StringView pendingItemsKey("pendingItems");
+inline constexpr QLatin1StringView canTellOpenFilesKey("canTellOpenFiles");
 
 // {"ok":true} with `fields` added.
 [[nodiscard]] QJsonObject success(QJsonObject fields = {});

@@ -4,6 +4,7 @@
 #include "app/ControlProtocol.h"
 #include "app/InstanceLock.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -23,6 +24,14 @@ QJsonObject requestFor(const ShellCommand& command)
         return {{ControlProtocol::commandKey, ControlProtocol::pauseCommand}};
     case ShellCommand::Verb::resume:
         return {{ControlProtocol::commandKey, ControlProtocol::resumeCommand}};
+    case ShellCommand::Verb::explain:
+        // The instance runs elsewhere: a relative path means the one seen from here.
+        return {{ControlProtocol::commandKey, ControlProtocol::explainCommand},
+                {ControlProtocol::pathKey, QFileInfo(command.path.value_or(QString())).absoluteFilePath()}};
+    case ShellCommand::Verb::organize:
+        return {{ControlProtocol::commandKey, ControlProtocol::organizeCommand},
+                {ControlProtocol::deepKey, command.deep},
+                {ControlProtocol::dryRunKey, command.dryRun}};
     default:
         return {{ControlProtocol::commandKey, ControlProtocol::statusCommand}};
     }
@@ -62,6 +71,8 @@ QCoro::Task<ExitCode> InstanceCommandRunner::run(ShellCommand command)
 {
     if (command.verb == ShellCommand::Verb::setup)
         co_return co_await runSetup(std::move(command));
+    if (command.verb == ShellCommand::Verb::organize || command.verb == ShellCommand::Verb::explain)
+        co_return co_await runHereOrThere(std::move(command));
 
     const ControlClient client(m_folder.controlSocketPath(), m_commandTimeout);
     const auto answer = client.send(requestFor(command));
@@ -121,6 +132,88 @@ QCoro::Task<std::optional<ExitCode>> InstanceCommandRunner::setupWithoutInstance
     co_return report(answer, setup);
 }
 
+std::optional<ExitCode> InstanceCommandRunner::refuseUnconfirmedDeepRun(const ShellCommand& command)
+{
+    if (command.verb != ShellCommand::Verb::organize || !command.deep || command.dryRun || command.yes)
+        return std::nullopt;
+    const std::optional<bool> confirmed =
+        m_confirmation ? m_confirmation(deepOrganizationQuestion) : std::optional<bool>();
+    if (!confirmed)
+        return fail(QStringLiteral("a deep run moves the files inside your folders and needs a confirmation: run it "
+                                   "on a terminal, or add --yes"),
+                    ExitCode::usageError);
+    if (!*confirmed)
+        return fail(QStringLiteral("deep organisation cancelled; nothing was moved."));
+    return std::nullopt;
+}
+
+QCoro::Task<ExitCode> InstanceCommandRunner::runHereOrThere(ShellCommand command)
+{
+    if (const auto refused = refuseUnconfirmedDeepRun(command))
+        co_return *refused;
+    const QJsonObject request = requestFor(command);
+    // A real run may wait for files to become final; only a dry run or an explanation is quick.
+    const bool quick = command.verb == ShellCommand::Verb::explain || command.dryRun;
+    const ControlClient client(m_folder.controlSocketPath(), quick ? m_commandTimeout : m_setupTimeout);
+    for (int round = 0; round < 2; ++round) {
+        const auto answer = client.send(request);
+        if (answer)
+            co_return report(*answer, command);
+        if (answer.error().kind != ControlClientError::Kind::noInstance)
+            co_return fail(answer.error().description());
+        if (round == 0) {
+            QJsonObject local = request;
+            // This process ends with the command, so it waits until what it handed over is filed.
+            if (command.verb == ShellCommand::Verb::organize && !command.dryRun)
+                local.insert(ControlProtocol::waitKey, true);
+            const std::optional<ExitCode> done = co_await runWithoutInstance(local, command);
+            if (done)
+                co_return *done;
+        }
+    }
+    co_return fail(QStringLiteral("Quorvel is starting; run the command again in a moment."));
+}
+
+QCoro::Task<std::optional<ExitCode>> InstanceCommandRunner::runWithoutInstance(QJsonObject request,
+                                                                               ShellCommand command)
+{
+    auto lock = InstanceLock::acquire(m_folder);
+    if (!lock) {
+        if (lock.error().kind == InstanceLockError::Kind::alreadyRunning)
+            co_return std::nullopt;
+        co_return fail(lock.error().description());
+    }
+    const std::unique_ptr<ShellController> controller = m_localController();
+    co_await controller->start();
+    QJsonObject answer;
+    try {
+        answer = co_await controller->handle(std::move(request));
+    } catch (const std::exception& exception) {
+        answer = ControlProtocol::failure(QString::fromUtf8(exception.what()));
+    }
+    controller->stop();
+    co_return report(answer, command);
+}
+
+void InstanceCommandRunner::printStatus(const QJsonObject& answer)
+{
+    for (auto field = answer.constBegin(); field != answer.constEnd(); ++field) {
+        if (field.key() != ControlProtocol::okKey && field.key() != ControlProtocol::pendingItemsKey &&
+            field.key() != ControlProtocol::canTellOpenFilesKey)
+            m_out << field.key() << ": " << displayed(field.value()) << '\n';
+    }
+    const QJsonArray pending = answer.value(ControlProtocol::pendingItemsKey).toArray();
+    for (const QJsonValue& item : pending) {
+        const QJsonObject entry = item.toObject();
+        m_out << "pending: " << entry.value(QStringLiteral("path")).toString() << " — "
+              << entry.value(QStringLiteral("waitingReason")).toString() << '\n';
+    }
+    if (answer.contains(ControlProtocol::canTellOpenFilesKey) &&
+        !answer.value(ControlProtocol::canTellOpenFilesKey).toBool())
+        m_out << "note: this system refuses the write-lease probe, so a file still open in another program cannot "
+                 "be told apart from a finished one; only size, time and advisory locks are checked\n";
+}
+
 ExitCode InstanceCommandRunner::report(const QJsonObject& answer, const ShellCommand& command)
 {
     if (!answer.value(ControlProtocol::okKey).toBool())
@@ -130,10 +223,7 @@ ExitCode InstanceCommandRunner::report(const QJsonObject& answer, const ShellCom
         if (command.json) {
             m_out << QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)) << '\n';
         } else {
-            for (auto field = answer.constBegin(); field != answer.constEnd(); ++field) {
-                if (field.key() != ControlProtocol::okKey)
-                    m_out << field.key() << ": " << displayed(field.value()) << '\n';
-            }
+            printStatus(answer);
         }
     } else if (const QJsonValue message = answer.value(ControlProtocol::messageKey); message.isString()) {
         m_out << message.toString() << '\n';

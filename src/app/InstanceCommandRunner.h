@@ -10,6 +10,8 @@
 #include <QJsonObject>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 class QTextStream;
 
@@ -27,6 +29,14 @@ public:
 
     // Waits for the instance's answer: these timeouts only end a wait for an instance that hangs.
     void setTimeouts(std::chrono::milliseconds command, std::chrono::milliseconds setup);
+    // Asks the user a yes/no question on the terminal; none when there is no terminal to ask on.
+    using Confirmation = std::function<std::optional<bool>(const QString& question)>;
+    void setConfirmation(Confirmation confirmation) { m_confirmation = std::move(confirmation); }
+
+    static inline const QString deepOrganizationQuestion = QStringLiteral(
+        "深度整理会改变现有文件夹结构\n"
+        "Quorvel "
+        "将移动“下载”目录顶层及下一层文件夹中的文件。原有分类和文件夹结构可能被破坏，且无法自动撤销。确认继续吗？");
 
     // Prints the answer (or the reason there is none) and returns the exit code. A setup done here
     // needs the event loop; everything else completes without suspending.
@@ -36,6 +46,12 @@ private:
     QCoro::Task<ExitCode> runSetup(ShellCommand command);
     // None when an instance started meanwhile and holds the lock.
     QCoro::Task<std::optional<ExitCode>> setupWithoutInstance(QJsonObject request);
+    // organize and explain: by the running instance, else by a controller of this process.
+    QCoro::Task<ExitCode> runHereOrThere(ShellCommand command);
+    // None when an instance started meanwhile and holds the lock.
+    QCoro::Task<std::optional<ExitCode>> runWithoutInstance(QJsonObject request, ShellCommand command);
+    [[nodiscard]] std::optional<ExitCode> refuseUnconfirmedDeepRun(const ShellCommand& command);
+    void printStatus(const QJsonObject& answer);
     ExitCode report(const QJsonObject& answer, const ShellCommand& command);
     ExitCode fail(const QString& message, ExitCode code = ExitCode::failure);
 
@@ -46,6 +62,7 @@ private:
     QTextStream& m_err;
     std::chrono::milliseconds m_commandTimeout{std::chrono::seconds(30)};
     std::chrono::milliseconds m_setupTimeout{std::chrono::minutes(5)};
+    Confirmation m_confirmation;
 };
 
 } // namespace quorvel

@@ -1,11 +1,18 @@
 #include "app/QuorvelShellController.h"
 
 #include "app/ControlProtocol.h"
+#include "controller/CandidatePipeline.h"
 #include "controller/ControllerState.h"
 #include "controller/QuorvelController.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QSettings>
+
+#include <QCoroTimer>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -62,6 +69,8 @@ QCoro::Task<QJsonObject> QuorvelShellController::handle(QJsonObject request)
         QJsonObject fields = state.toJson();
         fields.insert(QStringLiteral("version"), QStringLiteral(QUORVEL_VERSION));
         fields.insert(QStringLiteral("pid"), QCoreApplication::applicationPid());
+        fields.insert(ControlProtocol::pendingItemsKey, pendingItems());
+        fields.insert(ControlProtocol::canTellOpenFilesKey, m_controller->pipeline().canTellOpenFiles());
         co_return ControlProtocol::success(fields);
     }
     if (command == ControlProtocol::pauseCommand || command == ControlProtocol::resumeCommand) {
@@ -80,7 +89,86 @@ QCoro::Task<QJsonObject> QuorvelShellController::handle(QJsonObject request)
                                request.value(ControlProtocol::launchAtLoginKey).toBool());
         co_return co_await std::move(settingUp);
     }
+    if (command == ControlProtocol::explainCommand) {
+        const QJsonValue path = request.value(ControlProtocol::pathKey);
+        if (!path.isString() || path.toString().isEmpty())
+            co_return ControlProtocol::failure(QStringLiteral("The explain request names no item."));
+        auto explaining = m_controller->explainItem(path.toString());
+        const ItemExplanation explanation = co_await std::move(explaining);
+        QJsonObject fields = explanation.toJson();
+        fields.insert(ControlProtocol::messageKey, explanation.text());
+        co_return ControlProtocol::success(fields);
+    }
+    if (command == ControlProtocol::organizeCommand) {
+        auto organizing = organize(request.value(ControlProtocol::deepKey).toBool(),
+                                   request.value(ControlProtocol::dryRunKey).toBool(),
+                                   request.value(ControlProtocol::waitKey).toBool());
+        co_return co_await std::move(organizing);
+    }
     co_return ControlProtocol::failure(QStringLiteral("Unknown command '%1'.").arg(command));
+}
+
+QJsonArray QuorvelShellController::pendingItems() const
+{
+    QJsonArray items;
+    for (const PendingItemReport& report : m_controller->pipeline().pendingItemReports()) {
+        items.append(QJsonObject{{QStringLiteral("path"), report.path},
+                                 {QStringLiteral("origin"), report.origin == CandidateOrigin::manualExistingFile
+                                                                ? QStringLiteral("manual")
+                                                                : QStringLiteral("download")},
+                                 {QStringLiteral("waitingReason"), report.waitingReason}});
+    }
+    return items;
+}
+
+bool QuorvelShellController::hasManualItemsPending() const
+{
+    const QList<PendingItemReport> reports = m_controller->pipeline().pendingItemReports();
+    return std::any_of(reports.cbegin(), reports.cend(), [](const PendingItemReport& report) {
+        return report.origin == CandidateOrigin::manualExistingFile;
+    });
+}
+
+QCoro::Task<QJsonObject> QuorvelShellController::organize(bool deep, bool dryRun, bool waitUntilFiled)
+{
+    const ExistingFileOrganizationScope scope =
+        deep ? ExistingFileOrganizationScope::includingImmediateSubfolders : ExistingFileOrganizationScope::topLevel;
+    if (dryRun) {
+        auto planning = m_controller->planExistingFiles(scope);
+        const auto plan = co_await std::move(planning);
+        if (!plan)
+            co_return ControlProtocol::failure(plan.error());
+        QJsonArray moves;
+        for (const PlannedMove& move : plan->moves) {
+            QJsonObject entry{{QStringLiteral("source"), move.sourcePath}, {QStringLiteral("isFolder"), move.isFolder}};
+            if (move.destinationPath)
+                entry.insert(QStringLiteral("destination"), *move.destinationPath);
+            if (!move.foldersToCreate.isEmpty())
+                entry.insert(QStringLiteral("foldersToCreate"), QJsonArray::fromStringList(move.foldersToCreate));
+            if (move.waitingReason)
+                entry.insert(QStringLiteral("waitingReason"), *move.waitingReason);
+            if (move.failure)
+                entry.insert(QStringLiteral("failure"), *move.failure);
+            moves.append(entry);
+        }
+        const QString text =
+            plan->moves.isEmpty() ? QStringLiteral("Nothing would be moved.") : plan->text().chopped(1);
+        co_return ControlProtocol::success({{ControlProtocol::messageKey, text}, {ControlProtocol::movesKey, moves}});
+    }
+
+    const ControllerState& state = m_controller->state();
+    auto running = m_controller->organizeExistingFiles(scope);
+    co_await std::move(running);
+    // A run of its own process ends with the process: it waits for the items it handed over.
+    // Items still open elsewhere may never become final: after a while the run is left to the
+    // next start, which treats them as the baseline again.
+    const QDeadlineTimer deadline(std::chrono::minutes(10));
+    while (waitUntilFiled && hasManualItemsPending() && !deadline.hasExpired())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(250));
+    if (waitUntilFiled && hasManualItemsPending())
+        co_return ControlProtocol::failure(state.statusMessage() +
+                                           QStringLiteral("\nSome items were still not final after 10 minutes."));
+    co_return ControlProtocol::successWithMessage(state.statusMessage());
 }
 
 QCoro::Task<QJsonObject> QuorvelShellController::setUp(QString folder, bool organizeExisting, bool launchAtLogin)

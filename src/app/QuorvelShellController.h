@@ -2,6 +2,7 @@
 
 #include "app/ShellController.h"
 
+#include <QJsonArray>
 #include <QObject>
 
 #include <memory>
@@ -35,6 +36,9 @@ public:
 
 private:
     QCoro::Task<QJsonObject> setUp(QString folder, bool organizeExisting, bool launchAtLogin);
+    QCoro::Task<QJsonObject> organize(bool deep, bool dryRun, bool waitUntilFiled);
+    [[nodiscard]] QJsonArray pendingItems() const;
+    [[nodiscard]] bool hasManualItemsPending() const;
 
     std::unique_ptr<QSettings> m_preferences; // outlives the controller
     std::unique_ptr<QuorvelController> m_controller;

@@ -10,13 +10,15 @@ namespace quorvel {
 struct ShellCommand
 {
     enum class Verb {
-        run,     // become the running instance (with --headless: without any window)
-        setup,   // authorise the Downloads folder and finish the first-run choices
-        pause,   // stop automatic organisation (stays stopped when already paused)
-        resume,  // restart automatic organisation (stays running when already running)
-        status,  // print the running instance's state
-        version, // print the version
-        help,    // print the usage
+        run,      // become the running instance (with --headless: without any window)
+        setup,    // authorise the Downloads folder and finish the first-run choices
+        pause,    // stop automatic organisation (stays stopped when already paused)
+        resume,   // restart automatic organisation (stays running when already running)
+        status,   // print the running instance's state
+        explain,  // say what would happen to one item of the Downloads folder, and why
+        organize, // organise the files already in the Downloads folder
+        version,  // print the version
+        help,     // print the usage
     };
 
     Verb verb = Verb::run;
@@ -25,6 +27,10 @@ struct ShellCommand
     bool organizeExisting = false; // setup
     bool launchAtLogin = false;    // setup
     bool json = false;             // status
+    std::optional<QString> path;   // explain: as given
+    bool deep = false;             // organize: also the files directly inside top-level folders
+    bool dryRun = false;           // organize: list the moves, change nothing
+    bool yes = false;              // organize --deep: confirmed on the command line
 
     friend bool operator==(const ShellCommand&, const ShellCommand&) = default;
 };

@@ -6,6 +6,7 @@
 #include "app/RuntimeFolder.h"
 #include "app/SetupFolderChoice.h"
 #include "platform/ProcessDescriptorLimit.h"
+#include "platform/TerminalInput.h"
 #include "platform/TerminationSignalNotifier.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QTextStream>
 
 #include <memory>
+#include <optional>
 
 using namespace quorvel;
 
@@ -22,6 +24,18 @@ namespace {
 std::unique_ptr<ShellController> makeController()
 {
     return std::make_unique<QuorvelShellController>();
+}
+
+// Yes only for "y" or "yes"; none without a terminal on the standard input.
+std::optional<bool> askOnTerminal(const QString& question, QTextStream& out)
+{
+    if (!TerminalInput::isTerminal())
+        return std::nullopt;
+    out << question << " [y/N] ";
+    out.flush();
+    QTextStream in(stdin);
+    const QString answer = in.readLine().trimmed().toLower();
+    return answer == QStringLiteral("y") || answer == QStringLiteral("yes");
 }
 
 int runInstance(QCoreApplication& app, const ShellCommand& command, QTextStream& out, QTextStream& err)
@@ -74,9 +88,12 @@ int main(int argc, char* argv[])
     case ShellCommand::Verb::pause:
     case ShellCommand::Verb::resume:
     case ShellCommand::Verb::status:
+    case ShellCommand::Verb::explain:
+    case ShellCommand::Verb::organize:
         break;
     }
     InstanceCommandRunner runner(RuntimeFolder::forCurrentUser(), SetupFolderChoice::forCurrentUser(), &makeController,
                                  out, err);
+    runner.setConfirmation([&out](const QString& question) { return askOnTerminal(question, out); });
     return int(QCoro::waitFor(runner.run(*command)));
 }

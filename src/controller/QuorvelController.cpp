@@ -4,6 +4,7 @@
 #include "controller/ControllerContext.h"
 #include "controller/ExistingFilesOrganizer.h"
 #include "controller/FolderAuthorization.h"
+#include "controller/ItemExplainer.h"
 #include "controller/LibraryQueries.h"
 #include "controller/ManagedFolderMigration.h"
 #include "controller/MidnightRefresh.h"
@@ -45,7 +46,9 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
     m_migration = std::make_unique<ManagedFolderMigration>(*m_context);
     m_today = std::make_unique<TodayDownloads>(*m_context);
     m_library = std::make_unique<LibraryQueries>(*m_context);
-    m_existingFiles = std::make_unique<ExistingFilesOrganizer>(*m_context);
+    m_existingFiles = std::make_unique<ExistingFilesOrganizer>(
+        *m_context, *m_pipeline, [this](const QString& message) { revokeFolderAccess(message, false); },
+        [this] { m_today->refreshTodayFilesNow(); });
     m_calendarMonitor =
         std::make_unique<SystemCalendarMonitor>(QDBusConnection::systemBus(), QStringLiteral("/etc/localtime"),
                                                 liveRealtimeTimerCalls(), m_context->inotifyHub);
@@ -630,6 +633,19 @@ void QuorvelController::requestDeepOrganizationConfirmation()
 QCoro::Task<> QuorvelController::organizeExistingFiles(ExistingFileOrganizationScope scope)
 {
     co_await m_existingFiles->organizeExistingFiles(scope);
+}
+
+QCoro::Task<std::expected<ExistingFilesMovePlan, QString>>
+QuorvelController::planExistingFiles(ExistingFileOrganizationScope scope)
+{
+    co_return co_await m_existingFiles->planExistingFiles(scope);
+}
+
+QCoro::Task<ItemExplanation> QuorvelController::explainItem(QString path)
+{
+    ItemExplainer explainer(*m_context, *m_pipeline);
+    auto explaining = explainer.explain(std::move(path));
+    co_return co_await std::move(explaining);
 }
 
 // --- Calendar -------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controller/ExistingFileOrganizationScope.h"
+#include "controller/ExistingFilesMovePlan.h"
+#include "controller/ItemExplanation.h"
 #include "controller/QuorvelControllerStores.h"
 #include "controller/WallClock.h"
 #include "core/ArchiveFileOperations.h"
@@ -93,6 +95,10 @@ public:
     [[nodiscard]] bool isOnboardingCompleted() const;
     void requestDeepOrganizationConfirmation();
     QCoro::Task<> organizeExistingFiles(ExistingFileOrganizationScope scope);
+    // What a run over the scope would move now, and where; changes nothing.
+    QCoro::Task<std::expected<ExistingFilesMovePlan, QString>> planExistingFiles(ExistingFileOrganizationScope scope);
+    // What would happen to one item of the Downloads folder, and why.
+    QCoro::Task<ItemExplanation> explainItem(QString path);
 
     // Set by the application shell.
     std::function<void()> onOnboardingCompleted;

@@ -58,6 +58,25 @@ TEST(CommandLine, turnsArgumentsIntoTypedCommands)
         {{u"pause"_s, u"--json"_s, u"--help"_s}, commandWith(Verb::help)},
         // After "--" a word is an argument, not an option.
         {{u"--"_s, u"status"_s}, commandWith(Verb::status)},
+        {{u"organize"_s}, commandWith(Verb::organize)},
+        {{u"organize"_s, u"--dry-run"_s}, commandWith(Verb::organize, [](ShellCommand& c) { c.dryRun = true; })},
+        {{u"organize"_s, u"--deep"_s, u"--yes"_s},
+         commandWith(Verb::organize,
+                     [](ShellCommand& c) {
+                         c.deep = true;
+                         c.yes = true;
+                     })},
+        {{u"--deep"_s, u"organize"_s, u"--dry-run"_s},
+         commandWith(Verb::organize,
+                     [](ShellCommand& c) {
+                         c.deep = true;
+                         c.dryRun = true;
+                     })},
+        {{u"explain"_s, u"a.zip"_s}, commandWith(Verb::explain, [](ShellCommand& c) { c.path = u"a.zip"_s; })},
+        // A path that looks like an option is given after "--".
+        {{u"explain"_s, u"--"_s, u"--odd name"_s},
+         commandWith(Verb::explain, [](ShellCommand& c) { c.path = u"--odd name"_s; })},
+        {{u"explain"_s, u"organize"_s}, commandWith(Verb::explain, [](ShellCommand& c) { c.path = u"organize"_s; })},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(u' ').toStdString());
@@ -87,6 +106,16 @@ TEST(CommandLine, reportsUsageErrorsInsteadOfGuessing)
         {{u"setup"_s, u"--folder="_s}, u"--folder"_s},
         {{u"setup"_s, u"--folder"_s, u"/a"_s, u"--folder"_s, u"/b"_s}, u"--folder"_s},
         {{u"-headless"_s}, u"Unknown"_s},
+        {{u"status"_s, u"--deep"_s}, u"--deep"_s},
+        {{u"explain"_s, u"a.zip"_s, u"--dry-run"_s}, u"--dry-run"_s},
+        {{u"setup"_s, u"--yes"_s}, u"--yes"_s},
+        {{u"organize"_s, u"--json"_s}, u"--json"_s},
+        {{u"organize"_s, u"--organize-existing"_s}, u"--organize-existing"_s},
+        {{u"explain"_s}, u"path"_s},
+        {{u"explain"_s, u""_s}, u"path"_s},
+        {{u"explain"_s, u"a.zip"_s, u"b.zip"_s}, u"b.zip"_s},
+        {{u"organize"_s, u"a.zip"_s}, u"a.zip"_s},
+        {{u"status"_s, u"explain"_s}, u"explain"_s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(u' ').toStdString());

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "controller/ItemExplanation.h"
+#include "core/TopLevelFileSnapshot.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace quorvel {
+
+class CandidatePipeline;
+struct ControllerContext;
+
+// Answers "what will happen to this item?" from the same rules and state the pipeline uses:
+// eligibility, the baseline, the day policy, the extracted-folder recognition, the pending set
+// and, for an item that is gone, the history and today's folder. Changes nothing.
+class ItemExplainer
+{
+public:
+    ItemExplainer(ControllerContext& context, CandidatePipeline& pipeline);
+
+    QCoro::Task<ItemExplanation> explain(QString path);
+
+private:
+    QCoro::Task<ItemExplanation> explainMissing(QString path);
+    QCoro::Task<ItemExplanation> explainFolder(TopLevelFileSnapshot folder, QString root);
+    [[nodiscard]] ItemExplanation explainFile(const TopLevelFileSnapshot& file) const;
+
+    ControllerContext& m_context;
+    CandidatePipeline& m_pipeline;
+};
+
+} // namespace quorvel
