@@ -170,7 +170,12 @@ void BM_ClosedDownloadToDayFolder(benchmark::State& state)
     }
     state.counters["median_s"] = percentile(latencies, 0.5);
     state.counters["p95_s"] = percentile(latencies, 0.95);
+    state.counters["min_s"] = *std::ranges::min_element(latencies);
     state.counters["max_s"] = *std::ranges::max_element(latencies);
+    // The retry tick runs once a second, so latencies cluster; this shows which cluster dominates.
+    state.counters["share_over_3s"] =
+        static_cast<double>(std::ranges::count_if(latencies, [](double latency) { return latency > 3.0; })) /
+        static_cast<double>(latencies.size());
     state.counters["runs"] = static_cast<double>(latencies.size());
 }
 BENCHMARK(BM_ClosedDownloadToDayFolder)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
