@@ -203,6 +203,57 @@ TEST_F(CandidatePipelineTest, AFileInUseElsewhereWaitsWithoutAFailureRecord)
     }
 }
 
+// --- Automatic starts ----------------------------------------------------------------------------
+
+// Nothing but the monitor's events and the retry tick drive this one. Real time is unavoidable for
+// the timers; they are shortened to milliseconds.
+TEST_F(CandidatePipelineTest, ARootEventAndTheRetryTickFileANewDownloadWithoutBeingAsked)
+{
+    start();
+    pipeline().setTiming({20ms, 20ms});
+    ASSERT_TRUE(pipeline().isRootMonitorRunning());
+    EXPECT_FALSE(pipeline().isRetryScheduled());
+
+    const QString path = write(QStringLiteral("song.mp3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending(path) != nullptr; }));
+    EXPECT_TRUE(pipeline().isRetryScheduled());
+    EXPECT_TRUE(QFile::exists(path));
+
+    uptime += 3s;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(todayFolder() + QStringLiteral("/song.mp3")); }));
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pipeline().isScanInProgress(); }));
+    EXPECT_EQ(pipeline().pendingCount(), 0);
+    EXPECT_FALSE(pipeline().isRetryScheduled());
+}
+
+TEST_F(CandidatePipelineTest, PausingStopsTheRootMonitorAndDropsOnlyAutomaticCandidates)
+{
+    start();
+    const QString automatic = write(QStringLiteral("a.pdf"));
+    const QString manual = write(QStringLiteral("b.pdf"));
+    ASSERT_TRUE(scan());
+    ASSERT_TRUE(pending(automatic));
+    pipeline().removePendingCandidate(identity(manual));
+    ASSERT_TRUE(pipeline().enqueuePendingCandidate(*controller->context().scanner.snapshot(manual),
+                                                   CandidateOrigin::manualExistingFile,
+                                                   ExistingFileOrganizationScope::topLevel, std::nullopt));
+
+    controller->togglePaused();
+    EXPECT_FALSE(pipeline().isRootMonitorRunning());
+    EXPECT_FALSE(pending(automatic));
+    ASSERT_TRUE(pending(manual));
+
+    // The manual candidate is still filed while paused, under the day of its own dates.
+    uptime += 3s;
+    ASSERT_TRUE(runVoidTask(pipeline().scanAndProcessCandidates(/*discoverAutomaticFiles=*/false)));
+    EXPECT_FALSE(QFile::exists(manual));
+    EXPECT_TRUE(QFile::exists(automatic));
+    const QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].trigger, HistoryOperationTrigger::manualTopLevel);
+}
+
 // --- Discovery and the baseline ----------------------------------------------------------------
 
 TEST_F(CandidatePipelineTest, APartialDownloadIsFiledUnderTodayOnceItHasItsFinalName)
