@@ -5,6 +5,7 @@
 #include "extraction/ExtractedFolderTreeScanner.h"
 #include "platform/PosixPath.h"
 #include "platform/UniqueFd.h"
+#include "platform/WriteLeaseProbe.h"
 
 #include <QHash>
 
@@ -116,6 +117,11 @@ std::expected<int, ArchiveManifestError> ExtractedFolderMoveGuard::hold(const QB
         ExtractionFileStamp::fromStatus(status) != expected)
         return busy;
     if (!isDirectory && ::flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0)
+        return busy;
+    // A writer need not take a flock; the lease probe sees any other open descriptor. It runs on this
+    // descriptor because opening another would itself count as one. Where leases are unavailable
+    // only the lock above decides.
+    if (!isDirectory && WriteLeaseProbe::probe(descriptor.get()) == WriteLeaseProbe::Result::openElsewhere)
         return busy;
     m_descriptors.push_back(std::move(descriptor));
     return m_descriptors.back().get();

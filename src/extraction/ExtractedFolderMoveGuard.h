@@ -16,7 +16,8 @@ namespace quorvel {
 
 // Re-proves extracted-folder evidence against the disk right before the folder is renamed, then
 // holds the whole folder open (every directory by descriptor, every file by descriptor with an
-// exclusive flock) until it is destroyed. Refuses when anything differs from the evidence.
+// exclusive flock) until it is destroyed. Refuses when anything differs from the evidence or when
+// another process still has one of the files open.
 class ExtractedFolderMoveGuard final : public ArchiveMoveHold
 {
 public:

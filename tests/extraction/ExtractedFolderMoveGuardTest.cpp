@@ -4,6 +4,8 @@
 #include "extraction/ExtractedFolderFinalization.h"
 #include "extraction/ExtractedFolderMove.h"
 #include "platform/ProcessDescriptorLimit.h"
+#include "platform/UniqueFd.h"
+#include "platform/WriteLeaseProbe.h"
 #include "support/ForeignProcessLock.h"
 
 #include <QDir>
@@ -45,6 +47,18 @@ bool canLockExclusively(const QString& path)
     if (descriptor >= 0)
         ::close(descriptor);
     return locked;
+}
+
+// Whether the kernel grants write leases on files of this tree at all; without them only the flock
+// rules can see another process.
+bool leasesWork(TemporaryTree& tree)
+{
+    tree.writeFile(u"lease-check"_s, "x");
+    const UniqueFd descriptor(::open(QFile::encodeName(tree.path(u"lease-check"_s)).constData(), O_RDONLY | O_CLOEXEC));
+    const bool works =
+        descriptor && WriteLeaseProbe::probe(descriptor.get()) == WriteLeaseProbe::Result::notOpenElsewhere;
+    QFile::remove(tree.path(u"lease-check"_s));
+    return works;
 }
 
 } // namespace
@@ -152,6 +166,38 @@ TEST(ExtractedFolderMoveGuard, refusesWhenAnythingDiffersFromTheEvidence)
         if (tree.exists(u"photos/a.jpg"_s)) {
             EXPECT_TRUE(canLockExclusively(tree.path(u"photos/a.jpg"_s)));
         }
+    }
+}
+
+TEST(ExtractedFolderMoveGuard, refusesWhileAnotherProcessHasAFileOpenWithoutALock)
+{
+    // A writer that never takes a flock is still writing: the folder is busy and stays where it is.
+    for (const QString& heldFile : {u"photos/a.jpg"_s, u"photos/sub/b.txt"_s}) {
+        SCOPED_TRACE(heldFile.toStdString());
+        TemporaryTree tree;
+        if (!leasesWork(tree))
+            GTEST_SKIP() << "the file system grants no write leases here";
+        const QString archive = writeZip(tree, u"photos.zip"_s, inArchive(u"photos"_s, extractedPhotos));
+        const QString folder = extractInto(tree, u"photos"_s, extractedPhotos);
+        const ExtractedFolderEvidence evidence = evidenceNow(folder, archive);
+        const ArchiveDay day{2026, 12, 15};
+        {
+            const ForeignProcessLock holder(tree.path(heldFile), ForeignProcessLock::Mode::openOnly);
+            ASSERT_TRUE(holder.isHeld());
+            EXPECT_EQ(errorOf(ExtractedFolderMoveGuard::make(evidence, tree.root())), ArchiveManifestError::busy);
+            EXPECT_TRUE(canLockExclusively(tree.path(u"photos/a.jpg"_s))); // nothing stays held
+
+            const ArchiveFileMoveResult result =
+                moveExtractedFolder(ArchiveEngine(), evidence, day, day, tree.root(), std::nullopt);
+            EXPECT_FALSE(result.succeeded);
+            EXPECT_EQ(result.errorMessage, u"文件夹或对应压缩包仍在变化或被占用，稍后重试。"_s);
+            EXPECT_TRUE(tree.exists(heldFile));
+            EXPECT_FALSE(tree.exists(u"Day 2026-12-15/photos"_s));
+        }
+        // Once the other process has closed it, the same evidence holds.
+        const auto guard = ExtractedFolderMoveGuard::make(evidence, tree.root());
+        ASSERT_TRUE(guard) << int(guard.error());
+        EXPECT_EQ((*guard)->heldDescriptorCount(), 4);
     }
 }
 
