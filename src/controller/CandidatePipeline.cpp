@@ -321,7 +321,24 @@ void CandidatePipeline::scheduleRetryIfNeeded()
 {
     m_retryTimer.stop();
     if (!m_pending.isEmpty())
-        m_retryTimer.start(m_timing.retryTick);
+        m_retryTimer.start(retryDelay());
+}
+
+// A tick every second, and one right when a waiting item's quiet interval ends if that comes
+// sooner: a finished download is then filed at the end of its quiet interval, not up to a whole
+// tick later. Items already quiet (locked, backing off) keep the plain tick.
+std::chrono::milliseconds CandidatePipeline::retryDelay() const
+{
+    using std::chrono::milliseconds;
+    constexpr milliseconds margin(5);
+    const Uptime now = m_context.uptime();
+    milliseconds delay = m_timing.retryTick;
+    for (const PendingCandidate& candidate : m_pending) {
+        const Uptime quietAt = candidate.quietAt(fileQuietInterval, folderQuietInterval);
+        if (quietAt > now && quietAt - now < delay)
+            delay = std::chrono::ceil<milliseconds>(quietAt - now) + margin;
+    }
+    return std::min(delay, m_timing.retryTick);
 }
 
 void CandidatePipeline::startScanTask(bool discoverAutomaticFiles)

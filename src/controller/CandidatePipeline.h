@@ -85,6 +85,7 @@ public:
     void cancelRetry();
     void scheduleRetryIfNeeded();
     [[nodiscard]] bool isRetryScheduled() const { return m_retryTimer.isActive(); }
+    [[nodiscard]] std::chrono::milliseconds retryRemaining() const { return m_retryTimer.remainingTimeAsDuration(); }
 
     QCoro::Task<> processDelayedDownloadsIfNeeded();
     // One scan: reconcile, optionally discover, then process every pending candidate once. A
@@ -136,6 +137,7 @@ private:
     void setWaitingReason(const QString& identity, const QString& reason);
     void startScanTask(bool discoverAutomaticFiles);
     void runDebouncedRootScan();
+    [[nodiscard]] std::chrono::milliseconds retryDelay() const;
 
     ControllerContext& m_context;
     CandidatePipelineHooks m_hooks;

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,16 @@ struct PendingCandidate
     QString waitingReason;     // why it waited at its last look, for the status command
 
     [[nodiscard]] bool isFolder() const { return extractedFolder.has_value(); }
+    // The uptime at which the item will have been quiet for its interval, if nothing happens before.
+    [[nodiscard]] Uptime quietAt(Uptime fileInterval, Uptime folderInterval) const
+    {
+        if (isFolder())
+            return folderFinalization ? folderFinalization->lastActivityUptime() + folderInterval : Uptime::max();
+        Uptime lastActivity = finalization.lastActivityUptime;
+        if (finalizationMonitor && finalizationMonitor->lastActivityUptime())
+            lastActivity = std::max(lastActivity, *finalizationMonitor->lastActivityUptime());
+        return lastActivity + fileInterval;
+    }
     void stopMonitor() const
     {
         if (finalizationMonitor)

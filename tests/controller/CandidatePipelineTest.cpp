@@ -207,6 +207,31 @@ TEST_F(CandidatePipelineTest, AFileInUseElsewhereWaitsWithoutAFailureRecord)
 
 // Nothing but the monitor's events and the retry tick drive this one. Real time is unavoidable for
 // the timers; they are shortened to milliseconds.
+TEST_F(CandidatePipelineTest, TheRetryTickComesEarlyWhenAQuietIntervalEndsBeforeIt)
+{
+    start();
+    pipeline().setTiming({1h, 1s});
+    const QString path = write(QStringLiteral("movie.mkv"));
+    ASSERT_TRUE(scan());
+    ASSERT_TRUE(pending(path));
+
+    // Quiet for 1.7 of 2 s: the next look comes when the 2 s are over, not a whole tick later.
+    uptime += 1700ms;
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(waitingReason(path), QStringLiteral("quiet for 1.7 of 2 s"));
+    ASSERT_TRUE(pipeline().isRetryScheduled());
+    EXPECT_LE(pipeline().retryRemaining(), 305ms);
+    EXPECT_GT(pipeline().retryRemaining(), 100ms);
+
+    // Already quiet but held by another process: no reason to look sooner than the tick.
+    const test::ForeignProcessLock lock(path, test::ForeignProcessLock::Mode::exclusive);
+    ASSERT_TRUE(lock.isHeld());
+    uptime += 1s;
+    ASSERT_TRUE(scan());
+    ASSERT_TRUE(pending(path));
+    EXPECT_GT(pipeline().retryRemaining(), 900ms);
+}
+
 TEST_F(CandidatePipelineTest, ARootEventAndTheRetryTickFileANewDownloadWithoutBeingAsked)
 {
     start();
