@@ -40,7 +40,7 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
     m_notificationService = std::make_unique<BatchNotificationService>(m_notificationCenter);
     m_authorization = std::make_unique<FolderAuthorization>(*m_context, dependencies.folderChooser);
     m_pipeline = std::make_unique<CandidatePipeline>(*m_context);
-    m_migration = std::make_unique<ManagedFolderMigration>(*m_context);
+    m_migration = std::make_unique<ManagedFolderMigration>(*m_context, migrationHooks());
     m_today = std::make_unique<TodayDownloads>(*m_context);
     m_library = std::make_unique<LibraryQueries>(*m_context);
     m_existingFiles = std::make_unique<ExistingFilesOrganizer>(*m_context);
@@ -121,6 +121,36 @@ void QuorvelController::openStores(std::optional<QuorvelControllerStores> stores
         m_blockingFailureMessage = message;
         setStatusMessage(message);
     }
+}
+
+ManagedFolderMigrationHooks QuorvelController::migrationHooks()
+{
+    ManagedFolderMigrationHooks hooks;
+    hooks.pauseAfterBlockingFailure = [this](const QString& message) { pauseAfterBlockingFailure(message); };
+    hooks.refreshRecentOperations = [this] { return refreshRecentOperations(); };
+    hooks.refreshTodayFilesNow = [this] { m_today->refreshTodayFilesNow(); };
+    hooks.sendBatchNotification = [this](int succeeded, int failed) -> QCoro::Task<> {
+        co_await m_notificationService->sendBatchNotification(succeeded, failed);
+    };
+    return hooks;
+}
+
+QCoro::Task<std::optional<QString>> QuorvelController::refreshRecentOperations()
+{
+    if (!m_context->historyStore)
+        co_return std::nullopt;
+    QPointer<QuorvelController> self(this);
+    auto paging = m_context->historyStore->read(
+        [](HistoryStore& store) { return store.page(HistoryFilter{}, std::nullopt, 100); });
+    const auto page = co_await paging;
+    if (!self)
+        co_return std::nullopt;
+    if (!page)
+        co_return page.error().description();
+    ControllerState& state = m_context->state;
+    state.setRecentOperations(page->records);
+    state.setTotalOperationCount(page->totalCount);
+    co_return std::nullopt;
 }
 
 void QuorvelController::setStatusMessage(const QString& message)

@@ -28,6 +28,7 @@ class FolderAuthorization;
 class FolderChooser;
 class LibraryQueries;
 class ManagedFolderMigration;
+struct ManagedFolderMigrationHooks;
 class QuorvelNotificationCenter;
 class RealtimeAlarm;
 class SystemCalendarMonitor;
@@ -108,6 +109,7 @@ public:
 
     // The concerns, for the shell and for tests.
     [[nodiscard]] CandidatePipeline& pipeline() { return *m_pipeline; }
+    [[nodiscard]] ManagedFolderMigration& migration() { return *m_migration; }
     [[nodiscard]] ControllerContext& context() { return *m_context; }
 
 Q_SIGNALS:
@@ -127,6 +129,9 @@ private:
     QCoro::Task<> startFolderWork();
     QCoro::Task<> rescanAfterSettingChange();
     void setStatusMessage(const QString& message);
+    [[nodiscard]] ManagedFolderMigrationHooks migrationHooks();
+    // The first page of the history again, after records were added; the error's text on failure.
+    QCoro::Task<std::optional<QString>> refreshRecentOperations();
 
     std::unique_ptr<ControllerContext> m_context;
     std::unique_ptr<BatchNotificationService> m_notificationService;
