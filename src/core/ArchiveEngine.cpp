@@ -3,7 +3,6 @@
 #include "core/CollisionNameResolver.h"
 #include "core/HeldAdvisoryFileLock.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
-#include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 
 #include <sys/stat.h>
@@ -109,17 +108,26 @@ ArchiveEngine::confirmDayFolder(const QString& root, const QString& relativePath
     return {};
 }
 
-std::expected<void, QString> ArchiveEngine::createDayFolder(const QString& root, const QString& relativePath,
-                                                            const QString& dayFolder) const
+std::expected<bool, QString> ArchiveEngine::createDayFolder(const QString& root, const QString& relativePath,
+                                                            const QString& dayFolder,
+                                                            const std::optional<ArchiveDay>& markedFor) const
 {
-    if (auto created = m_operations.createDirectory(root, relativePath); !created) {
+    auto created = [&]() -> std::expected<bool, QString> {
+        if (markedFor)
+            return ManagedFolderCreator(m_operations).createChain(root, relativePath.split(u'/'), markedFor->encoded());
+        const bool existed = m_operations.fileExists(dayFolder);
+        if (auto made = m_operations.createDirectory(root, relativePath); !made)
+            return std::unexpected(made.error());
+        return !existed;
+    }();
+    if (!created) {
         // A level that stopped the walk because it became a link is reported as the unsafe route it is.
         const auto resolved = safeDescendant(root, relativePath);
         if (!resolved || PosixPath::standardized(*resolved) != PosixPath::standardized(dayFolder))
             return std::unexpected(ArchiveEngineError{Kind::unsafeDestination, dayFolder}.description());
         return created;
     }
-    return {};
+    return created;
 }
 
 ArchiveFolderPreparationResult ArchiveEngine::prepareTargetFolder(const ArchiveDay& day, const ArchiveDay& reference,
@@ -141,38 +149,32 @@ ArchiveFolderPreparationResult ArchiveEngine::prepareTargetFolder(const ArchiveD
     }
     result.folderPath = *dayFolder;
 
-    const bool existedBefore = m_operations.fileExists(*dayFolder);
-    const QStringList missingContainers = missingAncestorContainers(standardRoot, relativePath);
-
+    // Set once the day folder is known to be one this call created (marked before it got its name).
+    bool createdHere = false;
     const auto prepared = [&]() -> std::expected<void, QString> {
-        if (existedBefore && !m_operations.isDirectory(*dayFolder))
+        if (m_operations.fileExists(*dayFolder) && !m_operations.isDirectory(*dayFolder))
             return std::unexpected(ArchiveEngineError{Kind::destinationIsNotDirectory, *dayFolder}.description());
-        if (auto created = createDayFolder(standardRoot, relativePath, *dayFolder); !created)
+        const auto created = createDayFolder(standardRoot, relativePath, *dayFolder, day);
+        if (!created)
             return std::unexpected(created.error());
+        createdHere = *created;
         if (auto confirmed = confirmDayFolder(standardRoot, relativePath, *dayFolder); !confirmed)
             return std::unexpected(confirmed.error().description());
         result.directoryIdentity = m_operations.directoryIdentity(*dayFolder);
         if (!result.directoryIdentity)
             return std::unexpected(ArchiveEngineError{Kind::directoryIdentityUnavailable, *dayFolder}.description());
-        for (const QString& container : missingContainers)
-            static_cast<void>(QuorvelDirectoryOwnershipMarker::markContainer(container)); // best effort
-        if (existedBefore) {
-            result.ownershipDateIdentifier = QuorvelDirectoryOwnershipMarker::dateIdentifier(*dayFolder);
-        } else {
-            if (auto marked = QuorvelDirectoryOwnershipMarker::mark(*dayFolder, day.encoded()); !marked)
-                return std::unexpected(PosixFileSystem::errorDescription(marked.error()));
-            result.ownershipDateIdentifier = day.encoded();
-        }
+        result.ownershipDateIdentifier =
+            createdHere ? day.encoded() : QuorvelDirectoryOwnershipMarker::dateIdentifier(*dayFolder);
         return {};
     }();
 
     if (prepared) {
-        result.wasCreated = !existedBefore;
+        result.wasCreated = createdHere;
         result.succeeded = true;
         return result;
     }
     // Leave no empty day folder of ours behind; containers and their markers stay.
-    if (!existedBefore && m_operations.fileExists(*dayFolder)) {
+    if (createdHere && m_operations.fileExists(*dayFolder)) {
         const auto contents = m_operations.directoryContents(*dayFolder);
         if (contents && contents->isEmpty())
             static_cast<void>(m_operations.removeItem(standardRoot, relativePath));
@@ -252,7 +254,7 @@ ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const Archi
     result.destinationPath = destination;
 
     const auto moved = [&]() -> std::expected<void, QString> {
-        if (auto created = createDayFolder(standardRoot, relativePath, *dayFolder); !created)
+        if (auto created = createDayFolder(standardRoot, relativePath, *dayFolder, std::nullopt); !created)
             return std::unexpected(created.error());
         if (auto confirmed = confirmDayFolder(standardRoot, relativePath, *dayFolder); !confirmed)
             return std::unexpected(confirmed.error().description());

@@ -6,6 +6,7 @@
 #include "core/ArchiveMigrationCancellationToken.h"
 #include "core/ArchiveMoveHold.h"
 #include "core/ArchivePathRouter.h"
+#include "core/ManagedFolderCreator.h"
 #include "core/ManagedFolderDescriptor.h"
 #include "core/ManagedFolderMigrationResult.h"
 
@@ -50,7 +51,7 @@ public:
                          const std::shared_ptr<ArchiveMigrationCancellationToken>& cancellationToken = {}) const;
 
     // New folders are made under a hidden name starting with this, marked, then renamed into place.
-    static inline const QString newFolderPrefix = QStringLiteral(".quorvel-new-");
+    static inline const QString newFolderPrefix = ManagedFolderCreator::temporaryPrefix;
     // Removes the empty folders with a temporary name that an interrupted creation left in the root
     // and in the managed month and year folders below it; returns how many were removed.
     int removeAbandonedNewFolders(const QString& root) const;
@@ -71,8 +72,11 @@ public:
 private:
     // Creates the missing levels of the route below the root; a failure caused by a level that is no
     // longer safe is reported as an unsafe destination.
-    [[nodiscard]] std::expected<void, QString> createDayFolder(const QString& root, const QString& relativePath,
-                                                               const QString& dayFolder) const;
+    // With `markedFor`, new levels are created marked (see ManagedFolderCreator). Returns whether the
+    // day folder itself was created.
+    [[nodiscard]] std::expected<bool, QString> createDayFolder(const QString& root, const QString& relativePath,
+                                                               const QString& dayFolder,
+                                                               const std::optional<ArchiveDay>& markedFor) const;
     // The day folder exists, is a directory and still resolves to the same safe place.
     [[nodiscard]] std::expected<void, ArchiveEngineError>
     confirmDayFolder(const QString& root, const QString& relativePath, const QString& dayFolder) const;

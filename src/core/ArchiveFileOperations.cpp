@@ -103,7 +103,7 @@ ArchiveFileOperations ArchiveFileOperations::live()
         const auto marked = dateIdentifier ? QuorvelDirectoryOwnershipMarker::mark(folder, *dateIdentifier)
                                            : QuorvelDirectoryOwnershipMarker::markContainer(folder);
         if (!marked)
-            return std::unexpected(failure(marked.error(), folder));
+            return std::unexpected(PosixFileSystem::errorDescription(marked.error()));
         return {};
     };
     operations.syncFolder = [](const QString& folder) -> std::expected<void, QString> {
