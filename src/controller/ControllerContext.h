@@ -21,7 +21,8 @@ namespace quorvel {
 // monitor, so it is created before and destroyed after all of them.
 struct ControllerContext
 {
-    ControllerContext(QSettings& settings, WallClock clock);
+    ControllerContext(QSettings& settings, WallClock clock,
+                      ArchiveFileOperations engineOperations = ArchiveFileOperations::live());
 
     [[nodiscard]] bool hasRecordStores() const { return metadataStore && historyStore; }
     // The organisation calendar in the time zone of this moment (it may change while running).

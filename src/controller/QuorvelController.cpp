@@ -30,7 +30,9 @@ const QString folderRequiredMessage = QStringLiteral("请先授权“下载”�
 
 QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies, QObject* parent)
     : QObject(parent),
-      m_context(std::make_unique<ControllerContext>(*dependencies.preferences, std::move(dependencies.clock))),
+      m_context(std::make_unique<ControllerContext>(
+          *dependencies.preferences, std::move(dependencies.clock),
+          dependencies.engineOperations ? std::move(*dependencies.engineOperations) : ArchiveFileOperations::live())),
       m_notificationCenter(dependencies.notificationCenter ? std::move(dependencies.notificationCenter)
                                                            : std::make_shared<FreedesktopNotificationCenter>()),
       m_loginItemService(dependencies.loginItemService ? std::move(dependencies.loginItemService)

@@ -3,6 +3,7 @@
 #include "controller/ExistingFileOrganizationScope.h"
 #include "controller/QuorvelControllerStores.h"
 #include "controller/WallClock.h"
+#include "core/ArchiveFileOperations.h"
 #include "services/LoginItemService.h"
 
 #include <QObject>
@@ -45,6 +46,7 @@ struct QuorvelControllerDependencies
     std::shared_ptr<QuorvelNotificationCenter> notificationCenter; // absent: the desktop's
     std::unique_ptr<LoginItemService> loginItemService;            // absent: the user's autostart entry
     std::function<void(const QString&)> openFolder;                // absent: xdg-open
+    std::optional<ArchiveFileOperations> engineOperations;         // absent: the live file system
 };
 
 // The one object that owns the running system. A thin facade on the main thread: it holds the
