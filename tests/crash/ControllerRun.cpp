@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 
 namespace quorvel::crash {
 
-ControllerRun::Outcome ControllerRun::run(const QString& workFolder, quint64 seed, qint64 killAtStep, qint64* steps)
+ControllerRun::Outcome ControllerRun::run(const QString& workFolder, quint64 seed, qint64 killAtStep, qint64* steps,
+                                          QString* blockingMessage)
 {
     const CrashScenario scenario(workFolder, seed);
     qputenv("HOME", QFile::encodeName(scenario.home()));
@@ -63,6 +64,8 @@ ControllerRun::Outcome ControllerRun::run(const QString& workFolder, quint64 see
                 QTest::qWait(5);
                 static_cast<void>(QTest::qWaitFor([&] { return !migration.isMigrationInProgress(); }, 60000));
             }
+            if (controller.state().isPaused() && blockingMessage)
+                *blockingMessage = controller.state().statusMessage();
             outcome = controller.state().isPaused() ? Outcome::blocked
                       : scenario.digest() != before ? Outcome::changed
                                                     : Outcome::settled;

@@ -16,7 +16,9 @@ struct ControllerRun
     };
 
     // `killAtStep` 0: run to the end. Returns the outcome and, through `steps`, how many steps ran.
-    static Outcome run(const QString& workFolder, quint64 seed, qint64 killAtStep, qint64* steps = nullptr);
+    // `blockingMessage` receives the status line when this run paused organisation.
+    static Outcome run(const QString& workFolder, quint64 seed, qint64 killAtStep, qint64* steps = nullptr,
+                       QString* blockingMessage = nullptr);
 };
 
 } // namespace quorvel::crash

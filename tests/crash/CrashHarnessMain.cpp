@@ -26,6 +26,7 @@ struct ChildResult
     bool killed = false;
     int exitCode = -1;
     qint64 steps = 0;
+    QString blockingMessage;
 };
 
 ChildResult runChild(const QString& folder, quint64 seed, qint64 step)
@@ -38,9 +39,12 @@ ChildResult runChild(const QString& folder, quint64 seed, qint64 step)
     ChildResult result;
     result.killed = child.exitStatus() == QProcess::CrashExit;
     result.exitCode = child.exitCode();
-    const QByteArray output = child.readAllStandardOutput().trimmed();
-    if (output.startsWith("steps="))
-        result.steps = output.mid(6).toLongLong();
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("steps="))
+            result.steps = line.mid(6).toLongLong();
+        else if (line.startsWith("blocked="))
+            result.blockingMessage = QString::fromUtf8(line.mid(8));
+    }
     return result;
 }
 
@@ -55,6 +59,8 @@ struct Totals
     int unmarked = 0;
     int unreadableMetadata = 0;
     int blocked = 0;
+    int blockedByTheCrash = 0; // blocked although no user folder stood in the way
+    QHash<QString, int> blockingMessages;
     int unsettled = 0;
     int failedRuns = 0;
     QStringList failingSeeds;
@@ -83,11 +89,14 @@ void soakOne(quint64 seed, Totals& totals, QTextStream& out)
     const ChildResult crashed = runChild(folder, seed, killAt);
     if (crashed.killed)
         ++totals.killed;
+    QString blockingMessage = crashed.blockingMessage;
 
     bool settled = false;
     bool failed = false;
     for (int run = 0; run < maximumRecoveryRuns && !settled; ++run) {
         const ChildResult recovery = runChild(folder, seed, 0);
+        if (!recovery.blockingMessage.isEmpty())
+            blockingMessage = recovery.blockingMessage;
         const auto outcome = ControllerRun::Outcome(recovery.exitCode);
         failed = recovery.killed || outcome == ControllerRun::Outcome::failed;
         settled = failed || outcome == ControllerRun::Outcome::settled || outcome == ControllerRun::Outcome::blocked;
@@ -101,6 +110,14 @@ void soakOne(quint64 seed, Totals& totals, QTextStream& out)
     totals.unmarked += findings.unmarkedFolders;
     totals.unreadableMetadata += findings.metadataLoads ? 0 : 1;
     totals.blocked += findings.blocked ? 1 : 0;
+    if (findings.blocked) {
+        ++totals.blockingMessages[blockingMessage.isEmpty() ? QStringLiteral("(not seen)") : blockingMessage];
+        if (!scenario.hasUserFolderInTheWay()) {
+            ++totals.blockedByTheCrash;
+            out << "seed " << seed << " (killed at step " << killAt << " of " << dry.steps
+                << ") ended blocked with no user folder in the way: " << blockingMessage << "\n";
+        }
+    }
     totals.unsettled += settled ? 0 : 1;
     totals.failedRuns += failed ? 1 : 0;
     if (!findings.clean() || !settled || failed) {
@@ -137,9 +154,12 @@ int soak(const QStringList& arguments)
         << "files misplaced: " << totals.misplaced << "\n"
         << "unmarked or abandoned folders: " << totals.unmarked << "\n"
         << "unreadable metadata files: " << totals.unreadableMetadata << "\n"
-        << "runs that ended in a blocking pause: " << totals.blocked << "\n"
+        << "runs that ended in a blocking pause: " << totals.blocked << " (" << totals.blockedByTheCrash
+        << " with no user folder in the way)\n"
         << "seeds that did not settle: " << totals.unsettled << "\n"
         << "failed runs: " << totals.failedRuns << "\n";
+    for (auto message = totals.blockingMessages.cbegin(); message != totals.blockingMessages.cend(); ++message)
+        out << "    " << message.value() << " × " << message.key() << "\n";
     if (!totals.failingSeeds.isEmpty())
         out << "failing seeds: " << totals.failingSeeds.join(u' ') << "\n";
     return totals.failingSeeds.isEmpty() ? 0 : 1;

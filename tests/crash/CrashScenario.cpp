@@ -116,6 +116,7 @@ void CrashScenario::generate()
         } else if (target == 4) {
             // A user's folder of that name: nothing may move into it.
             QDir().mkpath(downloads() + u'/' + newPath);
+            m_userFolderInTheWay = true;
             addFile(newPath + QStringLiteral("/mine.txt"), std::nullopt);
         }
     }

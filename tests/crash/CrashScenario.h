@@ -29,6 +29,8 @@ public:
     [[nodiscard]] QString historyPath() const { return home() + QStringLiteral("/stores/history.sqlite"); }
     [[nodiscard]] QString settingsPath() const { return home() + QStringLiteral("/config/Quorvel.conf"); }
     [[nodiscard]] ArchiveDay today() const { return m_today; }
+    // A user's folder stands where a managed folder must go: the runs must end blocked.
+    [[nodiscard]] bool hasUserFolderInTheWay() const { return m_userFolderInTheWay; }
 
     struct Findings
     {
@@ -63,6 +65,7 @@ private:
     QString m_workFolder;
     quint64 m_seed;
     ArchiveDay m_today;
+    bool m_userFolderInTheWay = false;
     QHash<QByteArray, ExpectedFile> m_files; // by content
     QSet<QString> m_originalFolders;         // identities: a folder moved whole keeps its own
 };
