@@ -1,11 +1,94 @@
 #include "controller/CandidatePipeline.h"
 
+#include "controller/AutomaticOrganizationPolicy.h"
+#include "controller/BatchStatus.h"
+#include "controller/CandidateWaitingReason.h"
 #include "controller/ControllerContext.h"
+#include "controller/ExistingFileDateResolver.h"
+#include "controller/SupportedSourceURL.h"
+#include "core/ArchiveTargetOwnershipPolicy.h"
+#include "core/QuorvelDirectoryOwnershipMarker.h"
+#include "extraction/ArchiveManifestReader.h"
+#include "extraction/ExtractedFolderMove.h"
+#include "monitoring/DirectoryEventMonitor.h"
+#include "platform/FileInUseProbe.h"
+#include "platform/PosixFileSystem.h"
+#include "platform/PosixPath.h"
+#include "records/FileTypeClassifier.h"
+#include "records/IndexedDownloadFileLocationResolver.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace quorvel {
 
+namespace Reason = CandidateWaitingReason;
+
+// The state of one scan: what was listed, what the recogniser proved, and the batch's tallies.
+struct CandidatePipeline::Scan
+{
+    QString root;
+    bool discoverAutomaticFiles = false;
+    QList<TopLevelFileSnapshot> listing;
+    QHash<QString, TopLevelFileSnapshot> table;
+    ExtractionRecognition recognition;
+    int succeeded = 0;
+    int failed = 0;
+    int existingFolderCount = 0;
+    bool recordFailed = false;
+    bool managedFolderFailed = false;
+};
+
+namespace {
+
+constexpr Uptime folderQuietInterval = ExtractedFolderFinalization::quietInterval;
+
+std::chrono::seconds backOff(int failureCount)
+{
+    return std::chrono::seconds(failureCount >= 6 ? 60 : std::min(qint64(1) << failureCount, qint64(60)));
+}
+
+HistoryOperationTrigger triggerOf(const PendingCandidate& candidate)
+{
+    if (candidate.origin == CandidateOrigin::runtimeDownload)
+        return HistoryOperationTrigger::automaticDownload;
+    return candidate.organizationScope == ExistingFileOrganizationScope::topLevel
+               ? HistoryOperationTrigger::manualTopLevel
+               : HistoryOperationTrigger::manualDeep;
+}
+
+OperationRecord recordOf(const QString& fileName, const QString& source, const QString& destination, bool succeeded,
+                         const std::optional<QString>& errorMessage, std::optional<HistoryFileCategory> category,
+                         HistoryOperationTrigger trigger, const QDateTime& now)
+{
+    return OperationRecord(QUuid::createUuid(), fileName, source, destination, now, succeeded, errorMessage, category,
+                           trigger, HistoryOperationKind::fileMove);
+}
+
+bool hasTemporarySuffix(const QString& fileName, const DownloadCandidatePolicy& policy)
+{
+    const QString lowered = fileName.toLower();
+    return std::ranges::any_of(policy.temporarySuffixes(),
+                               [&](const QString& suffix) { return lowered.endsWith(suffix); });
+}
+
+} // namespace
+
 CandidatePipeline::CandidatePipeline(ControllerContext& context, QObject* parent) : QObject(parent), m_context(context)
 {
+    m_rootDebounce.setSingleShot(true);
+    connect(&m_rootDebounce, &QTimer::timeout, this, &CandidatePipeline::runDebouncedRootScan);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this,
+            [this] { startScanTask(/*discoverAutomaticFiles=*/!m_context.state.isPaused()); });
+}
+
+CandidatePipeline::~CandidatePipeline()
+{
+    stopRootMonitor();
+    stopAllFinalizationMonitors();
 }
 
 std::optional<QString> CandidatePipeline::captureCurrentFilesAsBaseline()
@@ -23,6 +106,793 @@ std::optional<QString> CandidatePipeline::captureCurrentFilesAsBaseline()
         identities.insert(snapshot.identity);
     m_baselineIdentities = std::move(identities);
     return std::nullopt;
+}
+
+// --- Root monitor ----------------------------------------------------------------------------
+
+bool CandidatePipeline::automaticOrganizationRuns() const
+{
+    return !m_context.state.isPaused() && m_context.preferences.onboardingCompleted();
+}
+
+void CandidatePipeline::startRootMonitor()
+{
+    if (!automaticOrganizationRuns() || !m_context.state.hasFolderAccess() || !m_context.downloadsPath)
+        return;
+    if (m_rootMonitor && m_rootMonitor->isRunning())
+        return;
+    auto monitor = std::make_unique<DirectoryEventMonitor>(m_context.inotifyHub, *m_context.downloadsPath);
+    QPointer<CandidatePipeline> self(this);
+    const auto started = monitor->start([self](const DirectoryChangeEvent& event) {
+        // Posted, so the handler never runs a scan inside the monitor's own delivery.
+        if (self)
+            QTimer::singleShot(0, self.data(), [self, event] {
+                if (self)
+                    self->handleRootEvent(event);
+            });
+    });
+    if (!started) {
+        m_context.state.setStatusMessage(QStringLiteral("无法监控“下载”文件夹：") + started.error().description());
+        return;
+    }
+    m_rootMonitor = std::move(monitor);
+}
+
+void CandidatePipeline::stopRootMonitor()
+{
+    m_rootDebounce.stop();
+    m_rootNeedsRearm = false;
+    if (m_rootMonitor) {
+        m_rootMonitor->stop();
+        m_rootMonitor.reset();
+    }
+}
+
+bool CandidatePipeline::isRootMonitorRunning() const
+{
+    return m_rootMonitor && m_rootMonitor->isRunning();
+}
+
+void CandidatePipeline::handleRootEvent(const DirectoryChangeEvent& event)
+{
+    if (m_context.state.isPaused())
+        return;
+    m_rootNeedsRearm = m_rootNeedsRearm || event.requiresRearm();
+    m_rootDebounce.start(m_timing.rootDebounce);
+}
+
+void CandidatePipeline::runDebouncedRootScan()
+{
+    const bool rearm = std::exchange(m_rootNeedsRearm, false);
+    if (rearm && m_rootMonitor) {
+        if (auto rearmed = m_rootMonitor->rearm(); !rearmed) {
+            if (m_hooks.revokeFolderAccess)
+                m_hooks.revokeFolderAccess(QStringLiteral("文件夹监听已中断，请重新授权：") +
+                                           rearmed.error().description());
+            return;
+        }
+    }
+    [](QPointer<CandidatePipeline> self) -> QCoro::Task<> {
+        try {
+            co_await self->scanAndProcessCandidates(/*discoverAutomaticFiles=*/true);
+        } catch (...) {
+            co_return;
+        }
+        if (self && self->m_hooks.refreshTodayFilesNow)
+            self->m_hooks.refreshTodayFilesNow();
+    }(this);
+}
+
+// --- Pending candidates ----------------------------------------------------------------------
+
+bool CandidatePipeline::enqueuePendingCandidate(const TopLevelFileSnapshot& snapshot, CandidateOrigin origin,
+                                                ExistingFileOrganizationScope scope,
+                                                const std::optional<ExtractedFolderEvidence>& extractedFolder)
+{
+    if (m_pending.contains(snapshot.identity))
+        return false;
+    const Uptime now = m_context.uptime();
+    PendingCandidate candidate;
+    candidate.snapshot = snapshot;
+    candidate.finalization.quietInterval = fileQuietInterval;
+    candidate.finalization.lastActivityUptime = now;
+    candidate.origin = origin;
+    candidate.organizationScope = scope;
+    candidate.waitingReason = Reason::stillChanging;
+
+    if (!extractedFolder) {
+        auto monitor = std::make_shared<FileFinalizationMonitor>(
+            m_context.inotifyHub, snapshot.url, FileFinalizationMonitor::defaultEventMask, nullptr, m_context.uptime);
+        QPointer<CandidatePipeline> self(this);
+        const QString identity = snapshot.identity;
+        const auto started = monitor->start(now, [self, identity](const FileFinalizationEvent& event) {
+            // Posted: handling may remove the candidate, and with it this very monitor.
+            if (self)
+                QTimer::singleShot(0, self.data(), [self, identity, event] {
+                    if (self)
+                        self->handleFinalizationEvent(event, identity);
+                });
+        });
+        if (!started) {
+            m_context.state.setStatusMessage(QStringLiteral("无法确认“") + snapshot.fileName +
+                                             QStringLiteral("”已最终落盘，未移动该文件。"));
+            return false;
+        }
+        candidate.finalization.lastSize = snapshot.size;
+        candidate.finalization.lastModificationTime = snapshot.modificationTimestamp;
+        candidate.finalizationMonitor = std::move(monitor);
+    } else {
+        if (!m_context.state.organizeExtractedFoldersEnabled() || extractedFolder->folderIdentity != snapshot.identity)
+            return false;
+        candidate.extractedFolder = extractedFolder;
+        candidate.folderFinalization.emplace(extractedFolder->tree, now);
+    }
+    m_pending.insert(snapshot.identity, std::move(candidate));
+    return true;
+}
+
+const PendingCandidate* CandidatePipeline::pendingCandidate(const QString& identity) const
+{
+    const auto found = m_pending.constFind(identity);
+    return found == m_pending.constEnd() ? nullptr : &found.value();
+}
+
+void CandidatePipeline::handleFinalizationEvent(const FileFinalizationEvent& event, const QString& identity)
+{
+    const auto found = m_pending.find(identity);
+    if (found == m_pending.end())
+        return;
+    if (event.observedUptime > found->finalization.lastActivityUptime)
+        found->finalization.lastActivityUptime = event.observedUptime;
+    found->waitingReason = Reason::stillChanging;
+    if (event.invalidatesMonitor())
+        startScanTask(/*discoverAutomaticFiles=*/!m_context.state.isPaused());
+}
+
+void CandidatePipeline::removePendingCandidate(const QString& identity)
+{
+    if (const auto found = m_pending.find(identity); found != m_pending.end()) {
+        found->stopMonitor();
+        m_pending.erase(found);
+    }
+}
+
+void CandidatePipeline::stopAllFinalizationMonitors()
+{
+    for (const PendingCandidate& candidate : std::as_const(m_pending))
+        candidate.stopMonitor();
+}
+
+void CandidatePipeline::clearPendingCandidates()
+{
+    stopAllFinalizationMonitors();
+    m_pending.clear();
+    m_processingIdentities.clear();
+}
+
+void CandidatePipeline::dropRuntimeCandidates()
+{
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->origin == CandidateOrigin::runtimeDownload) {
+            it->stopMonitor();
+            it = m_pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CandidatePipeline::dropExtractedFolderCandidates()
+{
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->isFolder()) {
+            it->stopMonitor();
+            it = m_pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CandidatePipeline::setWaitingReason(const QString& identity, const QString& reason)
+{
+    if (const auto found = m_pending.find(identity); found != m_pending.end())
+        found->waitingReason = reason;
+}
+
+QList<PendingItemReport> CandidatePipeline::pendingItemReports() const
+{
+    QList<PendingItemReport> reports;
+    reports.reserve(m_pending.size());
+    for (const PendingCandidate& candidate : m_pending)
+        reports.append({candidate.snapshot.url, candidate.origin, candidate.waitingReason});
+    std::ranges::sort(reports, {}, &PendingItemReport::path);
+    return reports;
+}
+
+// --- Retry and delayed downloads ---------------------------------------------------------------
+
+void CandidatePipeline::cancelRetry()
+{
+    m_retryTimer.stop();
+}
+
+void CandidatePipeline::scheduleRetryIfNeeded()
+{
+    m_retryTimer.stop();
+    if (!m_pending.isEmpty())
+        m_retryTimer.start(m_timing.retryTick);
+}
+
+void CandidatePipeline::startScanTask(bool discoverAutomaticFiles)
+{
+    [](QPointer<CandidatePipeline> self, bool discover) -> QCoro::Task<> {
+        try {
+            co_await self->scanAndProcessCandidates(discover);
+        } catch (...) {
+            // A scan cut short by the stores going away has nothing left to report.
+        }
+    }(this, discoverAutomaticFiles);
+}
+
+QCoro::Task<> CandidatePipeline::processDelayedDownloadsIfNeeded()
+{
+    if (!m_context.state.delayedOrganizationEnabled() || !automaticOrganizationRuns())
+        co_return;
+    co_await scanAndProcessCandidates(/*discoverAutomaticFiles=*/true);
+}
+
+// --- Extracted folders -------------------------------------------------------------------------
+
+QCoro::Task<ExtractionRecognition> CandidatePipeline::identifyExtractedFolders(QList<TopLevelFileSnapshot> snapshots,
+                                                                               QString root)
+{
+    if (!m_context.state.organizeExtractedFoldersEnabled() || snapshots.isEmpty())
+        co_return ExtractionRecognition::empty();
+    QList<TopLevelFileSnapshot> folders;
+    for (const TopLevelFileSnapshot& snapshot : snapshots)
+        if (m_context.scanner.isExtractedFolderCandidate(snapshot))
+            folders.append(snapshot);
+    if (folders.isEmpty())
+        co_return ExtractionRecognition::empty();
+
+    QStringList archives;
+    for (const TopLevelFileSnapshot& snapshot : snapshots) {
+        if (snapshot.isRegularFile && !snapshot.isSymbolicLink && !snapshot.isHidden && !snapshot.isDirectory &&
+            !snapshot.fileName.startsWith(u'.') && !hasTemporarySuffix(snapshot.fileName, m_context.scanner.policy()) &&
+            ArchiveManifestReader::hasSupportedExtension(snapshot.fileName))
+            archives.append(snapshot.url);
+    }
+
+    QPointer<CandidatePipeline> self(this);
+    if (m_context.downloadsIndexStore) {
+        DownloadFileFilter filter;
+        filter.category = HistoryFileCategory::archive;
+        auto paging = m_context.downloadsIndexStore->read([filter](DownloadsIndexStore& store) {
+            return store.page(filter, std::nullopt, indexedArchivesPerRecognition);
+        });
+        const auto page = co_await paging;
+        if (!self)
+            co_return ExtractionRecognition::empty();
+        if (page) {
+            for (const IndexedDownloadFile& file : page->records) {
+                if (!file.isPresent)
+                    continue;
+                if (const auto path = IndexedDownloadFileLocationResolver::existingItemPath(file, root))
+                    archives.append(*path);
+            }
+        }
+    }
+
+    QList<ManagedDayFolder> managedFolders;
+    if (m_context.metadataStore) {
+        auto loading =
+            m_context.metadataStore->read([](LocalMetadataStore& store) { return store.loadManagedFolders(); });
+        managedFolders = co_await loading;
+        if (!self)
+            co_return ExtractionRecognition::empty();
+    }
+
+    auto scanning = m_context.extractedFolderRecognizer.read(
+        [folders, archives, managedFolders, root](ExtractedFolderRecognizer& recognizer) {
+            return recognizer.scan(folders, archives, managedFolders, root);
+        });
+    ExtractionRecognition recognition = co_await scanning;
+    if (!self || !m_context.state.hasFolderAccess() || m_context.downloadsPath != root ||
+        !m_context.state.organizeExtractedFoldersEnabled())
+        co_return ExtractionRecognition::empty();
+    co_return recognition;
+}
+
+// --- Scans -----------------------------------------------------------------------------------
+
+QCoro::Task<> CandidatePipeline::scanAndProcessCandidates(bool discoverAutomaticFiles)
+{
+    if (!m_context.hasRecordStores() || !m_context.downloadsPath || !m_context.state.hasFolderAccess())
+        co_return;
+    if (m_scanInProgress) {
+        m_scanRequested = true;
+        co_return;
+    }
+    m_scanInProgress = true;
+    QPointer<CandidatePipeline> self(this);
+    Scan scan;
+    scan.root = *m_context.downloadsPath;
+    scan.discoverAutomaticFiles = discoverAutomaticFiles;
+    try {
+        co_await runScan(scan);
+    } catch (...) {
+        // Only a store or engine going away with the controller throws; nothing is left to report.
+    }
+    if (self)
+        finishScan();
+}
+
+void CandidatePipeline::finishScan()
+{
+    m_scanInProgress = false;
+    ++m_completedScans;
+    scheduleRetryIfNeeded();
+    if (std::exchange(m_scanRequested, false))
+        startScanTask(/*discoverAutomaticFiles=*/!m_context.state.isPaused());
+    Q_EMIT scanFinished();
+}
+
+QCoro::Task<> CandidatePipeline::runScan(Scan& scan)
+{
+    QPointer<CandidatePipeline> self(this);
+    auto listing = m_context.scanner.snapshotsDirectlyInside(scan.root);
+    if (!listing) {
+        if (m_hooks.revokeFolderAccess)
+            m_hooks.revokeFolderAccess(QStringLiteral("无法扫描“下载”文件夹，请重新授权：") +
+                                       listing.error().description());
+        co_return;
+    }
+    scan.listing = std::move(*listing);
+
+    scan.recognition = co_await identifyExtractedFolders(scan.listing, scan.root);
+    if (!self || !m_context.state.hasFolderAccess() || m_context.downloadsPath != scan.root)
+        co_return;
+
+    reconcilePending(scan);
+    discover(scan);
+
+    const QList<QString> identities = m_pending.keys();
+    for (const QString& identity : identities) {
+        const Continuation next = co_await processCandidate(identity, scan);
+        if (!self)
+            co_return;
+        if (next == Continuation::stopProcessing)
+            break;
+    }
+    co_await reportBatch(scan);
+}
+
+void CandidatePipeline::reconcilePending(Scan& scan)
+{
+    for (const TopLevelFileSnapshot& snapshot : std::as_const(scan.listing))
+        scan.table.insert(snapshot.identity, snapshot);
+    for (const PendingCandidate& candidate : std::as_const(m_pending)) {
+        const QString& identity = candidate.snapshot.identity;
+        if (candidate.organizationScope != ExistingFileOrganizationScope::includingImmediateSubfolders ||
+            scan.table.contains(identity))
+            continue;
+        const auto fresh = m_context.scanner.snapshot(candidate.snapshot.url);
+        if (fresh && fresh->identity == identity && isSupportedSourceURL(candidate.snapshot.url, scan.root, 2))
+            scan.table.insert(identity, *fresh);
+    }
+
+    for (const QString& identity : m_pending.keys()) {
+        if (!scan.table.contains(identity)) {
+            removePendingCandidate(identity);
+            m_processingIdentities.remove(identity);
+        }
+    }
+
+    // A monitor that died (its file was replaced under the same identity, or the watch was lost)
+    // is started afresh; the candidate keeps its back-off.
+    for (const QString& identity : m_pending.keys()) {
+        const PendingCandidate old = m_pending.value(identity);
+        if (old.isFolder() || (old.finalizationMonitor && old.finalizationMonitor->isRunning()))
+            continue;
+        removePendingCandidate(identity);
+        if (enqueuePendingCandidate(scan.table.value(identity), old.origin, old.organizationScope, std::nullopt)) {
+            PendingCandidate& renewed = m_pending[identity];
+            renewed.failureCount = old.failureCount;
+            renewed.nextMoveAttempt = old.nextMoveAttempt;
+        }
+    }
+}
+
+void CandidatePipeline::discover(Scan& scan)
+{
+    if (!scan.discoverAutomaticFiles || !automaticOrganizationRuns())
+        return;
+    const QDateTime now = m_context.clock();
+    const AutomaticOrganizationPolicy policy(m_context.state.delayedOrganizationEnabled(),
+                                             ControllerContext::calendar());
+    for (const TopLevelFileSnapshot& snapshot : std::as_const(scan.listing)) {
+        const auto evidence = scan.recognition.evidenceByFolderIdentity.constFind(snapshot.identity);
+        const bool hasEvidence = evidence != scan.recognition.evidenceByFolderIdentity.constEnd();
+        if (!hasEvidence && !m_context.scanner.policy().isFileCandidate(snapshot))
+            continue;
+        if (!policy.sourceDay(snapshot, m_baselineIdentities.contains(snapshot.identity), now))
+            continue;
+        if (m_pending.contains(snapshot.identity))
+            continue;
+        enqueuePendingCandidate(snapshot, CandidateOrigin::runtimeDownload, ExistingFileOrganizationScope::topLevel,
+                                hasEvidence ? std::optional(*evidence) : std::nullopt);
+    }
+}
+
+bool CandidatePipeline::runtimeWorldChanged(qint64 generation) const
+{
+    return m_context.state.isPaused() || m_context.automaticOrganizationGeneration != generation;
+}
+
+QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate(const QString& identity, Scan& scan)
+{
+    using enum Continuation;
+    QPointer<CandidatePipeline> self(this);
+    if (m_hooks.blockingFailureRequiresRestart && m_hooks.blockingFailureRequiresRestart())
+        co_return stopProcessing;
+    if (m_processingIdentities.contains(identity) || !scan.table.contains(identity) || !m_pending.contains(identity))
+        co_return nextCandidate;
+    const TopLevelFileSnapshot fresh = scan.table.value(identity);
+    PendingCandidate& stored = m_pending[identity];
+    const bool isRuntime = stored.origin == CandidateOrigin::runtimeDownload;
+
+    // Kind.
+    if (!stored.isFolder()) {
+        if (!m_context.scanner.policy().isFileCandidate(fresh)) {
+            stored.waitingReason = Reason::notAFile;
+            co_return nextCandidate;
+        }
+    } else {
+        const auto evidence = scan.recognition.evidenceByFolderIdentity.constFind(identity);
+        if (evidence == scan.recognition.evidenceByFolderIdentity.constEnd()) {
+            removePendingCandidate(identity);
+            co_return nextCandidate;
+        }
+        stored.extractedFolder = *evidence;
+    }
+
+    const ArchiveCalendar calendar = ControllerContext::calendar();
+    const AutomaticOrganizationPolicy policy(m_context.state.delayedOrganizationEnabled(), calendar);
+    if (isRuntime) {
+        if (m_context.state.isPaused()) {
+            stored.waitingReason = Reason::paused;
+            co_return nextCandidate;
+        }
+        if (!m_context.preferences.onboardingCompleted()) {
+            stored.waitingReason = Reason::notOnboarded;
+            co_return nextCandidate;
+        }
+        if (!policy.sourceDay(fresh, false, m_context.clock())) {
+            removePendingCandidate(identity);
+            co_return nextCandidate;
+        }
+    }
+
+    // Observation and finality.
+    stored.snapshot = fresh;
+    const Uptime observedAt = m_context.uptime();
+    bool quiet = false;
+    if (!stored.isFolder()) {
+        if (!fresh.size) {
+            stored.waitingReason = Reason::stillChanging;
+            co_return nextCandidate;
+        }
+        quiet = stored.finalization.observe(fresh.size, fresh.modificationTimestamp, observedAt) ==
+                FileFinalizationObservation::quiet;
+        const auto& monitor = stored.finalizationMonitor;
+        const bool final = quiet && monitor && monitor->hasBeenQuiet(fileQuietInterval, observedAt);
+        if (!final) {
+            Uptime lastActivity = stored.finalization.lastActivityUptime;
+            if (monitor && monitor->lastActivityUptime())
+                lastActivity = std::max(lastActivity, *monitor->lastActivityUptime());
+            stored.waitingReason = Reason::quietFor(observedAt - lastActivity, fileQuietInterval);
+            co_return nextCandidate;
+        }
+    } else {
+        if (stored.folderFinalization)
+            quiet = stored.folderFinalization->observe(stored.extractedFolder->tree, observedAt);
+        const bool final = quiet && observedAt - stored.folderFinalization->lastActivityUptime() >= folderQuietInterval;
+        if (!final) {
+            stored.waitingReason = stored.folderFinalization
+                                       ? Reason::quietFor(observedAt - stored.folderFinalization->lastActivityUptime(),
+                                                          folderQuietInterval)
+                                       : Reason::stillChanging;
+            co_return nextCandidate;
+        }
+    }
+
+    // Back-off.
+    const QDateTime now = m_context.clock();
+    if (stored.nextMoveAttempt.isValid() && now < stored.nextMoveAttempt) {
+        stored.waitingReason = Reason::backingOffUntil(stored.nextMoveAttempt);
+        co_return nextCandidate;
+    }
+
+    // Nobody else may still have the file in hand.
+    if (!stored.isFolder()) {
+        const FileInUseProbe::Result use = FileInUseProbe::probe(fresh.url);
+        if (!use.couldTellOpenDescriptors)
+            m_canTellOpenFiles = false;
+        switch (use.verdict) {
+        case FileInUseProbe::Verdict::notInUse:
+            break;
+        case FileInUseProbe::Verdict::cannotOpen:
+            stored.waitingReason = Reason::cannotOpen;
+            co_return nextCandidate;
+        case FileInUseProbe::Verdict::lockedElsewhere:
+            stored.waitingReason = Reason::lockedElsewhere;
+            co_return nextCandidate;
+        case FileInUseProbe::Verdict::openElsewhere:
+            stored.waitingReason = Reason::openElsewhere;
+            co_return nextCandidate;
+        }
+    }
+
+    // Day.
+    const ArchiveDay today = ArchiveDay::fromDate(now, calendar);
+    const HistoryOperationTrigger trigger = triggerOf(stored);
+    std::optional<ArchiveDay> day;
+    if (!isRuntime) {
+        day = ExistingFileDateResolver(calendar).archiveDay(fresh.creationDate, fresh.modificationDate);
+        if (!day) {
+            const OperationRecord record =
+                recordOf(fresh.fileName, fresh.url, fresh.url, false, ExistingFileDateResolver::missingDatesMessage(),
+                         std::nullopt, trigger, m_context.clock());
+            removePendingCandidate(identity);
+            ++scan.failed;
+            const bool saved = co_await persistOperation(record);
+            if (!self)
+                co_return stopProcessing;
+            scan.recordFailed = scan.recordFailed || !saved;
+            co_return nextCandidate;
+        }
+    } else {
+        day = policy.sourceDay(fresh, false, now);
+        if (!day)
+            co_return nextCandidate;
+    }
+
+    // Preparation.
+    const qint64 generation = m_context.automaticOrganizationGeneration;
+    const QString root = scan.root;
+    stored.waitingReason = Reason::filing;
+    m_processingIdentities.insert(identity);
+    const ArchiveDay sourceDay = *day;
+    auto preparing = m_context.archiveEngine.write(
+        [sourceDay, today, root](ArchiveEngine& engine) { return engine.prepareTargetFolder(sourceDay, today, root); });
+    const ArchiveFolderPreparationResult preparation = co_await preparing;
+    if (!self)
+        co_return stopProcessing;
+    const auto discardPreparation = [this, preparation, root]() -> QCoro::Task<> {
+        auto discarding = m_context.archiveEngine.write([preparation, root](ArchiveEngine& engine) {
+            return engine.discardPreparedTargetFolderIfEmpty(preparation, root);
+        });
+        co_await discarding;
+    };
+    if (isRuntime && runtimeWorldChanged(generation)) {
+        if (preparation.wasCreated)
+            co_await discardPreparation();
+        if (!self)
+            co_return stopProcessing;
+        m_processingIdentities.remove(identity);
+        co_return nextCandidate;
+    }
+
+    // Target decision.
+    std::optional<QString> error;
+    bool managed = false;
+    if (preparation.succeeded && preparation.directoryIdentity) {
+        std::optional<ManagedDayFolder> existing;
+        if (m_context.metadataStore) {
+            auto loading =
+                m_context.metadataStore->read([](LocalMetadataStore& store) { return store.loadManagedFolders(); });
+            const QList<ManagedDayFolder> folders = co_await loading;
+            if (!self)
+                co_return stopProcessing;
+            const auto found = std::ranges::find(folders, sourceDay.encoded(), &ManagedDayFolder::dateIdentifier);
+            if (found != folders.end())
+                existing = *found;
+        }
+        const ArchiveTargetOwnershipDecision decision =
+            ArchiveTargetOwnershipPolicy::evaluate(preparation, existing, sourceDay.encoded());
+        switch (decision.kind) {
+        case ArchiveTargetOwnershipDecision::Kind::useManaged:
+            managed = true;
+            break;
+        case ArchiveTargetOwnershipDecision::Kind::repairMarker:
+            if (auto marked = QuorvelDirectoryOwnershipMarker::mark(preparation.folderPath, sourceDay.encoded());
+                !marked)
+                error =
+                    QStringLiteral("无法写入日期目录所有权标记：") + PosixFileSystem::errorDescription(marked.error());
+            else
+                managed = true;
+            break;
+        case ArchiveTargetOwnershipDecision::Kind::registerFolder: {
+            const bool saved = co_await persistManagedFolder(
+                ManagedDayFolder(sourceDay.encoded(), preparation.relativeFolderPath, preparation.directoryIdentity));
+            if (!self)
+                co_return stopProcessing;
+            if (!saved) {
+                co_await discardPreparation();
+                if (!self)
+                    co_return stopProcessing;
+                m_processingIdentities.remove(identity);
+                scan.managedFolderFailed = true;
+                co_return stopProcessing;
+            }
+            managed = true;
+            break;
+        }
+        case ArchiveTargetOwnershipDecision::Kind::useUnmanaged:
+            break;
+        case ArchiveTargetOwnershipDecision::Kind::reject:
+            error = decision.message;
+            if (preparation.wasCreated) {
+                co_await discardPreparation();
+                if (!self)
+                    co_return stopProcessing;
+            }
+            break;
+        }
+    } else {
+        error = preparation.errorMessage.value_or(QStringLiteral("无法准备目标日期目录。"));
+    }
+    if (isRuntime && runtimeWorldChanged(generation)) {
+        m_processingIdentities.remove(identity);
+        co_return nextCandidate;
+    }
+
+    // Re-validation: nothing may have changed while the folder was prepared.
+    const auto abandon = [this, &identity] { m_processingIdentities.remove(identity); };
+    if (!m_pending.contains(identity)) {
+        abandon();
+        co_return nextCandidate;
+    }
+    const PendingCandidate taken = m_pending.value(identity);
+    const Uptime recheckedAt = m_context.uptime();
+    const bool stillFinal =
+        taken.isFolder()
+            ? taken.folderFinalization &&
+                  recheckedAt - taken.folderFinalization->lastActivityUptime() >= folderQuietInterval
+            : taken.finalizationMonitor && taken.finalizationMonitor->hasBeenQuiet(fileQuietInterval, recheckedAt);
+    const auto again = m_context.scanner.snapshot(taken.snapshot.url);
+    const bool unchanged = again && again->identity == identity && again->size == fresh.size &&
+                           again->modificationDate == fresh.modificationDate &&
+                           again->modificationTimestamp == fresh.modificationTimestamp;
+    if (!stillFinal || !unchanged || (isRuntime && policy.sourceDay(*again, false, m_context.clock()) != sourceDay)) {
+        abandon();
+        setWaitingReason(identity, Reason::stillChanging);
+        co_return nextCandidate;
+    }
+
+    // Outcome.
+    ArchiveFileMoveResult result;
+    if (error) {
+        result.sourcePath = taken.snapshot.url;
+        result.destinationPath = PosixPath::appending(preparation.folderPath, taken.snapshot.fileName);
+        result.errorMessage = error;
+        abandon();
+    } else {
+        const std::optional<QString> targetIdentity = preparation.directoryIdentity;
+        const QString source = taken.snapshot.url;
+        if (taken.isFolder()) {
+            const ExtractedFolderEvidence evidence = *taken.extractedFolder;
+            auto moving = m_context.archiveEngine.write(
+                [evidence, sourceDay, today, root, targetIdentity](ArchiveEngine& engine) {
+                    return moveExtractedFolder(engine, evidence, sourceDay, today, root, targetIdentity);
+                });
+            result = co_await moving;
+        } else {
+            auto moving = m_context.archiveEngine.write(
+                [source, sourceDay, today, root, identity, targetIdentity](ArchiveEngine& engine) {
+                    return engine.moveFile(source, sourceDay, today, root, identity, targetIdentity);
+                });
+            result = co_await moving;
+        }
+        if (!self)
+            co_return stopProcessing;
+        abandon();
+    }
+
+    // Record and bookkeeping.
+    const QDateTime performedAt = m_context.clock();
+    const OperationRecord record = recordOf(
+        taken.snapshot.fileName, result.sourcePath, result.destinationPath, result.succeeded, result.errorMessage,
+        taken.isFolder() ? std::optional(HistoryFileCategory::other) : std::nullopt, trigger, performedAt);
+    if (result.succeeded) {
+        removePendingCandidate(identity);
+        m_baselineIdentities.insert(identity);
+        ++scan.succeeded;
+        if (!managed)
+            ++scan.existingFolderCount;
+    } else {
+        if (!isRuntime || !runtimeWorldChanged(generation)) {
+            PendingCandidate failed = m_pending.value(identity, taken);
+            ++failed.failureCount;
+            failed.nextMoveAttempt = performedAt.addSecs(backOff(failed.failureCount).count());
+            failed.waitingReason = Reason::backingOffUntil(failed.nextMoveAttempt);
+            m_pending.insert(identity, std::move(failed));
+        }
+        ++scan.failed;
+    }
+    const bool saved = co_await persistOperation(record);
+    if (!self)
+        co_return stopProcessing;
+    scan.recordFailed = scan.recordFailed || !saved;
+    co_return nextCandidate;
+}
+
+QCoro::Task<> CandidatePipeline::reportBatch(const Scan& scan)
+{
+    if (scan.succeeded == 0 && scan.failed == 0)
+        co_return;
+    if (!scan.managedFolderFailed && !scan.recordFailed) {
+        QString message = batchStatus(scan.succeeded, scan.failed);
+        if (scan.existingFolderCount > 0)
+            message += existingFolderNote(scan.existingFolderCount);
+        m_context.state.setStatusMessage(message);
+    }
+    if (m_hooks.refreshTodayFilesNow)
+        m_hooks.refreshTodayFilesNow();
+    if (scan.managedFolderFailed || scan.recordFailed || !m_context.state.notificationsEnabled() ||
+        scan.succeeded == 0 || !m_hooks.sendBatchNotification)
+        co_return;
+    try {
+        co_await m_hooks.sendBatchNotification(scan.succeeded, scan.failed);
+    } catch (...) {
+        // A notification that cannot be sent changes nothing.
+    }
+}
+
+// --- Persistence -----------------------------------------------------------------------------
+
+QCoro::Task<bool> CandidatePipeline::persistOperation(OperationRecord record)
+{
+    if (!m_context.historyStore)
+        co_return false;
+    QPointer<CandidatePipeline> self(this);
+    auto inserting =
+        m_context.historyStore->write([record](HistoryStore& store) { return store.insert(record, false); });
+    const auto inserted = co_await inserting;
+    if (!self)
+        co_return false;
+    if (!inserted) {
+        if (m_hooks.pauseAfterBlockingFailure)
+            m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法保存整理记录，自动整理已暂停：") +
+                                              inserted.error().description());
+        co_return false;
+    }
+    if (m_hooks.refreshRecentOperations) {
+        co_await m_hooks.refreshRecentOperations();
+        if (!self)
+            co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> CandidatePipeline::persistManagedFolder(ManagedDayFolder folder)
+{
+    if (!m_context.metadataStore)
+        co_return false;
+    QPointer<CandidatePipeline> self(this);
+    auto saving = m_context.metadataStore->write(
+        [folder](LocalMetadataStore& store) { return store.upsertManagedFolder(folder); });
+    const auto saved = co_await saving;
+    if (!self)
+        co_return false;
+    if (!saved) {
+        if (m_hooks.pauseAfterBlockingFailure)
+            m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法保存受管理目录信息，自动整理已暂停：") +
+                                              saved.error().description());
+        co_return false;
+    }
+    co_return true;
 }
 
 } // namespace quorvel

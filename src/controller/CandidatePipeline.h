@@ -2,22 +2,45 @@
 
 #include "controller/CandidateOrigin.h"
 #include "controller/ExistingFileOrganizationScope.h"
+#include "controller/PendingCandidate.h"
 #include "controller/PendingItemReport.h"
+#include "core/ArchiveDay.h"
 #include "core/TopLevelFileSnapshot.h"
 #include "extraction/ExtractionRecognition.h"
+#include "records/OperationRecord.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <QCoroTask>
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
 
+class DirectoryEventMonitor;
 struct ControllerContext;
+struct DirectoryChangeEvent;
+struct FileFinalizationEvent;
+struct ManagedDayFolder;
+
+// What the pipeline asks of the rest of the controller. Unset hooks do nothing.
+struct CandidatePipelineHooks
+{
+    std::function<void(const QString& message)> revokeFolderAccess;
+    std::function<void(const QString& message)> pauseAfterBlockingFailure;
+    std::function<bool()> blockingFailureRequiresRestart;
+    std::function<void()> refreshTodayFilesNow;
+    std::function<QCoro::Task<>()> refreshRecentOperations;
+    std::function<QCoro::Task<>(int succeeded, int failed)> sendBatchNotification;
+};
 
 // New downloads: the baseline of what was already there, the root monitor, pending candidates,
 // scans, processing and back-off. Owns the baseline and the pending set.
@@ -26,7 +49,20 @@ class CandidatePipeline : public QObject
     Q_OBJECT
 
 public:
+    struct Timing
+    {
+        std::chrono::milliseconds rootDebounce{250};
+        std::chrono::milliseconds retryTick{1000};
+    };
+
+    static constexpr Uptime fileQuietInterval = std::chrono::seconds(2);
+    static constexpr int indexedArchivesPerRecognition = 500;
+
     explicit CandidatePipeline(ControllerContext& context, QObject* parent = nullptr);
+    ~CandidatePipeline() override;
+
+    void setHooks(CandidatePipelineHooks hooks) { m_hooks = std::move(hooks); }
+    void setTiming(Timing timing) { m_timing = timing; }
 
     // Replaces the baseline with every item now directly in the Downloads folder (empty without a
     // folder). On a listing failure the baseline keeps its content and the failure's text is
@@ -35,58 +71,86 @@ public:
     [[nodiscard]] const QSet<QString>& baselineIdentities() const { return m_baselineIdentities; }
     void clearBaseline() { m_baselineIdentities.clear(); }
 
-    // The operations below belong to the filing pipeline, which is not built yet: until then
-    // they do nothing (there is no root monitor, no pending candidate and no retry to cancel).
-    void startRootMonitor() {}
-    void stopRootMonitor() {}
-    void stopAllFinalizationMonitors() {}
-    void clearPendingCandidates() {}
-    void dropRuntimeCandidates() {}
-    void dropExtractedFolderCandidates() {}
-    void cancelRetry() {}
-    void scheduleRetryIfNeeded() {}
-    QCoro::Task<> processDelayedDownloadsIfNeeded() { co_return; }
-    QCoro::Task<> scanAndProcessCandidates(bool discoverAutomaticFiles)
-    {
-        static_cast<void>(discoverAutomaticFiles);
-        co_return;
-    }
+    void startRootMonitor();
+    void stopRootMonitor();
+    [[nodiscard]] bool isRootMonitorRunning() const;
+    void handleRootEvent(const DirectoryChangeEvent& event);
+
+    void stopAllFinalizationMonitors();
+    // Empties the pending map and the identities in flight.
+    void clearPendingCandidates();
+    void dropRuntimeCandidates();
+    void dropExtractedFolderCandidates();
+    void removePendingCandidate(const QString& identity);
+    void cancelRetry();
+    void scheduleRetryIfNeeded();
+    [[nodiscard]] bool isRetryScheduled() const { return m_retryTimer.isActive(); }
+
+    QCoro::Task<> processDelayedDownloadsIfNeeded();
+    // One scan: reconcile, optionally discover, then process every pending candidate once. A
+    // request made while a scan runs is remembered and served by exactly one further scan.
+    QCoro::Task<> scanAndProcessCandidates(bool discoverAutomaticFiles);
+    [[nodiscard]] bool isScanInProgress() const { return m_scanInProgress; }
+    [[nodiscard]] int completedScanCount() const { return m_completedScans; }
 
     // Stores a candidate unless its identity is pending already; false when it was not stored
     // (a file whose monitor cannot start, evidence that does not fit). The caller checks
     // isPending() first.
     bool enqueuePendingCandidate(const TopLevelFileSnapshot& snapshot, CandidateOrigin origin,
                                  ExistingFileOrganizationScope scope,
-                                 const std::optional<ExtractedFolderEvidence>& extractedFolder)
-    {
-        static_cast<void>(snapshot);
-        static_cast<void>(origin);
-        static_cast<void>(scope);
-        static_cast<void>(extractedFolder);
-        return false;
-    }
-    [[nodiscard]] bool isPending(const QString& identity) const
-    {
-        static_cast<void>(identity);
-        return false;
-    }
+                                 const std::optional<ExtractedFolderEvidence>& extractedFolder);
+    [[nodiscard]] bool isPending(const QString& identity) const { return m_pending.contains(identity); }
+    [[nodiscard]] const PendingCandidate* pendingCandidate(const QString& identity) const;
+    [[nodiscard]] qsizetype pendingCount() const { return m_pending.size(); }
+    void handleFinalizationEvent(const FileFinalizationEvent& event, const QString& identity);
+
     // The recognition of the extracted folders among a top-level listing (empty when that
     // organisation is off or the folder changed meanwhile).
-    QCoro::Task<ExtractionRecognition> identifyExtractedFolders(QList<TopLevelFileSnapshot> snapshots, QString root)
-    {
-        static_cast<void>(snapshots);
-        static_cast<void>(root);
-        co_return ExtractionRecognition::empty();
-    }
+    QCoro::Task<ExtractionRecognition> identifyExtractedFolders(QList<TopLevelFileSnapshot> snapshots, QString root);
     // Every pending item with the reason it waits, for the status command.
-    [[nodiscard]] QList<PendingItemReport> pendingItemReports() const { return {}; }
+    [[nodiscard]] QList<PendingItemReport> pendingItemReports() const;
     // False once a write-lease probe was refused by the system: "open by another process" cannot
     // be told then, and the status command says so.
-    [[nodiscard]] bool canTellOpenFiles() const { return true; }
+    [[nodiscard]] bool canTellOpenFiles() const { return m_canTellOpenFiles; }
+
+    // Saving a record or a managed folder; false (and organisation blocked) when the store failed.
+    QCoro::Task<bool> persistOperation(OperationRecord record);
+    QCoro::Task<bool> persistManagedFolder(ManagedDayFolder folder);
+
+Q_SIGNALS:
+    // A scan ended (after its batch report), for tests and the status command.
+    void scanFinished();
 
 private:
+    struct Scan;
+    enum class Continuation { nextCandidate, stopProcessing };
+
+    QCoro::Task<> runScan(Scan& scan);
+    QCoro::Task<Continuation> processCandidate(const QString& identity, Scan& scan);
+    QCoro::Task<> reportBatch(const Scan& scan);
+    void finishScan();
+    void reconcilePending(Scan& scan);
+    void discover(Scan& scan);
+    [[nodiscard]] bool automaticOrganizationRuns() const;
+    [[nodiscard]] bool runtimeWorldChanged(qint64 generation) const;
+    void setWaitingReason(const QString& identity, const QString& reason);
+    void startScanTask(bool discoverAutomaticFiles);
+    void runDebouncedRootScan();
+
     ControllerContext& m_context;
+    CandidatePipelineHooks m_hooks;
+    Timing m_timing;
     QSet<QString> m_baselineIdentities;
+    QHash<QString, PendingCandidate> m_pending;
+    QSet<QString> m_processingIdentities;
+    std::unique_ptr<DirectoryEventMonitor> m_rootMonitor;
+    QTimer m_rootDebounce;
+    bool m_rootNeedsRearm = false;
+    QTimer m_retryTimer;
+    bool m_scanInProgress = false;
+    bool m_scanRequested = false;
+    bool m_canTellOpenFiles = true;
+    int m_completedScans = 0;
 };
 
 } // namespace quorvel

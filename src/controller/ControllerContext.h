@@ -8,6 +8,7 @@
 #include "core/FileCandidateScanner.h"
 #include "extraction/ExtractedFolderRecognizer.h"
 #include "monitoring/InotifyHub.h"
+#include "platform/MonotonicClock.h"
 #include "records/DownloadsIndexStore.h"
 #include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
@@ -32,6 +33,8 @@ struct ControllerContext
 
     ControllerPreferences preferences;
     WallClock clock;
+    // The system uptime that quiet intervals are measured on; tests step it instead of sleeping.
+    UptimeSource uptime = monotonicUptime;
     ControllerState state;
     InotifyHub inotifyHub;
 

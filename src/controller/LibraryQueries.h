@@ -24,6 +24,7 @@ public:
     void cancelIndexDebounce() {}
     void cancelQueries() {}
     QCoro::Task<> reconcileDownloadsIndex() { co_return; }
+    QCoro::Task<> refreshRecentOperations() { co_return; }
 
 private:
     [[maybe_unused]] ControllerContext& m_context;

@@ -50,6 +50,7 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
         std::make_unique<SystemCalendarMonitor>(QDBusConnection::systemBus(), QStringLiteral("/etc/localtime"),
                                                 liveRealtimeTimerCalls(), m_context->inotifyHub);
     m_midnightAlarm = std::make_unique<RealtimeAlarm>();
+    m_pipeline->setHooks(pipelineHooks());
     if (!m_openFolder)
         m_openFolder = [](const QString& folder) { QProcess::startDetached(QStringLiteral("xdg-open"), {folder}); };
 
@@ -132,7 +133,24 @@ ManagedFolderMigrationHooks QuorvelController::migrationHooks()
     hooks.refreshRecentOperations = [this] { return refreshRecentOperations(); };
     hooks.refreshTodayFilesNow = [this] { m_today->refreshTodayFilesNow(); };
     hooks.sendBatchNotification = [this](int succeeded, int failed) -> QCoro::Task<> {
-        co_await m_notificationService->sendBatchNotification(succeeded, failed);
+        if (const auto sent = co_await m_notificationService->sendBatchNotification(succeeded, failed); !sent)
+            qWarning("The batch notification could not be posted: %s", qUtf8Printable(sent.error().description()));
+    };
+    return hooks;
+}
+
+CandidatePipelineHooks QuorvelController::pipelineHooks()
+{
+    CandidatePipelineHooks hooks;
+    hooks.revokeFolderAccess = [this](const QString& message) { revokeFolderAccess(message, /*clearBookmark=*/false); };
+    hooks.pauseAfterBlockingFailure = [this](const QString& message) { pauseAfterBlockingFailure(message); };
+    hooks.blockingFailureRequiresRestart = [this] { return m_blockingFailureRequiresRestart; };
+    hooks.refreshTodayFilesNow = [this] { m_today->refreshTodayFilesNow(); };
+    hooks.refreshRecentOperations = [this]() -> QCoro::Task<> { co_await m_library->refreshRecentOperations(); };
+    hooks.sendBatchNotification = [this](int succeeded, int failed) -> QCoro::Task<> {
+        // A summary that cannot be posted is not worth more than a log line.
+        if (const auto sent = co_await m_notificationService->sendBatchNotification(succeeded, failed); !sent)
+            qWarning("The batch notification could not be posted: %s", qUtf8Printable(sent.error().description()));
     };
     return hooks;
 }

@@ -23,6 +23,7 @@ namespace quorvel {
 
 class BatchNotificationService;
 class CandidatePipeline;
+struct CandidatePipelineHooks;
 class ControllerState;
 class ExistingFilesOrganizer;
 class FolderAuthorization;
@@ -134,6 +135,7 @@ private:
     [[nodiscard]] ManagedFolderMigrationHooks migrationHooks();
     // The first page of the history again, after records were added; the error's text on failure.
     QCoro::Task<std::optional<QString>> refreshRecentOperations();
+    [[nodiscard]] CandidatePipelineHooks pipelineHooks();
 
     std::unique_ptr<ControllerContext> m_context;
     std::unique_ptr<BatchNotificationService> m_notificationService;

@@ -292,6 +292,13 @@ ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const Archi
         return result;
     }
     result.succeeded = true;
+    // The move is reported done only once the day folder's new entry is on disk. A failed sync does
+    // not undo the move: the item is in the day folder now, so the result stays a success and only
+    // carries the warning that a power loss might still take the rename back.
+    if (!alreadyInPlace) {
+        if (auto synced = m_operations.syncFolder(*dayFolder); !synced)
+            result.errorMessage = folderSyncWarningPrefix + synced.error();
+    }
     return result;
 }
 

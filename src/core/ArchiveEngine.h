@@ -67,6 +67,8 @@ public:
     [[nodiscard]] const ArchiveFileOperations& operations() const { return m_operations; }
 
     static inline const QString invalidRouteMessage = QStringLiteral("目标路径无效。");
+    // A successful move whose day folder could not be synced carries this prefix and the reason.
+    static inline const QString folderSyncWarningPrefix = QStringLiteral("已移动，但无法将目标目录写入磁盘：");
     static inline const QString unsafeSourceMessage = QStringLiteral("来源文件不在“下载”目录顶层或下一层安全路径中。");
 
 private:

@@ -1,0 +1,632 @@
+#include "ControllerTestEnvironment.h"
+
+#include "controller/BatchStatus.h"
+#include "controller/CandidatePipeline.h"
+#include "controller/CandidateWaitingReason.h"
+#include "controller/ControllerContext.h"
+#include "controller/ControllerPreferences.h"
+#include "controller/ControllerState.h"
+#include "core/ArchiveEngine.h"
+#include "core/ArchivePathRouter.h"
+#include "core/FileSystemIdentity.h"
+#include "records/HistoryStore.h"
+#include "records/LocalMetadataStore.h"
+#include "records/SqliteConnection.h"
+#include "services/LoginItemService.h"
+#include "support/ArchiveBuilder.h"
+#include "support/ForeignProcessLock.h"
+#include "support/TaskRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSemaphore>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace std::chrono_literals;
+
+namespace quorvel {
+namespace {
+
+using test::ControllerTestEnvironment;
+using test::ForeignProcessLock;
+using test::runVoidTask;
+
+// A controller authorised on a temporary Downloads folder, onboarded and running, whose wall clock
+// and uptime the test sets. The debounce and retry timers are pushed out of the way so that every
+// scan is one the test asked for.
+class CandidatePipelineTest : public ::testing::Test
+{
+protected:
+    void start(ArchiveFileOperations operations = ArchiveFileOperations::live())
+    {
+        environment.settings().setValue(ControllerPreferences::onboardingCompletedKey, true);
+        environment.chooser.answer = environment.downloads();
+        QuorvelControllerDependencies dependencies;
+        dependencies.preferences = &environment.settings();
+        dependencies.clock = [this] { return now; };
+        dependencies.stores = environment.openStores();
+        dependencies.folderChooser = &environment.chooser;
+        dependencies.notificationCenter = environment.notifications;
+        dependencies.loginItemService = std::make_unique<LoginItemService>(
+            environment.tree().path(QStringLiteral("config/autostart/quorvel.desktop")),
+            QStringLiteral("/usr/bin/quorvel"));
+        dependencies.openFolder = [](const QString&) {};
+        dependencies.engineOperations = std::move(operations);
+        controller = std::make_unique<QuorvelController>(std::move(dependencies));
+        controller->context().uptime = [this] { return uptime; };
+        pipeline().setTiming({1h, 1h});
+        ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+        ASSERT_TRUE(controller->state().hasFolderAccess());
+    }
+
+    CandidatePipeline& pipeline() { return controller->pipeline(); }
+    const ControllerState& state() { return controller->state(); }
+
+    bool scan() { return runVoidTask(pipeline().scanAndProcessCandidates(/*discoverAutomaticFiles=*/true)); }
+
+    QString write(const QString& name, const QByteArray& contents = QByteArrayLiteral("data"))
+    {
+        return environment.tree().writeFile(QStringLiteral("Downloads/") + name, contents);
+    }
+
+    static QString identity(const QString& path) { return FileSystemIdentity::identifier(path, false, false).value(); }
+
+    const PendingCandidate* pending(const QString& path) { return pipeline().pendingCandidate(identity(path)); }
+
+    QString waitingReason(const QString& path)
+    {
+        const PendingCandidate* candidate = pending(path);
+        return candidate ? candidate->waitingReason : QStringLiteral("(not pending)");
+    }
+
+    // The day folder of `day` as seen on the day of the injected clock.
+    QString dayFolder(const ArchiveDay& day)
+    {
+        const ArchiveDay reference = ArchiveDay::fromDate(now);
+        return environment.downloads() + u'/' + ArchivePathRouter().route(day, reference).relativePath();
+    }
+    QString todayFolder() { return dayFolder(ArchiveDay::fromDate(now)); }
+
+    QList<OperationRecord> history()
+    {
+        auto reading = controller->context().historyStore->read(
+            [](HistoryStore& store) { return store.page(HistoryFilter{}, std::nullopt, 100); });
+        reading.waitForFinished();
+        const auto page = reading.result();
+        return page ? page->records : QList<OperationRecord>{};
+    }
+
+    // Runs `action` on the main thread and waits for it: for engine seams, which run on the
+    // engine's worker.
+    void onMainThread(const std::function<void()>& action)
+    {
+        QMetaObject::invokeMethod(controller.get(), action, Qt::BlockingQueuedConnection);
+    }
+
+    ControllerTestEnvironment environment;
+    std::unique_ptr<QuorvelController> controller;
+    QDateTime now = QDateTime(QDate::currentDate(), QTime(12, 0));
+    Uptime uptime = 1000s;
+};
+
+// --- Finality --------------------------------------------------------------------------------
+
+TEST_F(CandidatePipelineTest, AGrowingFileIsFiledOnlyOnceItWasQuietForTwoSeconds)
+{
+    environment.settings().setValue(ControllerPreferences::notificationsEnabledKey, true);
+    start();
+    const QString path = write(QStringLiteral("report.pdf"), "part one");
+    ASSERT_TRUE(scan());
+    ASSERT_TRUE(pending(path));
+    EXPECT_EQ(waitingReason(path), QStringLiteral("still changing"));
+
+    uptime += 1500ms;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(" and part two");
+    }
+    // The monitor stamps the write with the uptime of its arrival.
+    const auto monitor = pending(path)->finalizationMonitor;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->lastActivityUptime() == uptime; }));
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(waitingReason(path), QStringLiteral("still changing"));
+
+    uptime += 1500ms;
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(waitingReason(path), QStringLiteral("quiet for 1.5 of 2 s"));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(history().isEmpty());
+
+    uptime += 600ms;
+    ASSERT_TRUE(scan());
+    const QString filed = todayFolder() + QStringLiteral("/report.pdf");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(filed));
+    EXPECT_EQ(pipeline().pendingCount(), 0);
+    EXPECT_TRUE(pipeline().baselineIdentities().contains(identity(filed)));
+    const QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records[0].succeeded);
+    EXPECT_EQ(records[0].fileName, QStringLiteral("report.pdf"));
+    EXPECT_EQ(records[0].sourcePath, path);
+    EXPECT_EQ(records[0].destinationPath, filed);
+    EXPECT_EQ(records[0].trigger, HistoryOperationTrigger::automaticDownload);
+    EXPECT_EQ(records[0].fileCategory, HistoryFileCategory::document);
+    EXPECT_EQ(state().statusMessage(), QStringLiteral("已整理 1 个项目。"));
+    EXPECT_EQ(environment.notifications->addedRequests.size(), 1);
+}
+
+// A file another process still has in hand is left pending, with no failure record, and filed
+// once it is let go.
+TEST_F(CandidatePipelineTest, AFileInUseElsewhereWaitsWithoutAFailureRecord)
+{
+    struct Row
+    {
+        const char* name;
+        ForeignProcessLock::Mode mode;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"locked.iso", ForeignProcessLock::Mode::exclusive, "locked by another process"},
+        {"shared.iso", ForeignProcessLock::Mode::shared, "locked by another process"},
+        {"open.iso", ForeignProcessLock::Mode::openOnly, "open by another process"},
+    };
+    start();
+    qsizetype filedSoFar = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = write(QString::fromUtf8(row.name));
+        ASSERT_TRUE(scan());
+        {
+            const ForeignProcessLock holder(path, row.mode);
+            ASSERT_TRUE(holder.isHeld());
+            uptime += 3s;
+            ASSERT_TRUE(scan());
+            if (row.mode == ForeignProcessLock::Mode::openOnly && !pipeline().canTellOpenFiles())
+                GTEST_SKIP() << "this system refuses write leases, so open files cannot be told";
+            EXPECT_TRUE(QFile::exists(path));
+            EXPECT_EQ(waitingReason(path), QString::fromUtf8(row.reason));
+            const PendingItemReport report{path, CandidateOrigin::runtimeDownload, QString::fromUtf8(row.reason)};
+            EXPECT_TRUE(pipeline().pendingItemReports().contains(report));
+            EXPECT_EQ(history().size(), filedSoFar);
+        }
+        uptime += 3s;
+        ASSERT_TRUE(scan());
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(QFile::exists(todayFolder() + u'/' + QString::fromUtf8(row.name)));
+        EXPECT_EQ(history().size(), ++filedSoFar);
+    }
+}
+
+// --- Automatic starts ----------------------------------------------------------------------------
+
+// Nothing but the monitor's events and the retry tick drive this one. Real time is unavoidable for
+// the timers; they are shortened to milliseconds.
+TEST_F(CandidatePipelineTest, ARootEventAndTheRetryTickFileANewDownloadWithoutBeingAsked)
+{
+    start();
+    pipeline().setTiming({20ms, 20ms});
+    ASSERT_TRUE(pipeline().isRootMonitorRunning());
+    EXPECT_FALSE(pipeline().isRetryScheduled());
+
+    const QString path = write(QStringLiteral("song.mp3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending(path) != nullptr; }));
+    EXPECT_TRUE(pipeline().isRetryScheduled());
+    EXPECT_TRUE(QFile::exists(path));
+
+    uptime += 3s;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(todayFolder() + QStringLiteral("/song.mp3")); }));
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pipeline().isScanInProgress(); }));
+    EXPECT_EQ(pipeline().pendingCount(), 0);
+    EXPECT_FALSE(pipeline().isRetryScheduled());
+}
+
+TEST_F(CandidatePipelineTest, PausingStopsTheRootMonitorAndDropsOnlyAutomaticCandidates)
+{
+    start();
+    const QString automatic = write(QStringLiteral("a.pdf"));
+    const QString manual = write(QStringLiteral("b.pdf"));
+    ASSERT_TRUE(scan());
+    ASSERT_TRUE(pending(automatic));
+    pipeline().removePendingCandidate(identity(manual));
+    ASSERT_TRUE(pipeline().enqueuePendingCandidate(*controller->context().scanner.snapshot(manual),
+                                                   CandidateOrigin::manualExistingFile,
+                                                   ExistingFileOrganizationScope::topLevel, std::nullopt));
+
+    controller->togglePaused();
+    EXPECT_FALSE(pipeline().isRootMonitorRunning());
+    EXPECT_FALSE(pending(automatic));
+    ASSERT_TRUE(pending(manual));
+
+    // The manual candidate is still filed while paused, under the day of its own dates.
+    uptime += 3s;
+    ASSERT_TRUE(runVoidTask(pipeline().scanAndProcessCandidates(/*discoverAutomaticFiles=*/false)));
+    EXPECT_FALSE(QFile::exists(manual));
+    EXPECT_TRUE(QFile::exists(automatic));
+    const QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].trigger, HistoryOperationTrigger::manualTopLevel);
+}
+
+// --- Discovery and the baseline ----------------------------------------------------------------
+
+TEST_F(CandidatePipelineTest, APartialDownloadIsFiledUnderTodayOnceItHasItsFinalName)
+{
+    start();
+    const QString partial = write(QStringLiteral("movie.mkv.crdownload"));
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(pipeline().pendingCount(), 0);
+
+    const QString final = environment.downloads() + QStringLiteral("/movie.mkv");
+    ASSERT_TRUE(QFile::rename(partial, final));
+    ASSERT_TRUE(scan());
+    ASSERT_TRUE(pending(final));
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+    EXPECT_FALSE(QFile::exists(final));
+    EXPECT_TRUE(QFile::exists(todayFolder() + QStringLiteral("/movie.mkv")));
+}
+
+TEST_F(CandidatePipelineTest, ItemsPresentAtTheBaselineAreNeverFiledAutomatically)
+{
+    const QString old = write(QStringLiteral("old.pdf"));
+    const QString partial = write(QStringLiteral("early.zip.crdownload"));
+    start();
+    const QString early = environment.downloads() + QStringLiteral("/early.zip");
+    ASSERT_TRUE(QFile::rename(partial, early));
+
+    // A file filed now and then moved back by the user keeps its identity, so it stays too.
+    const QString fresh = write(QStringLiteral("fresh.txt"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+    ASSERT_TRUE(QFile::rename(todayFolder() + QStringLiteral("/fresh.txt"), fresh));
+
+    for (int look = 0; look < 2; ++look) {
+        uptime += 3s;
+        ASSERT_TRUE(scan());
+    }
+    EXPECT_TRUE(QFile::exists(old));
+    EXPECT_TRUE(QFile::exists(early));
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_EQ(pipeline().pendingCount(), 0);
+    EXPECT_EQ(history().size(), 1);
+}
+
+TEST_F(CandidatePipelineTest, DelayedModeFilesTodaysDownloadsJustAfterMidnightUnderTheirDay)
+{
+    environment.settings().setValue(ControllerPreferences::delayedOrganizationEnabledKey, true);
+    now = QDateTime(QDate::currentDate(), QTime(23, 59));
+    start();
+    const QString path = write(QStringLiteral("late.pdf"));
+    const ArchiveDay arrival = ArchiveDay::fromDate(QDateTime::currentDateTime());
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(pipeline().pendingCount(), 0);
+    EXPECT_TRUE(QFile::exists(path));
+
+    now = QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 30));
+    ASSERT_TRUE(runVoidTask(pipeline().processDelayedDownloadsIfNeeded()));
+    ASSERT_TRUE(pending(path));
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(dayFolder(arrival) + QStringLiteral("/late.pdf")));
+}
+
+// --- Failures ----------------------------------------------------------------------------------
+
+TEST_F(CandidatePipelineTest, FailedAttemptsBackOffTwoFourEightUpToSixtySeconds)
+{
+    // A file where the day folder belongs: every preparation fails.
+    const QString blocker = environment.tree().writeFile(
+        QStringLiteral("Downloads/") +
+        ArchivePathRouter().route(ArchiveDay::fromDate(now), ArchiveDay::fromDate(now)).pathComponents.first());
+    start();
+    const QString path = write(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+
+    const int expectedWaits[] = {2, 4, 8, 16, 32, 60, 60};
+    int failures = 0;
+    for (const int wait : expectedWaits) {
+        SCOPED_TRACE(wait);
+        ASSERT_TRUE(scan());
+        ++failures;
+        const PendingCandidate* candidate = pending(path);
+        ASSERT_TRUE(candidate);
+        EXPECT_EQ(candidate->failureCount, failures);
+        EXPECT_EQ(now.secsTo(candidate->nextMoveAttempt), wait);
+        EXPECT_EQ(candidate->waitingReason, CandidateWaitingReason::backingOffUntil(candidate->nextMoveAttempt));
+        // Not before its time.
+        now = now.addSecs(wait - 1);
+        ASSERT_TRUE(scan());
+        EXPECT_EQ(pending(path)->failureCount, failures);
+        now = now.addSecs(1);
+    }
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(QFileInfo(blocker).isFile());
+    const QList<OperationRecord> records = history();
+    EXPECT_EQ(records.size(), failures);
+    for (const OperationRecord& record : records) {
+        EXPECT_FALSE(record.succeeded);
+        EXPECT_TRUE(record.errorMessage && !record.errorMessage->isEmpty());
+    }
+    EXPECT_EQ(state().statusMessage(), QStringLiteral("1 个项目整理失败，原项目已保留。"));
+}
+
+// The parameter: whether the move itself succeeds.
+class PausingDuringAMoveTest : public CandidatePipelineTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(PausingDuringAMoveTest, TheMoveFinishesAndIsRecordedWithoutBackOff)
+{
+    const bool moveSucceeds = GetParam();
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.moveItem = [this, live = operations.moveItem,
+                           moveSucceeds](const QString& from, const QString& to) -> std::expected<void, QString> {
+        onMainThread([this] { controller->setPaused(true); });
+        if (!moveSucceeds)
+            return std::unexpected(QStringLiteral("No room."));
+        return live(from, to);
+    };
+    start(std::move(operations));
+    write(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+
+    EXPECT_TRUE(state().isPaused());
+    EXPECT_EQ(QFile::exists(todayFolder() + QStringLiteral("/a.pdf")), moveSucceeds);
+    const QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].succeeded, moveSucceeds);
+    // A failure under a pause is not stored back with a back-off.
+    EXPECT_EQ(pipeline().pendingCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MoveOutcome, PausingDuringAMoveTest, ::testing::Bool());
+
+TEST_F(CandidatePipelineTest, AnAttemptAbandonedForAConfigurationChangeRemovesTheFolderItCreated)
+{
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.createDirectory = [this, live = operations.createDirectory](const QString& root,
+                                                                           const QString& relativePath) {
+        onMainThread([this] { controller->context().invalidateAutomaticWork(); });
+        return live(root, relativePath);
+    };
+    start(std::move(operations));
+    const QString path = write(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+
+    EXPECT_FALSE(QFileInfo::exists(todayFolder()));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(history().isEmpty());
+    ASSERT_TRUE(pending(path));
+    EXPECT_EQ(pending(path)->failureCount, 0);
+}
+
+TEST_F(CandidatePipelineTest, AFolderRejectedByTheOwnershipRulesIsRemovedAgainWhenItWasCreated)
+{
+    const QString today = ArchiveDay::fromDate(now).encoded();
+    {
+        QuorvelControllerStores stores = environment.openStores();
+        ASSERT_TRUE(stores.metadataStore->upsertManagedFolder(
+            ManagedDayFolder(today, QStringLiteral("elsewhere"), std::nullopt)));
+    }
+    start();
+    const QString path = write(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+
+    EXPECT_FALSE(QFileInfo::exists(todayFolder()));
+    EXPECT_TRUE(QFile::exists(path));
+    const QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_FALSE(records[0].succeeded);
+    EXPECT_EQ(records[0].errorMessage, QStringLiteral("同一日期已有其他受管理目录或未完成迁移，已拒绝覆盖记录。"));
+    EXPECT_EQ(records[0].destinationPath, todayFolder() + QStringLiteral("/a.pdf"));
+    ASSERT_TRUE(pending(path));
+    EXPECT_EQ(pending(path)->failureCount, 1);
+}
+
+TEST_F(CandidatePipelineTest, AHistoryRecordThatCannotBeSavedPausesWithoutBatchTextOrNotification)
+{
+    environment.settings().setValue(ControllerPreferences::notificationsEnabledKey, true);
+    start();
+    auto connection = SqliteConnection::open(environment.tree().path(QStringLiteral("stores/history.sqlite")));
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(connection->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON history_records "
+                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+    write(QStringLiteral("a.pdf"));
+    write(QStringLiteral("b.pdf"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+
+    EXPECT_TRUE(state().isPaused());
+    EXPECT_TRUE(controller->isResumeBlocked());
+    EXPECT_TRUE(state().statusMessage().startsWith(QStringLiteral("无法保存整理记录，自动整理已暂停：")))
+        << state().statusMessage().toStdString();
+    EXPECT_TRUE(environment.notifications->addedRequests.isEmpty());
+    // The first item was moved before its record failed; processing stopped there.
+    const int filed = QDir(todayFolder()).entryList(QDir::Files).size();
+    EXPECT_EQ(filed, 1);
+}
+
+// --- Batch texts -------------------------------------------------------------------------------
+
+TEST(BatchStatusTest, Texts)
+{
+    struct Row
+    {
+        int succeeded;
+        int failed;
+        const char* text;
+    };
+    const Row rows[] = {
+        {1, 0, "已整理 1 个项目。"},
+        {12, 0, "已整理 12 个项目。"},
+        {0, 2, "2 个项目整理失败，原项目已保留。"},
+        {1, 1, "已整理 1 个项目，1 个失败。"},
+        {3, 10, "已整理 3 个项目，10 个失败。"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(batchStatus(row.succeeded, row.failed), QString::fromUtf8(row.text));
+    }
+    EXPECT_EQ(existingFolderNote(1), QStringLiteral(" 1 个文件进入了已有日期目录；该目录不会自动迁移。"));
+}
+
+TEST(CandidateWaitingReasonTest, QuietTimes)
+{
+    struct Row
+    {
+        Uptime quiet;
+        Uptime interval;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0ms, 2s, "still changing"},          {1200ms, 2s, "quiet for 1.2 of 2 s"},
+        {1999ms, 2s, "quiet for 1.9 of 2 s"}, {4500ms, 10s, "quiet for 4.5 of 10 s"},
+        {-5ms, 2s, "still changing"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(CandidateWaitingReason::quietFor(row.quiet, row.interval), QString::fromUtf8(row.text));
+    }
+    const QDateTime moment(QDate(2026, 12, 15), QTime(10, 0, 4));
+    EXPECT_EQ(CandidateWaitingReason::backingOffUntil(moment), QStringLiteral("backing off until 2026-12-15T10:00:04"));
+}
+
+TEST_F(CandidatePipelineTest, FilingIntoAnExistingUnmarkedDayFolderSaysSo)
+{
+    QDir().mkpath(todayFolder());
+    start();
+    const QString path = write(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+    EXPECT_TRUE(QFile::exists(todayFolder() + QStringLiteral("/a.pdf")));
+    EXPECT_EQ(state().statusMessage(),
+              QStringLiteral("已整理 1 个项目。 1 个文件进入了已有日期目录；该目录不会自动迁移。"));
+}
+
+// --- Scans -----------------------------------------------------------------------------------
+
+TEST_F(CandidatePipelineTest, TwoRequestsDuringAScanLeadToExactlyOneMoreScan)
+{
+    QSemaphore gate;
+    std::once_flag first;
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.createDirectory = [&gate, &first, live = operations.createDirectory](const QString& root,
+                                                                                    const QString& relativePath) {
+        std::call_once(first, [&] { static_cast<void>(gate.tryAcquire(1, 10000)); });
+        return live(root, relativePath);
+    };
+    start(std::move(operations));
+    write(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    const int before = pipeline().completedScanCount();
+
+    pipeline().scanAndProcessCandidates(true); // held at the day folder's creation
+    ASSERT_TRUE(pipeline().isScanInProgress());
+    pipeline().scanAndProcessCandidates(true);
+    pipeline().scanAndProcessCandidates(false);
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return pipeline().completedScanCount() >= before + 2 && !pipeline().isScanInProgress(); }));
+    EXPECT_EQ(pipeline().completedScanCount(), before + 2);
+    EXPECT_EQ(history().size(), 1);
+}
+
+// --- Extracted folders -------------------------------------------------------------------------
+
+TEST_F(CandidatePipelineTest, AnExtractedFolderIsFiledWholeAfterTenQuietSeconds)
+{
+    const QString archive = environment.tree().path(QStringLiteral("Downloads/photos.zip"));
+    ASSERT_TRUE(test::ArchiveBuilder()
+                    .file(QStringLiteral("photos/a.jpg"), QByteArray(700, 'a'))
+                    .file(QStringLiteral("photos/sub/b.txt"), "bee")
+                    .write(archive));
+    start();
+    const QString folder = environment.tree().makeDirectory(QStringLiteral("Downloads/photos"));
+    environment.tree().writeFile(QStringLiteral("Downloads/photos/a.jpg"), QByteArray(700, 'a'));
+    environment.tree().writeFile(QStringLiteral("Downloads/photos/sub/b.txt"), "bee");
+    const QString folderIdentity = FileSystemIdentity::identifier(folder, true, false).value();
+
+    ASSERT_TRUE(scan());
+    const PendingCandidate* candidate = pipeline().pendingCandidate(folderIdentity);
+    ASSERT_TRUE(candidate);
+    EXPECT_TRUE(candidate->isFolder());
+    uptime += 5s;
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(pipeline().pendingCandidate(folderIdentity)->waitingReason, QStringLiteral("quiet for 5.0 of 10 s"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    uptime += 5s;
+    ASSERT_TRUE(scan());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFile::exists(todayFolder() + QStringLiteral("/photos/sub/b.txt")));
+    EXPECT_TRUE(QFile::exists(archive));
+    const QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records[0].succeeded);
+    EXPECT_EQ(records[0].fileCategory, HistoryFileCategory::other);
+}
+
+// --- Durability ----------------------------------------------------------------------------------
+
+// The parameter: whether syncing the receiving folder fails.
+class ReceivingFolderSyncTest : public CandidatePipelineTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ReceivingFolderSyncTest, TheFolderIsSyncedAfterTheRenameAndBeforeTheRecord)
+{
+    const bool syncFails = GetParam();
+    const QString failure = QStringLiteral("I/O error");
+    auto synced = std::make_shared<QStringList>();
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.syncFolder = [synced, syncFails, failure](const QString& folder) -> std::expected<void, QString> {
+        // Runs on the engine's worker while the scan awaits the move, so before any record.
+        synced->append(folder);
+        if (!QFile::exists(folder + QStringLiteral("/a.pdf")))
+            synced->append(QStringLiteral("(the item was not there yet)"));
+        if (syncFails)
+            return std::unexpected(failure);
+        return {};
+    };
+    start(std::move(operations));
+    write(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+
+    EXPECT_EQ(*synced, QStringList{todayFolder()});
+    EXPECT_TRUE(QFile::exists(todayFolder() + QStringLiteral("/a.pdf")));
+    const QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), 1);
+    // The item moved either way: the record never claims that nothing moved.
+    EXPECT_TRUE(records[0].succeeded);
+    EXPECT_EQ(records[0].errorMessage,
+              syncFails ? std::optional(ArchiveEngine::folderSyncWarningPrefix + failure) : std::nullopt);
+    EXPECT_EQ(pipeline().pendingCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SyncOutcome, ReceivingFolderSyncTest, ::testing::Bool());
+
+} // namespace
+} // namespace quorvel
