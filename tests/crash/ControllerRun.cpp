@@ -3,6 +3,8 @@
 #include "CrashScenario.h"
 #include "FaultInjector.h"
 
+#include "controller/CandidatePipeline.h"
+#include "controller/ControllerContext.h"
 #include "controller/ControllerState.h"
 #include "controller/ManagedFolderMigration.h"
 #include "controller/QuorvelController.h"
@@ -53,8 +55,24 @@ ControllerRun::Outcome ControllerRun::run(const QString& workFolder, quint64 see
         QuorvelController controller(std::move(dependencies));
         if (controller.state().isPaused())
             return Outcome::blocked;
+        CandidatePipeline& pipeline = controller.pipeline();
+        pipeline.setTiming({std::chrono::milliseconds(1), std::chrono::milliseconds(20)});
+        // Every reading of the uptime is ten seconds later: quiet intervals pass without waiting.
+        auto uptime = std::make_shared<std::atomic<qint64>>(0);
+        controller.context().uptime = [uptime] { return Uptime(std::chrono::seconds(*uptime += 10)); };
         if (test::runVoidTask(controller.authorizeDownloadsFolder(scenario.downloads()), 30s) &&
             controller.state().hasFolderAccess()) {
+            if (scenario.isFilingSeed() && !controller.state().isPaused()) {
+                // The files were there before this process: as new downloads, not a baseline.
+                pipeline.clearBaseline();
+                static_cast<void>(test::runVoidTask(pipeline.scanAndProcessCandidates(true), 60s));
+                static_cast<void>(QTest::qWaitFor(
+                    [&] {
+                        return controller.state().isPaused() ||
+                               (pipeline.pendingCount() == 0 && !pipeline.isScanInProgress());
+                    },
+                    60000));
+            }
             ManagedFolderMigration& migration = controller.migration();
             QSignalSpy passes(&migration, &ManagedFolderMigration::passFinished);
             static_cast<void>(test::runVoidTask(migration.migrateManagedFolders(), 60s));

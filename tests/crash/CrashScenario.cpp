@@ -64,8 +64,6 @@ CrashScenario::CrashScenario(const QString& workFolder, quint64 seed) : m_workFo
 
 void CrashScenario::generate()
 {
-    std::mt19937_64 random(m_seed * 0x9e3779b97f4a7c15ULL + 1);
-    const auto pick = [&random](quint64 count) { return random() % count; };
     for (const char* folder : {"config", "data", "stores", "Downloads"})
         QDir().mkpath(home() + u'/' + QLatin1String(folder));
     writeFile(home() + QStringLiteral("/config/user-dirs.dirs"),
@@ -73,15 +71,60 @@ void CrashScenario::generate()
     auto store = LocalMetadataStore::open(metadataPath());
     if (!store)
         qFatal("cannot open the metadata store");
+    if (isFilingSeed())
+        generateFiling(*store);
+    else
+        generateMigration(*store);
+    if (!isFilingSeed())
+        addFile(QStringLiteral("loose.txt"), std::nullopt);
+
+    QDirIterator folders(downloads(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                         QDirIterator::Subdirectories);
+    while (folders.hasNext()) {
+        if (const auto identity = FileSystemIdentity::identifier(folders.next(), true, false))
+            m_originalFolders.insert(*identity);
+    }
+}
+
+void CrashScenario::addFile(const QString& relativePath, const std::optional<QString>& routedFolder)
+{
+    const QByteArray content = "seed " + QByteArray::number(m_seed) + " file " + QByteArray::number(++m_fileNumber);
+    writeFile(downloads() + u'/' + relativePath, content);
+    m_files.insert(content, ExpectedFile{relativePath, routedFolder});
+}
+
+void CrashScenario::generateFiling(LocalMetadataStore& store)
+{
+    // New downloads at the top level, filed into today's folder, which may already hold clashing
+    // names, may exist marked without a record (a filing cut short before its record), or not yet.
+    std::mt19937_64 random(m_seed * 0x9e3779b97f4a7c15ULL + 1);
+    QSettings(settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("Quorvel.OnboardingCompleted"), true);
+    const QString todayFolder = ArchivePathRouter().route(m_today, m_today).relativePath();
+    const quint64 existing = random() % 3;
+    if (existing < 2) {
+        makeMarkedChain(downloads(), todayFolder, m_today.encoded());
+        addFile(todayFolder + QStringLiteral("/a.txt"), todayFolder);
+        if (existing == 0) {
+            const auto identity = FileSystemIdentity::identifier(downloads() + u'/' + todayFolder, true, false);
+            if (!store.upsertManagedFolder(ManagedDayFolder(m_today.encoded(), todayFolder, identity)))
+                qFatal("cannot record a managed folder");
+        }
+    }
+    static const QString names[] = {QStringLiteral("a.txt"), QStringLiteral("b.pdf"), QStringLiteral("a (1).txt"),
+                                    QStringLiteral("photo.jpg"), QStringLiteral("notes")};
+    const int count = 1 + int(random() % std::size(names));
+    for (int index = 0; index < count; ++index)
+        addFile(names[index], todayFolder);
+}
+
+void CrashScenario::generateMigration(LocalMetadataStore& storeReference)
+{
+    LocalMetadataStore* store = &storeReference;
+    std::mt19937_64 random(m_seed * 0x9e3779b97f4a7c15ULL + 1);
+    const auto pick = [&random](quint64 count) { return random() % count; };
 
     const ArchivePathRouter router;
     const QDate today = m_today.date();
-    int fileNumber = 0;
-    const auto addFile = [&](const QString& relativePath, const std::optional<QString>& routedFolder) {
-        const QByteArray content = "seed " + QByteArray::number(m_seed) + " file " + QByteArray::number(++fileNumber);
-        writeFile(downloads() + u'/' + relativePath, content);
-        m_files.insert(content, ExpectedFile{relativePath, routedFolder});
-    };
     static const QString names[] = {QStringLiteral("a.txt"), QStringLiteral("b.pdf"), QStringLiteral("sub/c.txt"),
                                     QStringLiteral("photo (1).jpg")};
 
@@ -134,14 +177,6 @@ void CrashScenario::generate()
             if (!store->appendOperationRecord(record))
                 qFatal("cannot record an operation");
         }
-    }
-    addFile(QStringLiteral("loose.txt"), std::nullopt);
-
-    QDirIterator folders(downloads(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
-                         QDirIterator::Subdirectories);
-    while (folders.hasNext()) {
-        if (const auto identity = FileSystemIdentity::identifier(folders.next(), true, false))
-            m_originalFolders.insert(*identity);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ArchiveDay.h"
+#include "records/LocalMetadataStore.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,6 +23,8 @@ public:
 
     // Writes the tree, the metadata file and the preferences.
     void generate();
+    // Every third seed files new downloads instead of migrating day folders.
+    [[nodiscard]] bool isFilingSeed() const { return m_seed % 3 == 0; }
 
     [[nodiscard]] QString home() const { return m_workFolder + QStringLiteral("/home"); }
     [[nodiscard]] QString downloads() const { return home() + QStringLiteral("/Downloads"); }
@@ -56,6 +59,10 @@ public:
     [[nodiscard]] QByteArray digest() const;
 
 private:
+    void generateMigration(LocalMetadataStore& store);
+    void generateFiling(LocalMetadataStore& store);
+    void addFile(const QString& relativePath, const std::optional<QString>& routedFolder);
+
     struct ExpectedFile
     {
         QString originalPath;                // relative to Downloads
@@ -66,6 +73,7 @@ private:
     quint64 m_seed;
     ArchiveDay m_today;
     bool m_userFolderInTheWay = false;
+    quint64 m_fileNumber = 0;
     QHash<QByteArray, ExpectedFile> m_files; // by content
     QSet<QString> m_originalFolders;         // identities: a folder moved whole keeps its own
 };
