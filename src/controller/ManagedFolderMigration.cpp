@@ -156,6 +156,16 @@ std::optional<QString> ManagedFolderMigration::managedFolderPath(const QString& 
     return PosixPath::standardized(path);
 }
 
+QCoro::Task<> ManagedFolderMigration::removeAbandonedNewFolders()
+{
+    if (!m_context.downloadsPath)
+        co_return;
+    const QString root = *m_context.downloadsPath;
+    auto cleaning =
+        m_context.archiveEngine.write([root](ArchiveEngine& engine) { return engine.removeAbandonedNewFolders(root); });
+    co_await cleaning;
+}
+
 void ManagedFolderMigration::cancelRunningMigration()
 {
     if (m_migrationCancellationToken)

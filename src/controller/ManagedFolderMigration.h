@@ -48,6 +48,9 @@ public:
     // One pass; returns when it is over. Does nothing while a pass runs, while paused, without a
     // folder or without the record stores.
     QCoro::Task<> migrateManagedFolders();
+    // Removes the hidden folders an interrupted creation left behind (they are never marked when the
+    // process ended first). Runs also while paused: a blocked pass would otherwise leave them for good.
+    QCoro::Task<> removeAbandonedNewFolders();
     // Pausing, a blocking failure and stopping stop a running move through this.
     void cancelRunningMigration();
     [[nodiscard]] bool isMigrationInProgress() const { return m_migrationInProgress; }

@@ -203,6 +203,9 @@ QCoro::Task<> QuorvelController::start()
         co_return;
 
     captureBaseline();
+    co_await m_migration->removeAbandonedNewFolders();
+    if (!self || !m_hasStarted)
+        co_return;
     m_library->startDownloadsTreeMonitor();
     co_await m_library->reconcileDownloadsIndex();
     if (!self || !m_hasStarted)
@@ -493,6 +496,9 @@ QCoro::Task<> QuorvelController::authorizeDownloadsFolder(const QString& folder)
 QCoro::Task<> QuorvelController::startFolderWork()
 {
     QPointer<QuorvelController> self(this);
+    co_await m_migration->removeAbandonedNewFolders();
+    if (!self)
+        co_return;
     m_library->startDownloadsTreeMonitor();
     co_await m_library->reconcileDownloadsIndex();
     if (!self)
