@@ -203,9 +203,8 @@ QCoro::Task<> QuorvelController::start()
         co_return;
 
     captureBaseline();
-    co_await m_migration->removeAbandonedNewFolders();
-    if (!self || !m_hasStarted)
-        co_return;
+    // Queued on the engine ahead of any later call; nothing here waits for it.
+    m_migration->removeAbandonedNewFolders();
     m_library->startDownloadsTreeMonitor();
     co_await m_library->reconcileDownloadsIndex();
     if (!self || !m_hasStarted)
@@ -496,9 +495,7 @@ QCoro::Task<> QuorvelController::authorizeDownloadsFolder(const QString& folder)
 QCoro::Task<> QuorvelController::startFolderWork()
 {
     QPointer<QuorvelController> self(this);
-    co_await m_migration->removeAbandonedNewFolders();
-    if (!self)
-        co_return;
+    m_migration->removeAbandonedNewFolders();
     m_library->startDownloadsTreeMonitor();
     co_await m_library->reconcileDownloadsIndex();
     if (!self)
