@@ -6,7 +6,7 @@ SANITIZE_DIR ?= build-sanitize
 CMAKE_FLAGS ?=
 JOBS        ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test sanitize bench fuzz format clean
+.PHONY: all bootstrap configure build run test crash-soak sanitize bench fuzz format clean
 
 all: build
 
@@ -24,6 +24,14 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Migration passes killed at a step chosen by each seed, then recovered in fresh processes:
+# `make crash-soak SEEDS=10000 [FIRST=1]` prints the seeds run and the files lost or duplicated.
+SEEDS ?= 1000
+FIRST ?= 1
+crash-soak: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel_crash_harness
+	@$(BUILD_DIR)/tests/crash/quorvel_crash_harness soak --seeds $(SEEDS) --first $(FIRST)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (GCC's runtimes). The options
 # also apply to the test listing run at build time, so a finding there fails the build.

@@ -43,7 +43,7 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
     m_notificationService = std::make_unique<BatchNotificationService>(m_notificationCenter);
     m_authorization = std::make_unique<FolderAuthorization>(*m_context, dependencies.folderChooser);
     m_pipeline = std::make_unique<CandidatePipeline>(*m_context);
-    m_migration = std::make_unique<ManagedFolderMigration>(*m_context);
+    m_migration = std::make_unique<ManagedFolderMigration>(*m_context, migrationHooks());
     m_today = std::make_unique<TodayDownloads>(*m_context, std::move(dependencies.folderPresenter),
                                                [this](const QString& message) { pauseAfterBlockingFailure(message); });
     m_library = std::make_unique<LibraryQueries>(*m_context);
@@ -130,6 +130,19 @@ void QuorvelController::openStores(std::optional<QuorvelControllerStores> stores
     }
 }
 
+ManagedFolderMigrationHooks QuorvelController::migrationHooks()
+{
+    ManagedFolderMigrationHooks hooks;
+    hooks.pauseAfterBlockingFailure = [this](const QString& message) { pauseAfterBlockingFailure(message); };
+    hooks.refreshRecentOperations = [this] { return refreshRecentOperations(); };
+    hooks.refreshTodayFilesNow = [this] { m_today->refreshTodayFilesNow(); };
+    hooks.sendBatchNotification = [this](int succeeded, int failed) -> QCoro::Task<> {
+        if (const auto sent = co_await m_notificationService->sendBatchNotification(succeeded, failed); !sent)
+            qWarning("The batch notification could not be posted: %s", qUtf8Printable(sent.error().description()));
+    };
+    return hooks;
+}
+
 CandidatePipelineHooks QuorvelController::pipelineHooks()
 {
     CandidatePipelineHooks hooks;
@@ -144,6 +157,24 @@ CandidatePipelineHooks QuorvelController::pipelineHooks()
             qWarning("The batch notification could not be posted: %s", qUtf8Printable(sent.error().description()));
     };
     return hooks;
+}
+
+QCoro::Task<std::optional<QString>> QuorvelController::refreshRecentOperations()
+{
+    if (!m_context->historyStore)
+        co_return std::nullopt;
+    QPointer<QuorvelController> self(this);
+    auto paging = m_context->historyStore->read(
+        [](HistoryStore& store) { return store.page(HistoryFilter{}, std::nullopt, 100); });
+    const auto page = co_await paging;
+    if (!self)
+        co_return std::nullopt;
+    if (!page)
+        co_return page.error().description();
+    ControllerState& state = m_context->state;
+    state.setRecentOperations(page->records);
+    state.setTotalOperationCount(page->totalCount);
+    co_return std::nullopt;
 }
 
 void QuorvelController::setStatusMessage(const QString& message)
@@ -190,6 +221,8 @@ QCoro::Task<> QuorvelController::start()
         co_return;
 
     captureBaseline();
+    // Queued on the engine ahead of any later call; nothing here waits for it.
+    m_migration->removeAbandonedNewFolders();
     m_library->startDownloadsTreeMonitor();
     co_await m_library->reconcileDownloadsIndex();
     if (!self || !m_hasStarted)
@@ -480,6 +513,7 @@ QCoro::Task<> QuorvelController::authorizeDownloadsFolder(const QString& folder)
 QCoro::Task<> QuorvelController::startFolderWork()
 {
     QPointer<QuorvelController> self(this);
+    m_migration->removeAbandonedNewFolders();
     m_library->startDownloadsTreeMonitor();
     co_await m_library->reconcileDownloadsIndex();
     if (!self)

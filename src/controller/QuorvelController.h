@@ -33,6 +33,7 @@ class FolderAuthorization;
 class FolderChooser;
 class LibraryQueries;
 class ManagedFolderMigration;
+struct ManagedFolderMigrationHooks;
 class QuorvelNotificationCenter;
 class RealtimeAlarm;
 class SystemCalendarMonitor;
@@ -126,6 +127,7 @@ public:
 
     // The concerns, for the shell and for tests.
     [[nodiscard]] CandidatePipeline& pipeline() { return *m_pipeline; }
+    [[nodiscard]] ManagedFolderMigration& migration() { return *m_migration; }
     [[nodiscard]] ControllerContext& context() { return *m_context; }
     [[nodiscard]] TodayDownloads& today() { return *m_today; }
 
@@ -146,6 +148,9 @@ private:
     QCoro::Task<> startFolderWork();
     QCoro::Task<> rescanAfterSettingChange();
     void setStatusMessage(const QString& message);
+    [[nodiscard]] ManagedFolderMigrationHooks migrationHooks();
+    // The first page of the history again, after records were added; the error's text on failure.
+    QCoro::Task<std::optional<QString>> refreshRecentOperations();
     [[nodiscard]] CandidatePipelineHooks pipelineHooks();
 
     std::unique_ptr<ControllerContext> m_context;

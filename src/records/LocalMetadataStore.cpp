@@ -478,7 +478,7 @@ std::expected<void, LocalMetadataStoreError> LocalMetadataStore::write(Persisted
 
     // Readers see the old or the new file, and a saved migration intent survives a power loss. A
     // write that may not be durable fails: the caller must not act on a change that could revert.
-    if (auto written = DurableFile::write(m_storagePath, bytes); !written)
+    if (auto written = m_writeFile(m_storagePath, bytes); !written)
         return std::unexpected(Error{Kind::fileSystem, written.error().description()});
     m_state = std::move(next);
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ManagedDayFolder.h"
+#include "platform/DurableFile.h"
 #include "records/LocalMetadataStoreError.h"
 #include "records/OperationRecord.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 
 namespace quorvel {
 
@@ -43,6 +45,11 @@ public:
     [[nodiscard]] const QString& storagePath() const { return m_storagePath; }
     [[nodiscard]] int maximumOperationRecords() const { return m_maximumOperationRecords; }
     [[nodiscard]] const PersistedState& state() const { return m_state; }
+
+    // How the file is replaced: DurableFile::write unless a test interposes (the crash harness
+    // stops the process around it).
+    using FileWriter = std::function<std::expected<void, DurableFile::Failure>(const QString&, const QByteArray&)>;
+    void setFileWriter(FileWriter writer) { m_writeFile = std::move(writer); }
 
     // Sorted by date identifier.
     [[nodiscard]] QList<ManagedDayFolder> loadManagedFolders() const { return m_state.managedFolders; }
@@ -84,6 +91,7 @@ private:
     QString m_storagePath;
     int m_maximumOperationRecords;
     PersistedState m_state;
+    FileWriter m_writeFile = DurableFile::write;
 };
 
 } // namespace quorvel
