@@ -107,6 +107,11 @@ ArchiveFileOperations ArchiveFileOperations::live()
         return PosixNameLimit::maximumNameBytes(folder).value_or(NAME_MAX);
     };
     operations.lockFile = HeldAdvisoryFileLock::acquire;
+    operations.syncFolder = [](const QString& folder) -> std::expected<void, QString> {
+        if (auto synced = DurableFile::syncFolder(folder); !synced)
+            return std::unexpected(synced.error().description());
+        return {};
+    };
     return operations;
 }
 

@@ -41,6 +41,8 @@ struct ArchiveFileOperations
     std::function<int(const QString& folder)> maximumNameBytes;
     // The exclusive advisory lock a plain file is held under while it is moved.
     std::function<std::optional<HeldAdvisoryFileLock>(const QString&)> lockFile;
+    // Makes the folder's entries durable (after an item was moved into it).
+    std::function<std::expected<void, QString>(const QString& folder)> syncFolder;
 
     [[nodiscard]] static ArchiveFileOperations live();
 };
