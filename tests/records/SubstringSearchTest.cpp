@@ -315,3 +315,159 @@ TEST_F(SubstringSearchTest, IndexSearchTableFollowsRenamesAndIsLeftAloneOtherwis
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The index schema as version 1 wrote it.
+const QString indexVersion1Schema =
+    QStringLiteral("CREATE TABLE index_metadata (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);\n"
+                   "CREATE TABLE indexed_files (\n"
+                   "    id TEXT PRIMARY KEY NOT NULL, file_system_identity TEXT NOT NULL,\n"
+                   "    relative_path TEXT NOT NULL, file_name TEXT NOT NULL, size INTEGER,\n"
+                   "    creation_date REAL, modification_date REAL, file_category TEXT NOT NULL,\n"
+                   "    classifier_version INTEGER NOT NULL,\n"
+                   "    is_package INTEGER NOT NULL CHECK (is_package IN (0, 1)),\n"
+                   "    first_seen_at REAL NOT NULL, last_seen_at REAL NOT NULL,\n"
+                   "    is_present INTEGER NOT NULL CHECK (is_present IN (0, 1)), unavailable_since REAL\n"
+                   ");\n"
+                   "CREATE TABLE file_changes (\n"
+                   "    id TEXT PRIMARY KEY NOT NULL, file_id TEXT NOT NULL, kind TEXT NOT NULL,\n"
+                   "    old_relative_path TEXT, new_relative_path TEXT, observed_at REAL NOT NULL,\n"
+                   "    FOREIGN KEY(file_id) REFERENCES indexed_files(id)\n"
+                   ");\n") +
+    DownloadsIndexRows::sightingIndexesSql() +
+    QStringLiteral("\nCREATE INDEX indexed_files_identity ON indexed_files(file_system_identity, is_present);\n"
+                   "CREATE INDEX file_changes_time ON file_changes(observed_at DESC, id DESC);\n"
+                   "PRAGMA journal_mode = WAL;\n"
+                   "PRAGMA user_version = 1;");
+
+class EarlierVersionTest : public SubstringSearchTest
+{
+protected:
+    static constexpr int rowCount = 120;
+
+    void writeVersion1History()
+    {
+        auto connection = SqliteConnection::open(historyPath());
+        ASSERT_TRUE(connection.has_value());
+        ASSERT_TRUE(connection->execute(HistoryStore::schemaScript() + QStringLiteral("PRAGMA journal_mode = WAL;")));
+        auto insert = connection->prepare(QStringLiteral(
+            "INSERT INTO history_records VALUES (?, ?, '/d/' || ?2, '/d/day/' || ?2, ?, 1, NULL, 'document', 1, "
+            "'automatic_download', 'file_move');"));
+        ASSERT_TRUE(insert.has_value());
+        for (int i = 1; i <= rowCount; ++i) {
+            insert->reset();
+            const QList<SqliteBinding> values{OperationRecord::uuidText(uuid(i)), QStringLiteral("报告-%1.pdf").arg(i),
+                                              double(1'700'000'000 + i)};
+            ASSERT_TRUE(insert->bindAll(values).has_value());
+            ASSERT_TRUE(insert->run().has_value());
+        }
+    }
+
+    void writeVersion1Index()
+    {
+        auto connection = SqliteConnection::open(indexPath());
+        ASSERT_TRUE(connection.has_value());
+        ASSERT_TRUE(connection->execute(indexVersion1Schema));
+        auto insert = connection->prepare(QStringLiteral(
+            "INSERT INTO indexed_files VALUES (?, 'v2:6f1c2e0a-1111-4222-8333-944445555666:' || ?1, 'sub/' || ?2, "
+            "?2, 1, NULL, ?, 'document', 1, 0, 1.0, 1.0, 1, NULL);"));
+        ASSERT_TRUE(insert.has_value());
+        for (int i = 1; i <= rowCount; ++i) {
+            insert->reset();
+            const QList<SqliteBinding> values{OperationRecord::uuidText(uuid(i)), QStringLiteral("下载-%1.zip").arg(i),
+                                              double(1'700'000'000 + i)};
+            ASSERT_TRUE(insert->bindAll(values).has_value());
+            ASSERT_TRUE(insert->run().has_value());
+        }
+    }
+};
+
+TEST_F(EarlierVersionTest, HistoryOfVersion1IsUpgradedWithEveryRowSearchable)
+{
+    writeVersion1History();
+    auto store = HistoryStore::open(historyPath());
+    ASSERT_TRUE(store.has_value()) << store.error().description().toStdString();
+    store->setSubstringSearchStrategy(SubstringSearchStrategy::prefiltered);
+    EXPECT_EQ(store->count(HistoryFilter{}).value_or(-1), rowCount);
+    EXPECT_EQ(
+        store->count(HistoryFilter{QStringLiteral("报告-"), HistoryOutcomeFilter::all, std::nullopt}).value_or(-1),
+        rowCount);
+    const auto page = store->pageRecords(
+        HistoryFilter{QStringLiteral("告-17."), HistoryOutcomeFilter::all, std::nullopt}, std::nullopt, 50);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->records.size(), 1);
+    EXPECT_EQ(page->records.front().id, uuid(17));
+    store->close();
+    auto connection = SqliteConnection::open(historyPath());
+    ASSERT_TRUE(connection.has_value());
+    EXPECT_EQ(connection->userVersion(), 2);
+    connection->close();
+    expectIntact(historyPath(), QStringLiteral("history_search"));
+}
+
+TEST_F(EarlierVersionTest, IndexOfVersion1IsUpgradedWithEveryRowSearchable)
+{
+    writeVersion1Index();
+    auto store = DownloadsIndexStore::open(indexPath());
+    ASSERT_TRUE(store.has_value()) << store.error().description().toStdString();
+    store->setSubstringSearchStrategy(SubstringSearchStrategy::prefiltered);
+    DownloadFileFilter filter;
+    EXPECT_EQ(store->count(filter).value_or(-1), rowCount);
+    filter.searchText = QStringLiteral("SUB/下载");
+    EXPECT_EQ(store->count(filter).value_or(-1), rowCount);
+    filter.searchText = QStringLiteral("载-17.");
+    const auto page = store->pageRecords(filter, std::nullopt, 50);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->records.size(), 1);
+    EXPECT_EQ(page->records.front().relativePath, QStringLiteral("sub/下载-17.zip"));
+    store->close();
+    expectIntact(indexPath(), QStringLiteral("indexed_files_search"));
+}
+
+TEST_F(EarlierVersionTest, ReadOnlyOpeningSearchesVersion1FilesAndLeavesThemAsTheyWere)
+{
+    writeVersion1History();
+    writeVersion1Index();
+    const QByteArray history = m_tree.read(QStringLiteral("quorvel-history.sqlite"));
+    const QByteArray index = m_tree.read(QStringLiteral("quorvel-download-index.sqlite"));
+    {
+        auto historyStore = HistoryStore::openReadOnly(historyPath());
+        ASSERT_TRUE(historyStore.has_value()) << historyStore.error().description().toStdString();
+        EXPECT_EQ(historyStore->count(HistoryFilter{QStringLiteral("告-1"), HistoryOutcomeFilter::all, std::nullopt})
+                      .value_or(-1),
+                  32); // 1, 10…19, 100…120
+        EXPECT_FALSE(historyStore->insert(historyRecord(999, QStringLiteral("x"), std::nullopt), false).has_value());
+
+        auto indexStore = DownloadsIndexStore::openReadOnly(indexPath());
+        ASSERT_TRUE(indexStore.has_value()) << indexStore.error().description().toStdString();
+        DownloadFileFilter filter;
+        filter.searchText = QStringLiteral("载-11");
+        EXPECT_EQ(indexStore->count(filter).value_or(-1), 11); // 11, 110…119
+    }
+    EXPECT_EQ(m_tree.read(QStringLiteral("quorvel-history.sqlite")), history);
+    EXPECT_EQ(m_tree.read(QStringLiteral("quorvel-download-index.sqlite")), index);
+    for (const QString& leftover :
+         {QStringLiteral("quorvel-history.sqlite-wal"), QStringLiteral("quorvel-history.sqlite-shm"),
+          QStringLiteral("quorvel-download-index.sqlite-wal")})
+        EXPECT_FALSE(m_tree.exists(leftover)) << leftover.toStdString();
+}
+
+TEST_F(EarlierVersionTest, ReadOnlyOpeningRefusesNewerAndMissingDatabases)
+{
+    EXPECT_FALSE(HistoryStore::openReadOnly(historyPath()).has_value());
+    EXPECT_FALSE(m_tree.exists(QStringLiteral("quorvel-history.sqlite")));
+    {
+        auto connection = SqliteConnection::open(historyPath());
+        ASSERT_TRUE(connection.has_value());
+        ASSERT_TRUE(connection->execute(QStringLiteral("CREATE TABLE future (x); PRAGMA user_version = 3;")));
+    }
+    const auto refused = HistoryStore::openReadOnly(historyPath());
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, HistoryStoreError::Kind::unsupportedSchema);
+    EXPECT_EQ(refused.error().version, 3);
+}
+
+} // namespace
+} // namespace quorvel
