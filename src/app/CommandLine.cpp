@@ -21,7 +21,25 @@ constexpr std::array verbNames{
     VerbName{QLatin1StringView("pause"), ShellCommand::Verb::pause},
     VerbName{QLatin1StringView("resume"), ShellCommand::Verb::resume},
     VerbName{QLatin1StringView("status"), ShellCommand::Verb::status},
+    VerbName{QLatin1StringView("history"), ShellCommand::Verb::history},
+    VerbName{QLatin1StringView("files"), ShellCommand::Verb::files},
+    VerbName{QLatin1StringView("export"), ShellCommand::Verb::exportHistory},
 };
+
+// The verbs answered from the databases; they take words after the verb.
+std::optional<LibraryCommandRequest::Kind> libraryKind(ShellCommand::Verb verb)
+{
+    switch (verb) {
+    case ShellCommand::Verb::history:
+        return LibraryCommandRequest::Kind::history;
+    case ShellCommand::Verb::files:
+        return LibraryCommandRequest::Kind::files;
+    case ShellCommand::Verb::exportHistory:
+        return LibraryCommandRequest::Kind::exportHistory;
+    default:
+        return std::nullopt;
+    }
+}
 
 std::unexpected<QString> usageError(const QString& message)
 {
@@ -44,6 +62,7 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.addOptions({help, version, headless, folder, organizeExisting, launchAtLogin, json});
+    parser.addOptions(LibraryCommandRequest::options());
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -58,8 +77,6 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     }
 
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1)
-        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(1)));
     if (!positional.isEmpty()) {
         const QString& word = positional.constFirst();
         const auto named = std::find_if(verbNames.begin(), verbNames.end(),
@@ -68,6 +85,9 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
             return usageError(QStringLiteral("Unknown command '%1'.").arg(word));
         command.verb = named->verb;
     }
+    const auto library = libraryKind(command.verb);
+    if (positional.size() > 1 && !library)
+        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(1)));
 
     // Every option belongs to one verb; anywhere else it is a mistake worth reporting, not ignoring.
     const auto onlyWith = [&](const QCommandLineOption& option, ShellCommand::Verb verb,
@@ -82,9 +102,21 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
           onlyWith(folder, ShellCommand::Verb::setup, setupUsage),
           onlyWith(organizeExisting, ShellCommand::Verb::setup, setupUsage),
           onlyWith(launchAtLogin, ShellCommand::Verb::setup, setupUsage),
-          onlyWith(json, ShellCommand::Verb::status, QStringLiteral("'quorvel status'"))}) {
+          // history and files take --json as well.
+          onlyWith(json, library ? command.verb : ShellCommand::Verb::status, QStringLiteral("'quorvel status'"))}) {
         if (!check)
             return usageError(check.error());
+    }
+
+    if (parser.isSet(json) && command.verb == ShellCommand::Verb::exportHistory)
+        return usageError(QStringLiteral("--json is not accepted by 'quorvel export'."));
+    if (library) {
+        auto request = LibraryCommandRequest::parse(*library, parser, positional.mid(1));
+        if (!request)
+            return usageError(request.error());
+        command.library = std::move(*request);
+    } else if (auto rejected = LibraryCommandRequest::rejectOptions(parser); !rejected) {
+        return usageError(rejected.error());
     }
 
     command.headless = parser.isSet(headless);
@@ -108,6 +140,10 @@ QString CommandLine::helpText()
         "Usage: quorvel [--headless]\n"
         "       quorvel setup [--folder DIR] [--organize-existing] [--launch-at-login]\n"
         "       quorvel pause | resume | status [--json]\n"
+        "       quorvel history [TEXT] [--outcome all|succeeded|failed] [--category C] [--limit N] [--json]\n"
+        "       quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]\n"
+        "                     [--limit N] [--json]\n"
+        "       quorvel export csv|json FILE [--outcome O] [--category C]\n"
         "       quorvel --version | --help\n"
         "\n"
         "Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.\n"
@@ -124,6 +160,12 @@ QString CommandLine::helpText()
         "  resume              resume automatic organisation (nothing changes when already running)\n"
         "  status              show the running instance's state\n"
         "    --json              as one JSON object\n"
+        "  history [TEXT]      list the newest filing records (50 unless --limit N), optionally only\n"
+        "                      those whose names or paths contain TEXT\n"
+        "  files [TEXT]        list the files of the Downloads index in the same way\n"
+        "  export csv|json FILE  write the filing records to FILE\n"
+        "                      history, files and export read the databases directly, whether or\n"
+        "                      not an instance runs, and never change them\n"
         "  -h, --help          show this help\n"
         "  --version           show the version\n"
         "\n"

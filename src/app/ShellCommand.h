@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/LibraryCommandRequest.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,13 +12,16 @@ namespace quorvel {
 struct ShellCommand
 {
     enum class Verb {
-        run,     // become the running instance (with --headless: without any window)
-        setup,   // authorise the Downloads folder and finish the first-run choices
-        pause,   // stop automatic organisation (stays stopped when already paused)
-        resume,  // restart automatic organisation (stays running when already running)
-        status,  // print the running instance's state
-        version, // print the version
-        help,    // print the usage
+        run,           // become the running instance (with --headless: without any window)
+        setup,         // authorise the Downloads folder and finish the first-run choices
+        pause,         // stop automatic organisation (stays stopped when already paused)
+        resume,        // restart automatic organisation (stays running when already running)
+        status,        // print the running instance's state
+        version,       // print the version
+        help,          // print the usage
+        history,       // list the history from its database, without an instance
+        files,         // list the Downloads index from its database, without an instance
+        exportHistory, // write the history to a CSV or JSON file, without an instance
     };
 
     Verb verb = Verb::run;
@@ -24,7 +29,8 @@ struct ShellCommand
     std::optional<QString> folder; // setup: as given, not yet resolved
     bool organizeExisting = false; // setup
     bool launchAtLogin = false;    // setup
-    bool json = false;             // status
+    bool json = false;             // status, history, files
+    LibraryCommandRequest library; // history, files, export
 
     friend bool operator==(const ShellCommand&, const ShellCommand&) = default;
 };

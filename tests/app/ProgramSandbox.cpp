@@ -19,7 +19,7 @@ std::unique_ptr<QProcess> ProgramSandbox::start(const QStringList& arguments) co
     environment.insert(QStringLiteral("HOME"), m_home);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_base + QStringLiteral("/run"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_base + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(m_home);

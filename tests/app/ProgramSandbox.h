@@ -28,6 +28,7 @@ public:
     [[nodiscard]] QString home() const { return m_home; }
     [[nodiscard]] QString downloads() const { return m_home + QStringLiteral("/Downloads"); }
     [[nodiscard]] QString configHome() const { return m_base + QStringLiteral("/config"); }
+    [[nodiscard]] QString dataHome() const { return m_base + QStringLiteral("/data"); }
     [[nodiscard]] QString runtimeFolder() const { return m_base + QStringLiteral("/run/quorvel"); }
     [[nodiscard]] QString socketPath() const { return runtimeFolder() + QStringLiteral("/control"); }
 
