@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/DownloadsIndexReconciler.h"
+
 #include <QObject>
 
 #include <QCoroTask>
@@ -8,25 +10,29 @@ namespace quorvel {
 
 struct ControllerContext;
 
-// The tree monitor, index reconciliations and the history and index queries. Not built yet:
-// until then there is no tree monitor to start or stop and a reconciliation does nothing.
+// The tree monitor and index reconciliations of the activity browser. The tree hook for the
+// pipeline is `reconciler().downloadsTreeChanged` (every batch, before the debounce) and
+// `reconciler().treeChangesReconciled` (after the debounced reconciliation).
 class LibraryQueries : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit LibraryQueries(ControllerContext& context, QObject* parent = nullptr) : QObject(parent), m_context(context)
+    explicit LibraryQueries(ControllerContext& context, QObject* parent = nullptr)
+        : QObject(parent), m_reconciler(context, this)
     {
     }
 
-    void startDownloadsTreeMonitor() {}
-    void stopDownloadsTreeMonitor() {}
-    void cancelIndexDebounce() {}
+    void startDownloadsTreeMonitor() { m_reconciler.startDownloadsTreeMonitor(); }
+    void stopDownloadsTreeMonitor() { m_reconciler.stopDownloadsTreeMonitor(); }
+    void cancelIndexDebounce() { m_reconciler.cancelIndexDebounce(); }
     void cancelQueries() {}
-    QCoro::Task<> reconcileDownloadsIndex() { co_return; }
+    QCoro::Task<> reconcileDownloadsIndex() { return m_reconciler.reconcileDownloadsIndex(); }
+
+    [[nodiscard]] DownloadsIndexReconciler& reconciler() { return m_reconciler; }
 
 private:
-    [[maybe_unused]] ControllerContext& m_context;
+    DownloadsIndexReconciler m_reconciler;
 };
 
 } // namespace quorvel
