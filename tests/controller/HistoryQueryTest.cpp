@@ -45,20 +45,24 @@ protected:
     std::unique_ptr<Actor<HistoryStore>> m_store;
 };
 
-TEST_F(HistoryQueryTest, APageOfAnOlderQueryArrivingLastChangesNothing)
+TEST_F(HistoryQueryTest, APageOfAnOlderQueryArrivingAfterANewerSearchChangesNothing)
 {
     HistoryQuery query(*m_store, databasePath());
-    query.reset();
-    waitUntilIdle(query);
-    const qint64 older = query.generation();
     query.setOutcome(HistoryOutcomeFilter::failed);
-    // The older query's page is requested after the newer one, so it arrives last.
-    auto stale = query.loadPage(true, older);
     waitUntilIdle(query);
     ASSERT_EQ(query.records().size(), 50);
-    for (const OperationRecord& record : query.records())
-        EXPECT_FALSE(record.succeeded) << record.fileName.toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return query.totalCount() == 60; }, 5000));
+    QSignalSpy loaded(&query, &HistoryQuery::recordsChanged);
+    QList<QList<OperationRecord>> shown;
+    QObject::connect(&query, &HistoryQuery::recordsChanged, &query, [&] { shown.append(query.records()); });
+
+    query.reset();                                  // a page for the whole failed list is on its way…
+    query.updateSearchText(QStringLiteral("beta")); // …when a search begins
+    waitUntilIdle(query);
+    ASSERT_EQ(shown.size(), 1); // only the search's page was ever shown
+    EXPECT_EQ(query.records().size(), 30);
+    for (const OperationRecord& record : shown.front())
+        EXPECT_TRUE(record.fileName.startsWith(u"beta") && !record.succeeded) << record.fileName.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return query.totalCount() == 30; }, 5000));
 }
 
 TEST_F(HistoryQueryTest, TypingQuicklyIssuesOneQueryAfterTheLastKey)
