@@ -1,6 +1,8 @@
 #pragma once
 
+#include "controller/ControllerContext.h"
 #include "controller/DownloadsIndexReconciler.h"
+#include "controller/HistoryQuery.h"
 
 #include <QObject>
 
@@ -19,20 +21,35 @@ class LibraryQueries : public QObject
 
 public:
     explicit LibraryQueries(ControllerContext& context, QObject* parent = nullptr)
-        : QObject(parent), m_reconciler(context, this)
+        : QObject(parent), m_context(context), m_reconciler(context, this)
     {
     }
 
     void startDownloadsTreeMonitor() { m_reconciler.startDownloadsTreeMonitor(); }
     void stopDownloadsTreeMonitor() { m_reconciler.stopDownloadsTreeMonitor(); }
     void cancelIndexDebounce() { m_reconciler.cancelIndexDebounce(); }
-    void cancelQueries() {}
+    void cancelQueries()
+    {
+        if (m_historyQuery)
+            m_historyQuery->cancelSearch();
+    }
+    // The browser's history query, once the history store exists.
+    [[nodiscard]] HistoryQuery* historyQuery()
+    {
+        if (!m_historyQuery && m_context.historyStore) {
+            m_historyQuery = std::make_unique<HistoryQuery>(
+                *m_context.historyStore, HistoryStore::defaultDatabasePath().value_or(QString()), this);
+        }
+        return m_historyQuery.get();
+    }
     QCoro::Task<> reconcileDownloadsIndex() { return m_reconciler.reconcileDownloadsIndex(); }
 
     [[nodiscard]] DownloadsIndexReconciler& reconciler() { return m_reconciler; }
 
 private:
+    ControllerContext& m_context;
     DownloadsIndexReconciler m_reconciler;
+    std::unique_ptr<HistoryQuery> m_historyQuery;
 };
 
 } // namespace quorvel
