@@ -26,7 +26,25 @@ constexpr std::array verbNames{
     VerbName{QLatin1StringView("explain"), ShellCommand::Verb::explain},
     VerbName{QLatin1StringView("organize"), ShellCommand::Verb::organize},
     VerbName{QLatin1StringView("open-today"), ShellCommand::Verb::openToday},
+    VerbName{QLatin1StringView("history"), ShellCommand::Verb::history},
+    VerbName{QLatin1StringView("files"), ShellCommand::Verb::files},
+    VerbName{QLatin1StringView("export"), ShellCommand::Verb::exportHistory},
 };
+
+// The verbs answered from the databases; they take words after the verb.
+std::optional<LibraryCommandRequest::Kind> libraryKind(ShellCommand::Verb verb)
+{
+    switch (verb) {
+    case ShellCommand::Verb::history:
+        return LibraryCommandRequest::Kind::history;
+    case ShellCommand::Verb::files:
+        return LibraryCommandRequest::Kind::files;
+    case ShellCommand::Verb::exportHistory:
+        return LibraryCommandRequest::Kind::exportHistory;
+    default:
+        return std::nullopt;
+    }
+}
 
 // "quorvel:…" in any case: a URL of our scheme, as the desktop hands it over.
 bool looksLikeActionUrl(const QString& word)
@@ -60,6 +78,7 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.addOptions(
         {help, version, headless, folder, organizeExisting, launchAtLogin, json, deep, dryRun, yes, display});
+    parser.addOptions(LibraryCommandRequest::options());
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -74,10 +93,6 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     }
 
     const QStringList positional = parser.positionalArguments();
-    // explain takes the item after the verb; no other verb takes an argument.
-    const qsizetype allowed = !positional.isEmpty() && positional.constFirst() == QLatin1StringView("explain") ? 2 : 1;
-    if (positional.size() > allowed)
-        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(allowed)));
     if (!positional.isEmpty() && looksLikeActionUrl(positional.constFirst())) {
         if (positional.size() > 1)
             return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(1)));
@@ -96,6 +111,11 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
             return usageError(QStringLiteral("Unknown command '%1'.").arg(word));
         command.verb = named->verb;
     }
+    // explain takes the item after the verb and the library verbs their words; no other verb takes one.
+    const auto library = libraryKind(command.verb);
+    const qsizetype allowed = command.verb == ShellCommand::Verb::explain ? 2 : 1;
+    if (!library && positional.size() > allowed)
+        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(allowed)));
 
     // Every option belongs to one verb; anywhere else it is a mistake worth reporting, not ignoring.
     const auto onlyWith = [&](const QCommandLineOption& option, ShellCommand::Verb verb,
@@ -111,13 +131,25 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
           onlyWith(folder, ShellCommand::Verb::setup, setupUsage),
           onlyWith(organizeExisting, ShellCommand::Verb::setup, setupUsage),
           onlyWith(launchAtLogin, ShellCommand::Verb::setup, setupUsage),
-          onlyWith(json, ShellCommand::Verb::status, QStringLiteral("'quorvel status'")),
+          // history and files take --json as well.
+          onlyWith(json, library ? command.verb : ShellCommand::Verb::status, QStringLiteral("'quorvel status'")),
           onlyWith(deep, ShellCommand::Verb::organize, organizeUsage),
           onlyWith(dryRun, ShellCommand::Verb::organize, organizeUsage),
           onlyWith(yes, ShellCommand::Verb::organize, organizeUsage),
           onlyWith(display, ShellCommand::Verb::openToday, QStringLiteral("'quorvel open-today'"))}) {
         if (!check)
             return usageError(check.error());
+    }
+
+    if (parser.isSet(json) && command.verb == ShellCommand::Verb::exportHistory)
+        return usageError(QStringLiteral("--json is not accepted by 'quorvel export'."));
+    if (library) {
+        auto request = LibraryCommandRequest::parse(*library, parser, positional.mid(1));
+        if (!request)
+            return usageError(request.error());
+        command.library = std::move(*request);
+    } else if (auto rejected = LibraryCommandRequest::rejectOptions(parser); !rejected) {
+        return usageError(rejected.error());
     }
 
     command.headless = parser.isSet(headless);
@@ -160,6 +192,10 @@ QString CommandLine::helpText()
         "       quorvel organize [--deep] [--dry-run] [--yes]\n"
         "       quorvel explain PATH\n"
         "       quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]\n"
+        "       quorvel history [TEXT] [--outcome all|succeeded|failed] [--category C] [--limit N] [--json]\n"
+        "       quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]\n"
+        "                     [--limit N] [--json]\n"
+        "       quorvel export csv|json FILE [--outcome O] [--category C]\n"
         "       quorvel --version | --help\n"
         "\n"
         "Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.\n"
@@ -186,6 +222,12 @@ QString CommandLine::helpText()
         "  open-today          open today's folder in the file manager, creating it when needed\n"
         "    --display ID        on that display, where the desktop allows placing the window\n"
         "  quorvel://…         the same, as a URL (what the desktop passes when such a URL is opened)\n"
+        "  history [TEXT]      list the newest filing records (50 unless --limit N), optionally only\n"
+        "                      those whose names or paths contain TEXT\n"
+        "  files [TEXT]        list the files of the Downloads index in the same way\n"
+        "  export csv|json FILE  write the filing records to FILE\n"
+        "                      history, files and export read the databases directly, whether or\n"
+        "                      not an instance runs, and never change them\n"
         "  -h, --help          show this help\n"
         "  --version           show the version\n"
         "\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/LibraryCommandRequest.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,16 +12,19 @@ namespace quorvel {
 struct ShellCommand
 {
     enum class Verb {
-        run,       // become the running instance (with --headless: without any window)
-        setup,     // authorise the Downloads folder and finish the first-run choices
-        pause,     // stop automatic organisation (stays stopped when already paused)
-        resume,    // restart automatic organisation (stays running when already running)
-        status,    // print the running instance's state
-        explain,   // say what would happen to one item of the Downloads folder, and why
-        organize,  // organise the files already in the Downloads folder
-        openToday, // open today's folder in the running instance (becoming it when none runs)
-        version,   // print the version
-        help,      // print the usage
+        run,           // become the running instance (with --headless: without any window)
+        setup,         // authorise the Downloads folder and finish the first-run choices
+        pause,         // stop automatic organisation (stays stopped when already paused)
+        resume,        // restart automatic organisation (stays running when already running)
+        status,        // print the running instance's state
+        explain,       // say what would happen to one item of the Downloads folder, and why
+        organize,      // organise the files already in the Downloads folder
+        openToday,     // open today's folder in the running instance (becoming it when none runs)
+        history,       // list the history from its database, without an instance
+        files,         // list the Downloads index from its database, without an instance
+        exportHistory, // write the history to a CSV or JSON file, without an instance
+        version,       // print the version
+        help,          // print the usage
     };
 
     Verb verb = Verb::run;
@@ -27,12 +32,13 @@ struct ShellCommand
     std::optional<QString> folder;    // setup: as given, not yet resolved
     bool organizeExisting = false;    // setup
     bool launchAtLogin = false;       // setup
-    bool json = false;                // status
+    bool json = false;                // status, history, files
     std::optional<QString> path;      // explain: as given
     bool deep = false;                // organize: also the files directly inside top-level folders
     bool dryRun = false;              // organize: list the moves, change nothing
     bool yes = false;                 // organize --deep: confirmed on the command line
     std::optional<QString> displayID; // openToday: the display to open on, already validated
+    LibraryCommandRequest library;    // history, files, export
 
     friend bool operator==(const ShellCommand&, const ShellCommand&) = default;
 };

@@ -3,6 +3,7 @@
 #include "app/ExitCode.h"
 #include "app/HeadlessSession.h"
 #include "app/InstanceCommandRunner.h"
+#include "app/LibraryCommandRunner.h"
 #include "app/QuorvelShellController.h"
 #include "app/RuntimeFolder.h"
 #include "app/SetupFolderChoice.h"
@@ -89,6 +90,10 @@ int main(int argc, char* argv[])
         return int(ExitCode::success);
     case ShellCommand::Verb::run:
         return runInstance(app, *command, out, err);
+    case ShellCommand::Verb::history:
+    case ShellCommand::Verb::files:
+    case ShellCommand::Verb::exportHistory:
+        return int(LibraryCommandRunner::forCurrentUser(out, err).run(command->library, command->json));
     case ShellCommand::Verb::setup:
     case ShellCommand::Verb::pause:
     case ShellCommand::Verb::resume:

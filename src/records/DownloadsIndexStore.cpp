@@ -5,6 +5,8 @@
 #include "platform/PosixPath.h"
 #include "records/ApplicationSupportFolder.h"
 #include "records/DownloadsIndexRows.h"
+#include "records/SqliteTransaction.h"
+#include "records/TrigramPrefilter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +56,7 @@ const QString schemaScript = QStringLiteral("CREATE TABLE IF NOT EXISTS index_me
                                             "    ON file_changes(observed_at DESC, id DESC);\n"
                                             "PRAGMA user_version = 1;");
 
-constexpr int supportedSchemaVersion = 1;
+const QString searchTable = QStringLiteral("indexed_files_search");
 
 struct Predicate
 {
@@ -62,10 +64,15 @@ struct Predicate
     QList<SqliteBinding> bindings;
 };
 
-Predicate predicateSql(const DownloadFileFilter& filter, const std::optional<DownloadFileCursor>& cursor)
+Predicate predicateSql(const DownloadFileFilter& filter, const std::optional<DownloadFileCursor>& cursor,
+                       const std::optional<QString>& prefilterPhrase)
 {
     QStringList clauses;
     Predicate predicate;
+    if (prefilterPhrase) {
+        clauses.append(TrigramPrefilter::rowidSubquery(searchTable));
+        predicate.bindings << *prefilterPhrase;
+    }
     if (const auto pattern = sqliteContainsPattern(filter.searchText)) {
         clauses.append(
             QStringLiteral("(LOWER(file_name) LIKE ? ESCAPE '\\' OR LOWER(relative_path) LIKE ? ESCAPE '\\')"));
@@ -99,16 +106,51 @@ Predicate predicateSql(const DownloadFileFilter& filter, const std::optional<Dow
     return predicate;
 }
 
-QString selectSql(const DownloadFileFilter& filter, const Predicate& predicate)
+// With a prefilter the candidate rowids drive the query: an index would walk every row.
+QString source(const std::optional<QString>& prefilterPhrase)
+{
+    return prefilterPhrase ? QStringLiteral("FROM indexed_files NOT INDEXED ") : QStringLiteral("FROM indexed_files ");
+}
+
+QString selectSql(const DownloadFileFilter& filter, const Predicate& predicate,
+                  const std::optional<QString>& prefilterPhrase)
 {
     const QString order = filter.modificationSortOrder == DownloadFileModificationSortOrder::newestFirst
                               ? QStringLiteral("modification_date DESC, id DESC")
                               : QStringLiteral("modification_date IS NULL ASC, modification_date ASC, id ASC");
-    return DownloadsIndexRows::selectColumns() + predicate.sql + QStringLiteral("\nORDER BY ") + order +
+    QString columns = DownloadsIndexRows::selectColumns();
+    columns.chop(QStringLiteral("FROM indexed_files ").size());
+    return columns + source(prefilterPhrase) + predicate.sql + QStringLiteral("\nORDER BY ") + order +
            QStringLiteral(" LIMIT ?;");
 }
 
 } // namespace
+
+QString DownloadsIndexStore::searchIndexScript()
+{
+    return QStringLiteral(
+        "CREATE VIRTUAL TABLE indexed_files_search USING fts5(\n"
+        "    file_name, relative_path, content = 'indexed_files', tokenize = 'trigram'\n"
+        ");\n"
+        "CREATE TRIGGER indexed_files_search_insert AFTER INSERT ON indexed_files BEGIN\n"
+        "    INSERT INTO indexed_files_search(rowid, file_name, relative_path)\n"
+        "    VALUES (new.rowid, new.file_name, new.relative_path);\n"
+        "END;\n"
+        "CREATE TRIGGER indexed_files_search_delete AFTER DELETE ON indexed_files BEGIN\n"
+        "    INSERT INTO indexed_files_search(indexed_files_search, rowid, file_name, relative_path)\n"
+        "    VALUES ('delete', old.rowid, old.file_name, old.relative_path);\n"
+        "END;\n"
+        "CREATE TRIGGER indexed_files_search_update AFTER UPDATE OF file_name, relative_path ON indexed_files\n"
+        "    WHEN old.file_name IS NOT new.file_name OR old.relative_path IS NOT new.relative_path\n"
+        "BEGIN\n"
+        "    INSERT INTO indexed_files_search(indexed_files_search, rowid, file_name, relative_path)\n"
+        "    VALUES ('delete', old.rowid, old.file_name, old.relative_path);\n"
+        "    INSERT INTO indexed_files_search(rowid, file_name, relative_path)\n"
+        "    VALUES (new.rowid, new.file_name, new.relative_path);\n"
+        "END;\n"
+        "INSERT INTO indexed_files_search(indexed_files_search) VALUES ('rebuild');\n"
+        "PRAGMA user_version = 2;");
+}
 
 std::expected<QString, DownloadsIndexStoreError> DownloadsIndexStore::defaultDatabasePath()
 {
@@ -140,8 +182,11 @@ std::expected<DownloadsIndexStore, DownloadsIndexStoreError> DownloadsIndexStore
 
     // The version is read before the journal mode is set: switching to WAL rewrites the file
     // header, and a database of another version must stay exactly as it is.
+    // Recursive triggers make a replacing insert fire the delete trigger that keeps the search table
+    // in step.
     for (const QString& pragma :
-         {QStringLiteral("PRAGMA foreign_keys = ON;"), QStringLiteral("PRAGMA busy_timeout = 3000;")}) {
+         {QStringLiteral("PRAGMA foreign_keys = ON;"), QStringLiteral("PRAGMA busy_timeout = 3000;"),
+          QStringLiteral("PRAGMA recursive_triggers = ON;")}) {
         if (auto done = store.execute(pragma); !done)
             return std::unexpected(done.error());
     }
@@ -156,17 +201,52 @@ std::expected<DownloadsIndexStore, DownloadsIndexStoreError> DownloadsIndexStore
     statement->finalize();
 
     // Only versions this build knows are touched; anything else was written by another version.
-    if (version != 0 && version != supportedSchemaVersion)
+    if (version < 0 || version > schemaVersion)
         return std::unexpected(DownloadsIndexStoreError::unsupportedSchema(int(version)));
     for (const QString& pragma :
          {QStringLiteral("PRAGMA journal_mode = WAL;"), QStringLiteral("PRAGMA synchronous = NORMAL;")}) {
         if (auto done = store.execute(pragma); !done)
             return std::unexpected(done.error());
     }
-    if (version == 0) {
-        if (auto created = store.execute(schemaScript); !created)
-            return std::unexpected(created.error());
+    // Each step in its own transaction: an interrupted upgrade leaves the last complete version.
+    const auto upgrade = [&store](const QString& script) -> std::expected<void, DownloadsIndexStoreError> {
+        auto transaction = SqliteTransaction::begin(store.m_connection);
+        if (!transaction)
+            return std::unexpected(failure(Kind::execute, transaction.error()));
+        if (auto executed = store.execute(script); !executed)
+            return std::unexpected(executed.error());
+        if (auto committed = transaction->commit(); !committed)
+            return std::unexpected(failure(Kind::execute, committed.error()));
+        return {};
+    };
+    if (version < 1) {
+        if (auto upgraded = upgrade(schemaScript); !upgraded)
+            return std::unexpected(upgraded.error());
     }
+    if (version < 2) {
+        if (auto upgraded = upgrade(searchIndexScript()); !upgraded)
+            return std::unexpected(upgraded.error());
+    }
+    store.m_hasSearchIndex = true;
+    return store;
+}
+
+std::expected<DownloadsIndexStore, DownloadsIndexStoreError>
+DownloadsIndexStore::openReadOnly(const QString& databasePath)
+{
+    const QString path = PosixPath::standardized(databasePath);
+    auto connection = SqliteConnection::openReadOnly(path);
+    if (!connection)
+        return std::unexpected(failure(Kind::openDatabase, connection.error()));
+    DownloadsIndexStore store(std::move(*connection), path);
+    if (auto done = store.execute(QStringLiteral("PRAGMA busy_timeout = 3000;")); !done)
+        return std::unexpected(done.error());
+    const auto version = store.m_connection.userVersion();
+    if (!version)
+        return std::unexpected(failure(Kind::step, version.error()));
+    if (*version < 0 || *version > schemaVersion)
+        return std::unexpected(DownloadsIndexStoreError::unsupportedSchema(int(*version)));
+    store.m_hasSearchIndex = *version >= 2;
     return store;
 }
 
@@ -219,10 +299,32 @@ DownloadsIndexStore::records(const QString& sql, const QList<Binding>& bindings)
     return result;
 }
 
+std::expected<std::optional<QString>, DownloadsIndexStoreError>
+DownloadsIndexStore::prefilterPhrase(const DownloadFileFilter& filter)
+{
+    if (!m_hasSearchIndex || m_searchStrategy == SubstringSearchStrategy::plain)
+        return std::nullopt;
+    auto phrase = TrigramPrefilter::phrase(filter.searchText);
+    if (!phrase || m_searchStrategy == SubstringSearchStrategy::prefiltered)
+        return phrase;
+    if (!m_connection.isOpen())
+        return std::unexpected(
+            DownloadsIndexStoreError::withMessage(Kind::openDatabase, QStringLiteral("连接已关闭。")));
+    auto selective = TrigramPrefilter::isSelective(m_connection, searchTable, *phrase);
+    if (!selective)
+        return std::unexpected(failure(Kind::step, selective.error()));
+    if (!*selective)
+        return std::nullopt;
+    return phrase;
+}
+
 std::expected<qint64, DownloadsIndexStoreError> DownloadsIndexStore::count(const DownloadFileFilter& filter)
 {
-    const Predicate predicate = predicateSql(filter, std::nullopt);
-    auto statement = prepare(QStringLiteral("SELECT COUNT(*) FROM indexed_files ") + predicate.sql + u';');
+    const auto phrase = prefilterPhrase(filter);
+    if (!phrase)
+        return std::unexpected(phrase.error());
+    const Predicate predicate = predicateSql(filter, std::nullopt, *phrase);
+    auto statement = prepare(QStringLiteral("SELECT COUNT(*) ") + source(*phrase) + predicate.sql + u';');
     if (!statement)
         return std::unexpected(statement.error());
     if (auto bound = statement->bindAll(predicate.bindings); !bound)
@@ -239,17 +341,29 @@ DownloadsIndexStore::page(const DownloadFileFilter& filter, const std::optional<
     const auto total = count(filter);
     if (!total)
         return std::unexpected(total.error());
-    const int clamped = std::clamp(limit, 1, pageLimitMaximum);
+    auto result = pageRecords(filter, after, limit);
+    if (!result)
+        return std::unexpected(result.error());
+    result->totalCount = *total;
+    return result;
+}
 
-    Predicate predicate = predicateSql(filter, after);
-    const QString sql = selectSql(filter, predicate);
+std::expected<DownloadFilePage, DownloadsIndexStoreError>
+DownloadsIndexStore::pageRecords(const DownloadFileFilter& filter, const std::optional<DownloadFileCursor>& after,
+                                 int limit)
+{
+    const int clamped = std::clamp(limit, 1, pageLimitMaximum);
+    const auto phrase = prefilterPhrase(filter);
+    if (!phrase)
+        return std::unexpected(phrase.error());
+    Predicate predicate = predicateSql(filter, after, *phrase);
+    const QString sql = selectSql(filter, predicate, *phrase);
     predicate.bindings << std::int64_t(clamped + 1);
     auto rows = records(sql, predicate.bindings);
     if (!rows)
         return std::unexpected(rows.error());
 
     DownloadFilePage result;
-    result.totalCount = *total;
     result.records = std::move(*rows);
     if (result.records.size() > clamped) {
         result.records.removeLast();

@@ -9,6 +9,7 @@
 #include "records/IndexedDownloadFile.h"
 #include "records/SqliteBinding.h"
 #include "records/SqliteConnection.h"
+#include "records/SubstringSearchStrategy.h"
 
 #include <QDateTime>
 #include <QList>
@@ -28,11 +29,16 @@ public:
     using Binding = SqliteBinding;
 
     static constexpr int pageLimitMaximum = 500;
+    static constexpr int schemaVersion = 2;
 
     // Opens (creating when missing) the database at the default location.
     [[nodiscard]] static std::expected<DownloadsIndexStore, DownloadsIndexStoreError> openDefault();
     // Opens (creating when missing) the database file; its folder is created with its parents.
     [[nodiscard]] static std::expected<DownloadsIndexStore, DownloadsIndexStoreError> open(const QString& databasePath);
+    // Opens an existing database strictly for reading (no journal-mode switch, no upgrade). A
+    // database of an earlier version is searched with the plain query.
+    [[nodiscard]] static std::expected<DownloadsIndexStore, DownloadsIndexStoreError>
+    openReadOnly(const QString& databasePath);
     // The application support folder + "quorvel-download-index.sqlite".
     [[nodiscard]] static std::expected<QString, DownloadsIndexStoreError> defaultDatabasePath();
 
@@ -50,6 +56,18 @@ public:
     // Keyset page after `after` (the previous page's cursor); `limit` is clamped to 1…500.
     [[nodiscard]] std::expected<DownloadFilePage, DownloadsIndexStoreError>
     page(const DownloadFileFilter& filter, const std::optional<DownloadFileCursor>& after, int limit);
+    // The same page without the total (left 0): what the keyset query alone costs.
+    [[nodiscard]] std::expected<DownloadFilePage, DownloadsIndexStoreError>
+    pageRecords(const DownloadFileFilter& filter, const std::optional<DownloadFileCursor>& after, int limit);
+
+    // Version 1 to 2: the trigram search table over names and paths, kept in step by triggers that
+    // fire only when a name or path really changed, and filled from the existing rows.
+    [[nodiscard]] static QString searchIndexScript();
+    void setSubstringSearchStrategy(SubstringSearchStrategy strategy) { m_searchStrategy = strategy; }
+    // The phrase the search table prefilters this filter's query with, or nothing when the plain
+    // query is the faster one (no search table, a short text, a text many rows contain).
+    [[nodiscard]] std::expected<std::optional<QString>, DownloadsIndexStoreError>
+    prefilterPhrase(const DownloadFileFilter& filter);
 
     // Whether a first reconciliation has committed.
     [[nodiscard]] std::expected<bool, DownloadsIndexStoreError> isInitialized();
@@ -76,6 +94,8 @@ private:
 
     SqliteConnection m_connection;
     QString m_databasePath;
+    bool m_hasSearchIndex = false;
+    SubstringSearchStrategy m_searchStrategy = SubstringSearchStrategy::automatic;
 };
 
 } // namespace quorvel

@@ -6,6 +6,7 @@
 #include "records/HistoryExportEncoder.h"
 #include "records/SqliteSearchPattern.h"
 #include "records/SqliteTransaction.h"
+#include "records/TrigramPrefilter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 
 namespace quorvel {
 
@@ -29,6 +29,21 @@ const QString recordColumns = QStringLiteral("SELECT id, file_name, source_path,
                                              "succeeded,\n"
                                              "       error_message, file_category, trigger, operation_kind\n"
                                              "FROM history_records\n");
+const QString searchTable = QStringLiteral("history_search");
+
+// With a prefilter the candidate rowids drive the query: the time index would walk every row.
+QString source(const std::optional<QString>& prefilterPhrase)
+{
+    return prefilterPhrase ? QStringLiteral("FROM history_records NOT INDEXED\n")
+                           : QStringLiteral("FROM history_records\n");
+}
+
+QString selectRecords(const std::optional<QString>& prefilterPhrase)
+{
+    QString sql = recordColumns;
+    sql.chop(QStringLiteral("FROM history_records\n").size());
+    return sql + source(prefilterPhrase);
+}
 
 HistoryStoreError failure(Kind kind, const SqliteError& error)
 {
@@ -141,6 +156,37 @@ QString HistoryStore::schemaScript()
                           "PRAGMA user_version = 1;");
 }
 
+QString HistoryStore::searchIndexScript()
+{
+    return QStringLiteral(
+        "CREATE VIRTUAL TABLE history_search USING fts5(\n"
+        "    file_name, source_path, destination_path, error_message,\n"
+        "    content = 'history_records', tokenize = 'trigram'\n"
+        ");\n"
+        "CREATE TRIGGER history_search_insert AFTER INSERT ON history_records BEGIN\n"
+        "    INSERT INTO history_search(rowid, file_name, source_path, destination_path, error_message)\n"
+        "    VALUES (new.rowid, new.file_name, new.source_path, new.destination_path, new.error_message);\n"
+        "END;\n"
+        "CREATE TRIGGER history_search_delete AFTER DELETE ON history_records BEGIN\n"
+        "    INSERT INTO history_search(history_search, rowid, file_name, source_path, destination_path, "
+        "error_message)\n"
+        "    VALUES ('delete', old.rowid, old.file_name, old.source_path, old.destination_path, old.error_message);\n"
+        "END;\n"
+        "CREATE TRIGGER history_search_update AFTER UPDATE OF file_name, source_path, destination_path, error_message\n"
+        "    ON history_records\n"
+        "    WHEN old.file_name IS NOT new.file_name OR old.source_path IS NOT new.source_path\n"
+        "      OR old.destination_path IS NOT new.destination_path OR old.error_message IS NOT new.error_message\n"
+        "BEGIN\n"
+        "    INSERT INTO history_search(history_search, rowid, file_name, source_path, destination_path, "
+        "error_message)\n"
+        "    VALUES ('delete', old.rowid, old.file_name, old.source_path, old.destination_path, old.error_message);\n"
+        "    INSERT INTO history_search(rowid, file_name, source_path, destination_path, error_message)\n"
+        "    VALUES (new.rowid, new.file_name, new.source_path, new.destination_path, new.error_message);\n"
+        "END;\n"
+        "INSERT INTO history_search(history_search) VALUES ('rebuild');\n"
+        "PRAGMA user_version = 2;");
+}
+
 std::expected<QString, HistoryStoreError> HistoryStore::defaultDatabasePath()
 {
     const auto folder = ApplicationSupportFolder::path();
@@ -177,7 +223,10 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::open(const QString&
     };
     // The version is read before the journal mode is set: switching to WAL rewrites the file
     // header, and a database of a newer version must stay exactly as it is.
-    for (const char* pragma : {"PRAGMA foreign_keys = ON;", "PRAGMA busy_timeout = 3000;"}) {
+    // The insert replaces rows with equal ids; only with recursive triggers does that replacement
+    // fire the delete trigger that keeps the search table in step.
+    for (const char* pragma :
+         {"PRAGMA foreign_keys = ON;", "PRAGMA busy_timeout = 3000;", "PRAGMA recursive_triggers = ON;"}) {
         if (auto executed = execute(pragma); !executed)
             return std::unexpected(executed.error());
     }
@@ -197,10 +246,44 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::open(const QString&
         if (auto executed = execute(pragma); !executed)
             return std::unexpected(executed.error());
     }
-    if (version == 0) {
-        if (auto created = store.m_connection.execute(schemaScript()); !created)
-            return std::unexpected(failure(Kind::execute, created.error()));
+    // Each step in its own transaction: an interrupted upgrade leaves the last complete version.
+    const auto upgrade = [&store](const QString& script) -> std::expected<void, HistoryStoreError> {
+        auto transaction = SqliteTransaction::begin(store.m_connection);
+        if (!transaction)
+            return std::unexpected(failure(Kind::execute, transaction.error()));
+        if (auto executed = store.m_connection.execute(script); !executed)
+            return std::unexpected(failure(Kind::execute, executed.error()));
+        if (auto committed = transaction->commit(); !committed)
+            return std::unexpected(failure(Kind::execute, committed.error()));
+        return {};
+    };
+    if (version < 1) {
+        if (auto upgraded = upgrade(schemaScript()); !upgraded)
+            return std::unexpected(upgraded.error());
     }
+    if (version < 2) {
+        if (auto upgraded = upgrade(searchIndexScript()); !upgraded)
+            return std::unexpected(upgraded.error());
+    }
+    store.m_hasSearchIndex = true;
+    return store;
+}
+
+std::expected<HistoryStore, HistoryStoreError> HistoryStore::openReadOnly(const QString& databasePath)
+{
+    const QString path = PosixPath::standardized(databasePath);
+    auto opened = SqliteConnection::openReadOnly(path);
+    if (!opened)
+        return std::unexpected(failure(Kind::openDatabase, opened.error()));
+    HistoryStore store(path, std::move(*opened));
+    if (auto executed = store.m_connection.execute(QStringLiteral("PRAGMA busy_timeout = 3000;")); !executed)
+        return std::unexpected(failure(Kind::execute, executed.error()));
+    auto version = store.m_connection.userVersion();
+    if (!version)
+        return std::unexpected(failure(Kind::step, version.error()));
+    if (*version > schemaVersion || *version < 0)
+        return std::unexpected(HistoryStoreError(Kind::unsupportedSchema, QString(), qint32(*version)));
+    store.m_hasSearchIndex = *version >= 2;
     return store;
 }
 
@@ -265,10 +348,15 @@ std::expected<void, HistoryStoreError> HistoryStore::importLegacyRecords(const Q
 }
 
 HistoryStore::Predicate HistoryStore::predicateSQL(const HistoryFilter& filter,
-                                                   const std::optional<HistoryCursor>& cursor)
+                                                   const std::optional<HistoryCursor>& cursor,
+                                                   const std::optional<QString>& prefilterPhrase)
 {
     Predicate predicate;
     QStringList clauses;
+    if (prefilterPhrase) {
+        clauses.append(TrigramPrefilter::rowidSubquery(searchTable));
+        predicate.bindings.append(*prefilterPhrase);
+    }
     if (const auto pattern = sqliteContainsPattern(filter.searchText)) {
         clauses.append(QStringLiteral("(LOWER(file_name) LIKE ? ESCAPE '\\' OR LOWER(source_path) LIKE ? ESCAPE '\\' "
                                       "OR LOWER(destination_path) LIKE ? ESCAPE '\\' OR "
@@ -297,10 +385,30 @@ HistoryStore::Predicate HistoryStore::predicateSQL(const HistoryFilter& filter,
     return predicate;
 }
 
+std::expected<std::optional<QString>, HistoryStoreError> HistoryStore::prefilterPhrase(const HistoryFilter& filter)
+{
+    if (!m_hasSearchIndex || m_searchStrategy == SubstringSearchStrategy::plain)
+        return std::nullopt;
+    auto phrase = TrigramPrefilter::phrase(filter.searchText);
+    if (!phrase || m_searchStrategy == SubstringSearchStrategy::prefiltered)
+        return phrase;
+    if (!m_connection.isOpen())
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+    auto selective = TrigramPrefilter::isSelective(m_connection, searchTable, *phrase);
+    if (!selective)
+        return std::unexpected(failure(Kind::step, selective.error()));
+    if (!*selective)
+        return std::nullopt;
+    return phrase;
+}
+
 std::expected<qint64, HistoryStoreError> HistoryStore::count(const HistoryFilter& filter)
 {
-    const Predicate predicate = predicateSQL(filter, std::nullopt);
-    auto statement = prepare(QStringLiteral("SELECT COUNT(*) FROM history_records ") + predicate.sql + u';');
+    const auto phrase = prefilterPhrase(filter);
+    if (!phrase)
+        return std::unexpected(phrase.error());
+    const Predicate predicate = predicateSQL(filter, std::nullopt, *phrase);
+    auto statement = prepare(QStringLiteral("SELECT COUNT(*) ") + source(*phrase) + predicate.sql + u';');
     if (!statement)
         return std::unexpected(statement.error());
     if (auto bound = statement->bindAll(predicate.bindings); !bound)
@@ -315,10 +423,13 @@ std::expected<HistoryPage, HistoryStoreError>
 HistoryStore::pageRecords(const HistoryFilter& filter, const std::optional<HistoryCursor>& after, int limit)
 {
     const int clamped = std::clamp(limit, 1, maximumPageSize);
-    Predicate predicate = predicateSQL(filter, after);
+    const auto phrase = prefilterPhrase(filter);
+    if (!phrase)
+        return std::unexpected(phrase.error());
+    Predicate predicate = predicateSQL(filter, after, *phrase);
     predicate.bindings.append(std::int64_t{clamped + 1}); // one more row tells whether a next page exists
-    auto statement =
-        prepare(recordColumns + predicate.sql + QStringLiteral("\nORDER BY performed_at DESC, id DESC LIMIT ?;"));
+    auto statement = prepare(selectRecords(*phrase) + predicate.sql +
+                             QStringLiteral("\nORDER BY performed_at DESC, id DESC LIMIT ?;"));
     if (!statement)
         return std::unexpected(statement.error());
     if (auto bound = statement->bindAll(predicate.bindings); !bound)

@@ -9,6 +9,7 @@
 #include "records/OperationRecord.h"
 #include "records/SqliteBinding.h"
 #include "records/SqliteConnection.h"
+#include "records/SubstringSearchStrategy.h"
 
 #include <QList>
 #include <QString>
@@ -26,12 +27,15 @@ class HistoryStore
 public:
     using Binding = SqliteBinding;
 
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
     static constexpr int maximumPageSize = 500;
 
     // Opens (creating when missing) and prepares the database; a failed open leaves nothing open.
     [[nodiscard]] static std::expected<HistoryStore, HistoryStoreError> open(const QString& databasePath);
     [[nodiscard]] static std::expected<HistoryStore, HistoryStoreError> openDefault();
+    // Opens an existing database strictly for reading (no journal-mode switch, no upgrade). A
+    // database of an earlier version is searched with the plain query.
+    [[nodiscard]] static std::expected<HistoryStore, HistoryStoreError> openReadOnly(const QString& databasePath);
     // ~/.local/share/com.tessmark.Quorvel/quorvel-history.sqlite
     [[nodiscard]] static std::expected<QString, HistoryStoreError> defaultDatabasePath();
 
@@ -66,12 +70,21 @@ public:
         QString sql; // "" or "WHERE …"
         QList<Binding> bindings;
     };
-    // The WHERE clause of a query: search text (LIKE … ESCAPE '\'), outcome, category, cursor.
-    [[nodiscard]] static Predicate predicateSQL(const HistoryFilter& filter,
-                                                const std::optional<HistoryCursor>& cursor);
+    // The WHERE clause of a query: search text (LIKE … ESCAPE '\'), outcome, category, cursor; with a
+    // prefilter phrase, first the rowids the search table names for it.
+    [[nodiscard]] static Predicate predicateSQL(const HistoryFilter& filter, const std::optional<HistoryCursor>& cursor,
+                                                const std::optional<QString>& prefilterPhrase = std::nullopt);
 
     // The schema of version 1, executed as one batch on a new database.
     [[nodiscard]] static QString schemaScript();
+    // Version 1 to 2: the trigram search table over the searched columns, kept in step by triggers
+    // and filled from the existing rows.
+    [[nodiscard]] static QString searchIndexScript();
+
+    void setSubstringSearchStrategy(SubstringSearchStrategy strategy) { m_searchStrategy = strategy; }
+    // The phrase the search table prefilters this filter's query with, or nothing when the plain
+    // query is the faster one (no search table, a short text, a text many rows contain).
+    [[nodiscard]] std::expected<std::optional<QString>, HistoryStoreError> prefilterPhrase(const HistoryFilter& filter);
 
 private:
     HistoryStore(QString databasePath, SqliteConnection connection)
@@ -86,6 +99,8 @@ private:
 
     QString m_databasePath;
     SqliteConnection m_connection;
+    bool m_hasSearchIndex = false;
+    SubstringSearchStrategy m_searchStrategy = SubstringSearchStrategy::automatic;
 };
 
 } // namespace quorvel

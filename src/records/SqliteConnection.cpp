@@ -1,6 +1,8 @@
 #include "records/SqliteConnection.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -45,6 +47,24 @@ std::expected<SqliteConnection, SqliteError> SqliteConnection::open(const QStrin
     if (code != SQLITE_OK) {
         SqliteError error{code, messageOf(handle ? sqlite3_errmsg(handle) : nullptr)};
         sqlite3_close_v2(handle); // harmless on null
+        return std::unexpected(error);
+    }
+    return SqliteConnection(handle);
+}
+
+std::expected<SqliteConnection, SqliteError> SqliteConnection::openReadOnly(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::unexpected(SqliteError{SQLITE_CANTOPEN, QStringLiteral("数据库文件不存在。")});
+    QUrl uri = QUrl::fromLocalFile(path);
+    uri.setQuery(QFileInfo::exists(path + QStringLiteral("-wal")) ? QStringLiteral("mode=ro")
+                                                                  : QStringLiteral("mode=ro&immutable=1"));
+    sqlite3* handle = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX;
+    const int code = sqlite3_open_v2(uri.toEncoded().constData(), &handle, flags, nullptr);
+    if (code != SQLITE_OK) {
+        SqliteError error{code, messageOf(handle ? sqlite3_errmsg(handle) : nullptr)};
+        sqlite3_close_v2(handle);
         return std::unexpected(error);
     }
     return SqliteConnection(handle);

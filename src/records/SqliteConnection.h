@@ -26,6 +26,10 @@ public:
 
     // Any handle SQLite returns on failure is closed before the error is returned.
     [[nodiscard]] static std::expected<SqliteConnection, SqliteError> open(const QString& path);
+    // Opens an existing file strictly for reading: nothing is created, converted or upgraded. A
+    // write-ahead-log database without a log beside it has no writer; it is then read as immutable,
+    // because an ordinary read-only connection would leave a new log and shared-memory file behind.
+    [[nodiscard]] static std::expected<SqliteConnection, SqliteError> openReadOnly(const QString& path);
 
     [[nodiscard]] bool isOpen() const { return m_connection != nullptr; }
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/Actor.h"
+#include "monitoring/DownloadsTreeChangeEvent.h"
+#include "monitoring/DownloadsTreeEventMonitor.h"
+#include "records/DownloadsFileScanner.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace quorvel {
+
+struct ControllerContext;
+
+// Keeps the Downloads index in step with the tree: a whole-tree scan and reconciliation at start,
+// after authorisation and, debounced, after the tree monitor reports changes. Requests that arrive
+// while a reconciliation runs fold into exactly one more.
+class DownloadsIndexReconciler : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr double treeMonitorLatencySeconds = 0.35;
+    static constexpr int settleDelayMilliseconds = 450;
+    static constexpr int rescanDelayMilliseconds = 100;
+    // Rescan of subfolders, events dropped by either side, wrapped identifiers, changed root.
+    static constexpr quint32 rescanFlags = 0x2f;
+
+    explicit DownloadsIndexReconciler(ControllerContext& context, QObject* parent = nullptr);
+    ~DownloadsIndexReconciler() override;
+
+    // Only with folder access; a running monitor is kept.
+    void startDownloadsTreeMonitor();
+    void stopDownloadsTreeMonitor();
+    void cancelIndexDebounce();
+    [[nodiscard]] bool hasRunningTreeMonitor() const { return m_treeMonitor && m_treeMonitor->isRunning(); }
+
+    void handleDownloadsTreeEvent(const DownloadsTreeChangeEvent& event);
+    // One reconciliation, or a request for one more when one runs.
+    QCoro::Task<> reconcileDownloadsIndex();
+
+    [[nodiscard]] bool isReconciling() const { return m_isReconciling; }
+    [[nodiscard]] qint64 indexedFileCount() const { return m_indexedFileCount; }
+    [[nodiscard]] int completedReconciliationCount() const { return m_completedReconciliationCount; }
+    [[nodiscard]] bool isDebouncePending() const { return m_debounce.isActive(); }
+    [[nodiscard]] int debounceInterval() const { return m_debounce.interval(); }
+
+Q_SIGNALS:
+    // Every batch of the tree monitor, before the debounce: the pipeline raises the last activity of
+    // pending extracted folders from it.
+    void downloadsTreeChanged(const quorvel::DownloadsTreeChangeEvent& event);
+    // A reconciliation committed; the index query reloads.
+    void downloadsIndexReconciled();
+    // The debounced reconciliation after tree events finished; the pipeline picks up extracted folders
+    // whose activity settled.
+    void treeChangesReconciled();
+    void indexedFileCountChanged(qint64 count);
+
+private:
+    QCoro::Task<> reconcileAfterTreeEvents();
+    [[nodiscard]] static bool asksForRescan(const DownloadsTreeChangeEvent& event);
+
+    ControllerContext& m_context;
+    Actor<DownloadsFileScanner> m_scanner;
+    std::unique_ptr<DownloadsTreeEventMonitor> m_treeMonitor;
+    QTimer m_debounce;
+    bool m_restartTreeMonitor = false;
+    bool m_isReconciling = false;
+    bool m_scanRequested = false;
+    qint64 m_indexedFileCount = 0;
+    int m_completedReconciliationCount = 0;
+};
+
+} // namespace quorvel

@@ -1,0 +1,152 @@
+#include "ProgramSandbox.h"
+#include "records/DownloadsIndexStore.h"
+#include "records/HistoryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+OperationRecord record(int number, const QString& name, bool succeeded)
+{
+    return OperationRecord(QUuid::fromString(u"00000000-0000-0000-0000-%1"_s.arg(number, 12, 10, QLatin1Char('0'))),
+                           name, u"/home/u/Downloads/"_s + name, u"/home/u/Downloads/2026-12-15/"_s + name,
+                           QDateTime::fromSecsSinceEpoch(1'765'000'000 + number, QTimeZone::utc()), succeeded,
+                           succeeded ? std::nullopt : std::optional(u"无法移动文件"_s), HistoryFileCategory::document,
+                           HistoryOperationTrigger::automaticDownload, HistoryOperationKind::fileMove);
+}
+
+DownloadFileSnapshot snapshot(const QString& relativePath, qint64 modifiedAt)
+{
+    DownloadFileSnapshot result;
+    result.relativePath = relativePath;
+    result.fileName = relativePath.section(u'/', -1);
+    result.fileSystemIdentity = u"v2:6f1c2e0a-1111-4222-8333-944445555666:"_s + QString::number(modifiedAt);
+    result.size = 10;
+    result.modificationDate = QDateTime::fromSecsSinceEpoch(modifiedAt, QTimeZone::utc());
+    result.fileCategory = HistoryFileCategory::image;
+    return result;
+}
+
+class LibraryCommandProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_sandbox.isValid());
+        const QString folder = m_sandbox.dataHome() + u"/com.tessmark.Quorvel"_s;
+        m_historyPath = folder + u"/quorvel-history.sqlite"_s;
+        m_indexPath = folder + u"/quorvel-download-index.sqlite"_s;
+        // Written and closed as a stopped instance leaves them.
+        auto history = HistoryStore::open(m_historyPath);
+        ASSERT_TRUE(history.has_value());
+        QList<OperationRecord> records;
+        for (int i = 1; i <= 120; ++i)
+            records.append(record(i, i % 40 == 0 ? u"报告-%1.pdf"_s.arg(i) : u"photo-%1.jpg"_s.arg(i), i % 60 != 0));
+        ASSERT_TRUE(history->append(records).has_value());
+        auto index = DownloadsIndexStore::open(m_indexPath);
+        ASSERT_TRUE(index.has_value());
+        ASSERT_TRUE(index
+                        ->reconcile({snapshot(u"2026-12-15/holiday.png"_s, 1'765'000'100),
+                                     snapshot(u"2026-12-14/receipt.png"_s, 1'765'000'000)},
+                                    QDateTime::fromSecsSinceEpoch(1'765'000'200, QTimeZone::utc()))
+                        .has_value());
+    }
+
+    // The database files and whatever lies beside them.
+    QMap<QString, QByteArray> databaseFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        const QDir folder(QFileInfo(m_historyPath).path());
+        for (const QString& name : folder.entryList(QDir::Files))
+            files.insert(name, contents(folder.filePath(name)));
+        return files;
+    }
+
+    ProgramSandbox m_sandbox;
+    QString m_historyPath;
+    QString m_indexPath;
+};
+
+TEST_F(LibraryCommandProgramTest, ListsAndExportsWithoutAnInstanceAndLeavesTheDatabasesUntouched)
+{
+    const auto before = databaseFiles();
+    ASSERT_EQ(before.keys(), (QStringList{u"quorvel-download-index.sqlite"_s, u"quorvel-history.sqlite"_s}));
+
+    const auto history = m_sandbox.run({u"history"_s, u"报告"_s, u"--json"_s});
+    ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
+    const QJsonObject listed = QJsonDocument::fromJson(history.out.toUtf8()).object();
+    EXPECT_EQ(listed.value(u"totalCount"_s).toInt(), 3) << history.out.toStdString();
+    const QJsonArray records = listed.value(u"records"_s).toArray();
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records.at(0).toObject().value(u"fileName"_s).toString(), u"报告-120.pdf"_s);
+    EXPECT_EQ(records.at(0).toObject().value(u"succeeded"_s), QJsonValue(false));
+    EXPECT_EQ(records.at(2).toObject().value(u"fileName"_s).toString(), u"报告-40.pdf"_s);
+
+    const auto limited = m_sandbox.run({u"history"_s, u"--outcome"_s, u"succeeded"_s, u"--limit"_s, u"2"_s});
+    ASSERT_EQ(limited.exitCode, 0) << limited.err.toStdString();
+    EXPECT_EQ(limited.out.count(u'\n'), 3) << limited.out.toStdString();
+    EXPECT_TRUE(limited.out.startsWith(u"2025-12-06T05:48:39Z\tok\tphoto-119.jpg\t"_s)) << limited.out.toStdString();
+    EXPECT_TRUE(limited.out.endsWith(u"2 of 118 records\n"_s)) << limited.out.toStdString();
+
+    const auto files = m_sandbox.run({u"files"_s, u"PNG"_s, u"--json"_s});
+    ASSERT_EQ(files.exitCode, 0) << files.err.toStdString();
+    const QJsonArray indexed = QJsonDocument::fromJson(files.out.toUtf8()).object().value(u"records"_s).toArray();
+    ASSERT_EQ(indexed.size(), 2) << files.out.toStdString();
+    EXPECT_EQ(indexed.at(0).toObject().value(u"relativePath"_s).toString(), u"2026-12-15/holiday.png"_s);
+    const auto oldest = m_sandbox.run({u"files"_s, u"--oldest-first"_s});
+    ASSERT_EQ(oldest.exitCode, 0) << oldest.err.toStdString();
+    EXPECT_LT(oldest.out.indexOf(u"receipt.png"_s), oldest.out.indexOf(u"holiday.png"_s)) << oldest.out.toStdString();
+
+    const QString exported = m_sandbox.home() + u"/history.csv"_s;
+    const auto exportRun = m_sandbox.run({u"export"_s, u"csv"_s, exported});
+    ASSERT_EQ(exportRun.exitCode, 0) << exportRun.err.toStdString();
+    EXPECT_EQ(exportRun.out, u"已导出 120 条整理记录。\n"_s);
+    EXPECT_EQ(contents(exported).count('\n'), 121); // the header and one line per record
+
+    EXPECT_EQ(databaseFiles(), before); // byte for byte, and no log or shared-memory file beside them
+}
+
+TEST_F(LibraryCommandProgramTest, RefusesANewerDatabaseAndReportsBadArguments)
+{
+    {
+        auto connection = SqliteConnection::open(m_historyPath);
+        ASSERT_TRUE(connection.has_value());
+        ASSERT_TRUE(connection->execute(u"PRAGMA user_version = 3;"_s));
+    }
+    const auto before = databaseFiles();
+    const auto newer = m_sandbox.run({u"history"_s});
+    EXPECT_EQ(newer.exitCode, 1);
+    EXPECT_TRUE(newer.err.contains(u"整理历史数据库版本 3 高于当前应用支持的版本。"_s)) << newer.err.toStdString();
+    const auto exportRun = m_sandbox.run({u"export"_s, u"json"_s, m_sandbox.home() + u"/out.json"_s});
+    EXPECT_EQ(exportRun.exitCode, 1);
+    EXPECT_TRUE(exportRun.err.startsWith(u"quorvel: 导出整理记录失败："_s)) << exportRun.err.toStdString();
+    EXPECT_FALSE(QFile::exists(m_sandbox.home() + u"/out.json"_s));
+    EXPECT_EQ(databaseFiles(), before);
+
+    for (const QStringList& arguments :
+         {QStringList{u"export"_s, u"xml"_s, u"out.xml"_s}, QStringList{u"export"_s, u"csv"_s},
+          QStringList{u"history"_s, u"--limit"_s, u"0"_s}, QStringList{u"files"_s, u"--outcome"_s, u"failed"_s},
+          QStringList{u"status"_s, u"--limit"_s, u"3"_s}, QStringList{u"history"_s, u"a"_s, u"b"_s}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        EXPECT_EQ(m_sandbox.run(arguments).exitCode, 2);
+    }
+}
+
+} // namespace

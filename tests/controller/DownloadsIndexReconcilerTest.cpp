@@ -1,0 +1,141 @@
+#include "controller/DownloadsIndexReconciler.h"
+#include "controller/ControllerContext.h"
+#include "monitoring/DownloadsTreeEventFlag.h"
+
+#include "support/TaskRunner.h"
+#include "support/TemporaryTree.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+DownloadsTreeChangeEvent treeEvent(const QString& path, quint32 flags)
+{
+    return DownloadsTreeChangeEvent::fromBatch({path}, {flags}, {1}, QDateTime::currentDateTimeUtc());
+}
+
+class DownloadsIndexReconcilerTest : public ::testing::Test
+{
+protected:
+    DownloadsIndexReconcilerTest()
+        : m_settings(m_tree.path(QStringLiteral("settings.ini")), QSettings::IniFormat),
+          m_context(m_settings, [] { return QDateTime::fromSecsSinceEpoch(1'765'000'000, QTimeZone::utc()); })
+    {
+        m_tree.makeDirectory(QStringLiteral("Downloads"));
+        m_tree.writeFile(QStringLiteral("Downloads/a.pdf"));
+        auto store = DownloadsIndexStore::open(m_tree.path(QStringLiteral("index.sqlite")));
+        EXPECT_TRUE(store.has_value());
+        m_context.downloadsIndexStore = std::make_unique<Actor<DownloadsIndexStore>>(
+            std::make_unique<DownloadsIndexStore>(std::move(*store)), QStringLiteral("index"));
+        m_context.downloadsPath = m_tree.path(QStringLiteral("Downloads"));
+    }
+
+    // Runs the event loop until no reconciliation runs or waits, and a little longer, so a further
+    // pass that was wrongly scheduled would show.
+    void settle(DownloadsIndexReconciler& reconciler)
+    {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !reconciler.isReconciling() && !reconciler.isDebouncePending(); }, 5000));
+        QTest::qWait(100);
+        EXPECT_FALSE(reconciler.isReconciling());
+    }
+
+    test::TemporaryTree m_tree;
+    QSettings m_settings;
+    ControllerContext m_context;
+};
+
+TEST_F(DownloadsIndexReconcilerTest, RequestsDuringAReconciliationFoldIntoExactlyOneMore)
+{
+    DownloadsIndexReconciler reconciler(m_context);
+    QSignalSpy reconciled(&reconciler, &DownloadsIndexReconciler::downloadsIndexReconciled);
+    auto first = reconciler.reconcileDownloadsIndex();
+    ASSERT_TRUE(reconciler.isReconciling());
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(test::runVoidTask(reconciler.reconcileDownloadsIndex())); // returns at once: only a request
+    ASSERT_TRUE(test::runVoidTask(std::move(first)));
+    settle(reconciler);
+    EXPECT_EQ(reconciler.completedReconciliationCount(), 2);
+    EXPECT_EQ(reconciled.count(), 2);
+    EXPECT_EQ(reconciler.indexedFileCount(), 1);
+
+    // Afterwards a request runs at once, and alone.
+    ASSERT_TRUE(test::runVoidTask(reconciler.reconcileDownloadsIndex()));
+    settle(reconciler);
+    EXPECT_EQ(reconciler.completedReconciliationCount(), 3);
+}
+
+TEST_F(DownloadsIndexReconcilerTest, ABurstOfTreeEventsYieldsOneReconciliationAndRescanFlagsShortenTheWait)
+{
+    DownloadsIndexReconciler reconciler(m_context);
+    QSignalSpy changed(&reconciler, &DownloadsIndexReconciler::downloadsTreeChanged);
+    QSignalSpy settled(&reconciler, &DownloadsIndexReconciler::treeChangesReconciled);
+    const QString file = m_tree.path(QStringLiteral("Downloads/a.pdf"));
+    struct Row
+    {
+        quint32 flags;
+        int expectedDelay;
+    };
+    const Row rows[] = {
+        {DownloadsTreeEventFlag::itemCreated | DownloadsTreeEventFlag::itemIsFile, 450},
+        {DownloadsTreeEventFlag::mustScanSubDirs, 100},
+        {DownloadsTreeEventFlag::userDropped, 100},
+        {DownloadsTreeEventFlag::kernelDropped, 100},
+        {DownloadsTreeEventFlag::eventIdsWrapped, 100},
+        {DownloadsTreeEventFlag::rootChanged, 100},
+        {DownloadsTreeEventFlag::historyDone, 450},
+        {DownloadsTreeEventFlag::itemModified, 450},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.flags);
+        reconciler.handleDownloadsTreeEvent(treeEvent(file, row.flags));
+        EXPECT_TRUE(reconciler.isDebouncePending());
+        EXPECT_EQ(reconciler.debounceInterval(), row.expectedDelay);
+    }
+    EXPECT_EQ(changed.count(), int(std::size(rows))); // the pipeline sees every batch
+    EXPECT_EQ(reconciler.completedReconciliationCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled.count() == 1; }, 5000));
+    settle(reconciler);
+    EXPECT_EQ(reconciler.completedReconciliationCount(), 1);
+    EXPECT_EQ(settled.count(), 1);
+}
+
+TEST_F(DownloadsIndexReconcilerTest, ATreeEventDuringAReconciliationLeadsToExactlyOneMore)
+{
+    DownloadsIndexReconciler reconciler(m_context);
+    auto running = reconciler.reconcileDownloadsIndex();
+    ASSERT_TRUE(reconciler.isReconciling());
+    reconciler.handleDownloadsTreeEvent(
+        treeEvent(m_tree.path(QStringLiteral("Downloads")), DownloadsTreeEventFlag::mustScanSubDirs));
+    ASSERT_TRUE(test::runVoidTask(std::move(running)));
+    settle(reconciler);
+    EXPECT_EQ(reconciler.completedReconciliationCount(), 2);
+}
+
+TEST_F(DownloadsIndexReconcilerTest, RealTreeChangesReachTheIndexAndAVanishedRootRestartsTheMonitor)
+{
+    DownloadsIndexReconciler reconciler(m_context);
+    reconciler.startDownloadsTreeMonitor();
+    ASSERT_TRUE(reconciler.hasRunningTreeMonitor());
+    QSignalSpy counted(&reconciler, &DownloadsIndexReconciler::indexedFileCountChanged);
+    m_tree.writeFile(QStringLiteral("Downloads/b.pdf"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reconciler.indexedFileCount() == 2; }, 5000));
+
+    // The folder is replaced by another one at the same path: the new one is watched.
+    ASSERT_TRUE(QDir(m_tree.path(QStringLiteral("Downloads"))).removeRecursively());
+    m_tree.makeDirectory(QStringLiteral("Downloads"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reconciler.indexedFileCount() == 0; }, 5000));
+    settle(reconciler);
+    ASSERT_TRUE(reconciler.hasRunningTreeMonitor());
+    m_tree.writeFile(QStringLiteral("Downloads/c.pdf"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reconciler.indexedFileCount() == 1; }, 5000));
+}
+
+} // namespace
+} // namespace quorvel

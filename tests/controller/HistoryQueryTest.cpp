@@ -1,0 +1,106 @@
+#include "controller/HistoryQuery.h"
+
+#include "support/TemporaryTree.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+class HistoryQueryTest : public ::testing::Test
+{
+protected:
+    HistoryQueryTest()
+    {
+        auto store = HistoryStore::open(databasePath());
+        EXPECT_TRUE(store.has_value());
+        QList<OperationRecord> records;
+        for (int i = 1; i <= 120; ++i) {
+            const QString name = (i <= 60 ? QStringLiteral("alpha-%1.pdf") : QStringLiteral("beta-%1.pdf")).arg(i);
+            records.append(OperationRecord(
+                QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-%1").arg(i, 12, 10, QLatin1Char('0'))), name,
+                QStringLiteral("/d/") + name, QStringLiteral("/d/day/") + name,
+                QDateTime::fromSecsSinceEpoch(1'765'000'000 + i, QTimeZone::utc()), i % 2 == 0,
+                i % 2 == 0 ? std::nullopt : std::optional(QStringLiteral("denied")), HistoryFileCategory::document,
+                HistoryOperationTrigger::automaticDownload, HistoryOperationKind::fileMove));
+        }
+        EXPECT_TRUE(store->append(records).has_value());
+        m_store = std::make_unique<Actor<HistoryStore>>(std::make_unique<HistoryStore>(std::move(*store)),
+                                                        QStringLiteral("history"));
+    }
+
+    QString databasePath() const { return m_tree.path(QStringLiteral("history.sqlite")); }
+
+    static void waitUntilIdle(HistoryQuery& query)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !query.isLoading() && !query.isSearchPending(); }, 5000));
+        QTest::qWait(50); // a stale load still queued would land now
+    }
+
+    test::TemporaryTree m_tree;
+    std::unique_ptr<Actor<HistoryStore>> m_store;
+};
+
+TEST_F(HistoryQueryTest, APageOfAnOlderQueryArrivingAfterANewerSearchChangesNothing)
+{
+    HistoryQuery query(*m_store, databasePath());
+    query.setOutcome(HistoryOutcomeFilter::failed);
+    waitUntilIdle(query);
+    ASSERT_EQ(query.records().size(), 50);
+    QSignalSpy loaded(&query, &HistoryQuery::recordsChanged);
+    QList<QList<OperationRecord>> shown;
+    QObject::connect(&query, &HistoryQuery::recordsChanged, &query, [&] { shown.append(query.records()); });
+
+    query.reset();                                  // a page for the whole failed list is on its way…
+    query.updateSearchText(QStringLiteral("beta")); // …when a search begins
+    waitUntilIdle(query);
+    ASSERT_EQ(shown.size(), 1); // only the search's page was ever shown
+    EXPECT_EQ(query.records().size(), 30);
+    for (const OperationRecord& record : shown.front())
+        EXPECT_TRUE(record.fileName.startsWith(u"beta") && !record.succeeded) << record.fileName.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return query.totalCount() == 30; }, 5000));
+}
+
+TEST_F(HistoryQueryTest, TypingQuicklyIssuesOneQueryAfterTheLastKey)
+{
+    HistoryQuery query(*m_store, databasePath());
+    QSignalSpy loaded(&query, &HistoryQuery::recordsChanged);
+    const qint64 start = query.generation();
+    for (const QString& text : {QStringLiteral("b"), QStringLiteral("be"), QStringLiteral("bet")}) {
+        query.updateSearchText(text);
+        EXPECT_TRUE(query.isSearchPending());
+    }
+    EXPECT_EQ(query.generation(), start + 3);
+    EXPECT_EQ(loaded.count(), 0);
+    waitUntilIdle(query);
+    EXPECT_EQ(loaded.count(), 1);
+    ASSERT_EQ(query.records().size(), 50);
+    EXPECT_EQ(query.records().front().fileName, QStringLiteral("beta-120.pdf"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return query.totalCount() == 60; }, 5000));
+}
+
+TEST_F(HistoryQueryTest, LoadingMoreTwiceQuicklyLoadsOnePageAndNothingAfterTheLast)
+{
+    HistoryQuery query(*m_store, databasePath());
+    query.reset();
+    waitUntilIdle(query);
+    ASSERT_EQ(query.records().size(), 50);
+    query.loadMore();
+    query.loadMore();
+    waitUntilIdle(query);
+    EXPECT_EQ(query.records().size(), 100);
+    query.loadMore();
+    waitUntilIdle(query);
+    EXPECT_EQ(query.records().size(), 120);
+    EXPECT_FALSE(query.cursor().has_value());
+    query.loadMore();
+    waitUntilIdle(query);
+    EXPECT_EQ(query.records().size(), 120);
+}
+
+} // namespace
+} // namespace quorvel
