@@ -26,6 +26,7 @@ namespace quorvel {
 namespace {
 
 using namespace Qt::StringLiterals;
+using test::runTask;
 using test::runVoidTask;
 
 const QString createdMessage = u"已创建今日文件夹。"_s;
