@@ -202,7 +202,11 @@ QCoro::Task<std::optional<ExitCode>> InstanceCommandRunner::runWithoutInstance(Q
         co_return fail(lock.error().description());
     }
     const std::unique_ptr<ShellController> controller = m_localController();
-    co_await controller->start();
+    // A question about the folder must not set the filing, the migration or the monitors going.
+    if (command.verb == ShellCommand::Verb::explain || command.dryRun)
+        co_await controller->startForInspection();
+    else
+        co_await controller->start();
     QJsonObject answer;
     try {
         answer = co_await controller->handle(std::move(request));

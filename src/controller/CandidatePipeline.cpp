@@ -333,6 +333,8 @@ std::chrono::milliseconds CandidatePipeline::retryDelay() const
     constexpr milliseconds margin(5);
     const Uptime now = m_context.uptime();
     milliseconds delay = m_timing.retryTick;
+    if (!m_timing.retryWhenQuiet)
+        return delay;
     for (const PendingCandidate& candidate : m_pending) {
         const Uptime quietAt = candidate.quietAt(fileQuietInterval, folderQuietInterval);
         if (quietAt > now && quietAt - now < delay)

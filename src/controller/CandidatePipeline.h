@@ -53,6 +53,8 @@ public:
     {
         std::chrono::milliseconds rootDebounce{250};
         std::chrono::milliseconds retryTick{1000};
+        // Also look right when a waiting item's quiet interval ends, if that comes before the tick.
+        bool retryWhenQuiet = true;
     };
 
     static constexpr Uptime fileQuietInterval = std::chrono::seconds(2);

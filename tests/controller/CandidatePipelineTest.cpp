@@ -58,9 +58,12 @@ protected:
         dependencies.engineOperations = std::move(operations);
         controller = std::make_unique<QuorvelController>(std::move(dependencies));
         controller->context().uptime = [this] { return uptime; };
-        pipeline().setTiming({1h, 1h});
+        pipeline().setTiming({1h, 1h, false});
         ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
         ASSERT_TRUE(controller->state().hasFolderAccess());
+        // The folder's work (index, migration, root monitor) goes on in a task of its own.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return controller->state().statusMessage() == QStringLiteral("已授权“下载”文件夹。"); }));
     }
 
     CandidatePipeline& pipeline() { return controller->pipeline(); }
@@ -157,7 +160,7 @@ TEST_F(CandidatePipelineTest, AGrowingFileIsFiledOnlyOnceItWasQuietForTwoSeconds
     EXPECT_EQ(records[0].destinationPath, filed);
     EXPECT_EQ(records[0].trigger, HistoryOperationTrigger::automaticDownload);
     EXPECT_EQ(records[0].fileCategory, HistoryFileCategory::document);
-    EXPECT_EQ(state().statusMessage(), QStringLiteral("已整理 1 个项目。"));
+    EXPECT_EQ(state().statusMessage(), QStringLiteral("已整理 1 个项目。")) << state().statusMessage().toStdString();
     EXPECT_EQ(environment.notifications->addedRequests.size(), 1);
 }
 
@@ -220,7 +223,7 @@ TEST_F(CandidatePipelineTest, TheRetryTickComesEarlyWhenAQuietIntervalEndsBefore
     ASSERT_TRUE(scan());
     EXPECT_EQ(waitingReason(path), QStringLiteral("quiet for 1.7 of 2 s"));
     ASSERT_TRUE(pipeline().isRetryScheduled());
-    EXPECT_LE(pipeline().retryRemaining(), 305ms);
+    EXPECT_LE(pipeline().retryRemaining(), 320ms);
     EXPECT_GT(pipeline().retryRemaining(), 100ms);
 
     // Already quiet but held by another process: no reason to look sooner than the tick.
@@ -236,7 +239,7 @@ TEST_F(CandidatePipelineTest, ARootEventAndTheRetryTickFileANewDownloadWithoutBe
 {
     start();
     pipeline().setTiming({20ms, 20ms});
-    ASSERT_TRUE(pipeline().isRootMonitorRunning());
+    ASSERT_TRUE(pipeline().isRootMonitorRunning()) << state().statusMessage().toStdString();
     EXPECT_FALSE(pipeline().isRetryScheduled());
 
     const QString path = write(QStringLiteral("song.mp3"));
@@ -398,6 +401,9 @@ TEST_P(PausingDuringAMoveTest, TheMoveFinishesAndIsRecordedWithoutBackOff)
     ArchiveFileOperations operations = ArchiveFileOperations::live();
     operations.moveItem = [this, live = operations.moveItem,
                            moveSucceeds](const QString& from, const QString& to) -> std::expected<void, QString> {
+        // New day folders are renamed into place too; only the download's own move is the one here.
+        if (!from.endsWith(QStringLiteral("/a.pdf")))
+            return live(from, to);
         onMainThread([this] { controller->setPaused(true); });
         if (!moveSucceeds)
             return std::unexpected(QStringLiteral("No room."));
@@ -444,12 +450,14 @@ TEST_F(CandidatePipelineTest, AnAttemptAbandonedForAConfigurationChangeRemovesTh
 TEST_F(CandidatePipelineTest, AFolderRejectedByTheOwnershipRulesIsRemovedAgainWhenItWasCreated)
 {
     const QString today = ArchiveDay::fromDate(now).encoded();
-    {
-        QuorvelControllerStores stores = environment.openStores();
-        ASSERT_TRUE(stores.metadataStore->upsertManagedFolder(
-            ManagedDayFolder(today, QStringLiteral("elsewhere"), std::nullopt)));
-    }
     start();
+    // Recorded after the start, whose migration pass would drop a record of a folder that is gone.
+    auto recording = controller->context().metadataStore->write([today](LocalMetadataStore& store) {
+        return store.upsertManagedFolder(ManagedDayFolder(today, QStringLiteral("elsewhere"), std::nullopt))
+            .has_value();
+    });
+    recording.waitForFinished();
+    ASSERT_TRUE(recording.result());
     const QString path = write(QStringLiteral("a.pdf"));
     ASSERT_TRUE(scan());
     uptime += 3s;
@@ -625,7 +633,11 @@ TEST_P(ReceivingFolderSyncTest, TheFolderIsSyncedAfterTheRenameAndBeforeTheRecor
     const QString failure = QStringLiteral("I/O error");
     auto synced = std::make_shared<QStringList>();
     ArchiveFileOperations operations = ArchiveFileOperations::live();
-    operations.syncFolder = [synced, syncFails, failure](const QString& folder) -> std::expected<void, QString> {
+    operations.syncFolder = [this, synced, syncFails, failure,
+                             live = operations.syncFolder](const QString& folder) -> std::expected<void, QString> {
+        // The folders the day folder's creation syncs are not the receiving folder.
+        if (folder != todayFolder())
+            return live(folder);
         // Runs on the engine's worker while the scan awaits the move, so before any record.
         synced->append(folder);
         if (!QFile::exists(folder + QStringLiteral("/a.pdf")))

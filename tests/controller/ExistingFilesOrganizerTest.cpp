@@ -59,7 +59,10 @@ public:
     bool authorize()
     {
         environment.chooser.answer = environment.downloads();
-        return runVoidTask(controller->chooseDownloadsFolder()) && controller->state().hasFolderAccess();
+        if (!runVoidTask(controller->chooseDownloadsFolder()) || !controller->state().hasFolderAccess())
+            return false;
+        // The folder's own work goes on in a task of its own and ends with a status line.
+        return QTest::qWaitFor([this] { return !controller->state().statusMessage().isEmpty(); });
     }
 
     QString path(const QString& relative) const { return environment.downloads() + u'/' + relative; }

@@ -81,6 +81,8 @@ public:
         m_controller = std::make_unique<QuorvelController>(std::move(dependencies));
         EXPECT_TRUE(runVoidTask(m_controller->authorizeDownloadsFolder(downloads())));
         EXPECT_TRUE(m_controller->state().hasFolderAccess());
+        // The folder's own work goes on in a task of its own and ends with a status line.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_controller->state().statusMessage().isEmpty(); }));
         m_passes = std::make_unique<QSignalSpy>(&m_controller->migration(), &ManagedFolderMigration::passFinished);
         return *m_controller;
     }
