@@ -62,7 +62,8 @@ public:
         if (!runVoidTask(controller->chooseDownloadsFolder()) || !controller->state().hasFolderAccess())
             return false;
         // The folder's own work goes on in a task of its own and ends with a status line.
-        return QTest::qWaitFor([this] { return !controller->state().statusMessage().isEmpty(); });
+        return QTest::qWaitFor(
+            [this] { return controller->state().statusMessage() == QStringLiteral("已授权“下载”文件夹。"); });
     }
 
     QString path(const QString& relative) const { return environment.downloads() + u'/' + relative; }
