@@ -130,24 +130,9 @@ QCoro::Task<ExitCode> InstanceCommandRunner::runSetup(ShellCommand command)
 
 QCoro::Task<std::optional<ExitCode>> InstanceCommandRunner::setupWithoutInstance(QJsonObject request)
 {
-    auto lock = InstanceLock::acquire(m_folder);
-    if (!lock) {
-        if (lock.error().kind == InstanceLockError::Kind::alreadyRunning)
-            co_return std::nullopt;
-        co_return fail(lock.error().description());
-    }
-    const std::unique_ptr<ShellController> controller = m_localController();
-    co_await controller->start();
-    QJsonObject answer;
-    try {
-        answer = co_await controller->handle(std::move(request));
-    } catch (const std::exception& exception) {
-        answer = ControlProtocol::failure(QString::fromUtf8(exception.what()));
-    }
-    controller->stop();
     ShellCommand setup;
     setup.verb = ShellCommand::Verb::setup;
-    co_return report(answer, setup);
+    co_return co_await runWithoutInstance(std::move(request), std::move(setup));
 }
 
 std::optional<ExitCode> InstanceCommandRunner::refuseUnconfirmedDeepRun(const ShellCommand& command)
