@@ -5,8 +5,8 @@
 #include "platform/PosixPath.h"
 #include "records/ApplicationSupportFolder.h"
 #include "records/DownloadsIndexRows.h"
+#include "records/FullTextPrefilter.h"
 #include "records/SqliteTransaction.h"
-#include "records/TrigramPrefilter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,13 +64,12 @@ struct Predicate
     QList<SqliteBinding> bindings;
 };
 
-Predicate predicateSql(const DownloadFileFilter& filter, const std::optional<DownloadFileCursor>& cursor,
-                       const std::optional<QString>& prefilterPhrase)
+Predicate predicateSql(const DownloadFileFilter& filter, const std::optional<QString>& prefilterPhrase)
 {
     QStringList clauses;
     Predicate predicate;
     if (prefilterPhrase) {
-        clauses.append(TrigramPrefilter::rowidSubquery(searchTable));
+        clauses.append(FullTextPrefilter::rowidSubquery(searchTable));
         predicate.bindings << *prefilterPhrase;
     }
     if (const auto pattern = sqliteContainsPattern(filter.searchText)) {
@@ -86,21 +85,6 @@ Predicate predicateSql(const DownloadFileFilter& filter, const std::optional<Dow
         clauses.append(QStringLiteral("is_present = 1"));
     else if (filter.presence == DownloadFilePresenceFilter::unavailable)
         clauses.append(QStringLiteral("is_present = 0"));
-    if (cursor) {
-        const QString sign = filter.modificationSortOrder == DownloadFileModificationSortOrder::newestFirst
-                                 ? QStringLiteral("<")
-                                 : QStringLiteral(">");
-        const QString id = DownloadsIndexRows::idText(cursor->id);
-        if (!cursor->modificationDate) {
-            clauses.append(QStringLiteral("(modification_date IS NULL AND id ") + sign + QStringLiteral(" ?)"));
-            predicate.bindings << id;
-        } else {
-            clauses.append(QStringLiteral("(modification_date IS NULL OR modification_date ") + sign +
-                           QStringLiteral(" ? OR (modification_date = ? AND id ") + sign + QStringLiteral(" ?))"));
-            const double seconds = DownloadsIndexRows::unixSeconds(*cursor->modificationDate);
-            predicate.bindings << seconds << seconds << id;
-        }
-    }
     if (!clauses.isEmpty())
         predicate.sql = QStringLiteral("WHERE ") + clauses.join(QStringLiteral(" AND "));
     return predicate;
@@ -112,16 +96,41 @@ QString source(const std::optional<QString>& prefilterPhrase)
     return prefilterPhrase ? QStringLiteral("FROM indexed_files NOT INDEXED ") : QStringLiteral("FROM indexed_files ");
 }
 
-QString selectSql(const DownloadFileFilter& filter, const Predicate& predicate,
-                  const std::optional<QString>& prefilterPhrase)
+// Both orders put undated files last, so a page is read as two segments, dated then undated, each a
+// plain range of the (presence, modification date, id) index: the keyset seek then costs the same
+// on the first page and the thousandth, where one query with NULLs in its order would sort or
+// scan everything before the cursor.
+Predicate segmentSql(const DownloadFileFilter& filter, const Predicate& base, bool dated,
+                     const std::optional<DownloadFileCursor>& cursor, const std::optional<QString>& prefilterPhrase)
 {
-    const QString order = filter.modificationSortOrder == DownloadFileModificationSortOrder::newestFirst
-                              ? QStringLiteral("modification_date DESC, id DESC")
-                              : QStringLiteral("modification_date IS NULL ASC, modification_date ASC, id ASC");
+    const bool newestFirst = filter.modificationSortOrder == DownloadFileModificationSortOrder::newestFirst;
+    const QString sign = newestFirst ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    const QString direction = newestFirst ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    Predicate segment = base;
+    QStringList clauses;
+    if (dated) {
+        clauses.append(QStringLiteral("modification_date IS NOT NULL"));
+        if (cursor) {
+            clauses.append(QStringLiteral("(modification_date, id)") + sign + QStringLiteral("(?, ?)"));
+            segment.bindings << DownloadsIndexRows::unixSeconds(*cursor->modificationDate)
+                             << DownloadsIndexRows::idText(cursor->id);
+        }
+    } else {
+        clauses.append(QStringLiteral("modification_date IS NULL"));
+        if (cursor && !cursor->modificationDate) {
+            clauses.append(QStringLiteral("id") + sign + u'?');
+            segment.bindings << DownloadsIndexRows::idText(cursor->id);
+        }
+    }
     QString columns = DownloadsIndexRows::selectColumns();
     columns.chop(QStringLiteral("FROM indexed_files ").size());
-    return columns + source(prefilterPhrase) + predicate.sql + QStringLiteral("\nORDER BY ") + order +
-           QStringLiteral(" LIMIT ?;");
+    const QString order = dated ? QStringLiteral("modification_date") + direction + QStringLiteral(", id") + direction
+                                : QStringLiteral("id") + direction;
+    segment.sql = columns + source(prefilterPhrase) +
+                  (base.sql.isEmpty() ? QStringLiteral("WHERE ") : base.sql + QStringLiteral(" AND ")) +
+                  clauses.join(QStringLiteral(" AND ")) + QStringLiteral("\nORDER BY ") + order +
+                  QStringLiteral(" LIMIT ?;");
+    return segment;
 }
 
 } // namespace
@@ -129,8 +138,12 @@ QString selectSql(const DownloadFileFilter& filter, const Predicate& predicate,
 QString DownloadsIndexStore::searchIndexScript()
 {
     return QStringLiteral(
+        "DROP TRIGGER IF EXISTS indexed_files_search_insert;\n"
+        "DROP TRIGGER IF EXISTS indexed_files_search_delete;\n"
+        "DROP TRIGGER IF EXISTS indexed_files_search_update;\n"
+        "DROP TABLE IF EXISTS indexed_files_search;\n"
         "CREATE VIRTUAL TABLE indexed_files_search USING fts5(\n"
-        "    file_name, relative_path, content = 'indexed_files', tokenize = 'trigram'\n"
+        "    file_name, relative_path, content = 'indexed_files', tokenize = 'quorvel_bigram'\n"
         ");\n"
         "CREATE TRIGGER indexed_files_search_insert AFTER INSERT ON indexed_files BEGIN\n"
         "    INSERT INTO indexed_files_search(rowid, file_name, relative_path)\n"
@@ -149,7 +162,10 @@ QString DownloadsIndexStore::searchIndexScript()
         "    VALUES (new.rowid, new.file_name, new.relative_path);\n"
         "END;\n"
         "INSERT INTO indexed_files_search(indexed_files_search) VALUES ('rebuild');\n"
-        "PRAGMA user_version = 2;");
+        "CREATE INDEX IF NOT EXISTS indexed_files_presence_modification\n"
+        "    ON indexed_files(is_present, modification_date, id);\n"
+        "CREATE INDEX IF NOT EXISTS indexed_files_modification ON indexed_files(modification_date, id);\n"
+        "PRAGMA user_version = 3;");
 }
 
 std::expected<QString, DownloadsIndexStoreError> DownloadsIndexStore::defaultDatabasePath()
@@ -223,7 +239,7 @@ std::expected<DownloadsIndexStore, DownloadsIndexStoreError> DownloadsIndexStore
         if (auto upgraded = upgrade(schemaScript); !upgraded)
             return std::unexpected(upgraded.error());
     }
-    if (version < 2) {
+    if (version < 3) {
         if (auto upgraded = upgrade(searchIndexScript()); !upgraded)
             return std::unexpected(upgraded.error());
     }
@@ -246,7 +262,7 @@ DownloadsIndexStore::openReadOnly(const QString& databasePath)
         return std::unexpected(failure(Kind::step, version.error()));
     if (*version < 0 || *version > schemaVersion)
         return std::unexpected(DownloadsIndexStoreError::unsupportedSchema(int(*version)));
-    store.m_hasSearchIndex = *version >= 2;
+    store.m_hasSearchIndex = *version >= 3;
     return store;
 }
 
@@ -304,13 +320,13 @@ DownloadsIndexStore::prefilterPhrase(const DownloadFileFilter& filter)
 {
     if (!m_hasSearchIndex || m_searchStrategy == SubstringSearchStrategy::plain)
         return std::nullopt;
-    auto phrase = TrigramPrefilter::phrase(filter.searchText);
+    auto phrase = FullTextPrefilter::phrase(filter.searchText);
     if (!phrase || m_searchStrategy == SubstringSearchStrategy::prefiltered)
         return phrase;
     if (!m_connection.isOpen())
         return std::unexpected(
             DownloadsIndexStoreError::withMessage(Kind::openDatabase, QStringLiteral("连接已关闭。")));
-    auto selective = TrigramPrefilter::isSelective(m_connection, searchTable, *phrase);
+    auto selective = FullTextPrefilter::isSelective(m_connection, searchTable, *phrase);
     if (!selective)
         return std::unexpected(failure(Kind::step, selective.error()));
     if (!*selective)
@@ -323,7 +339,7 @@ std::expected<qint64, DownloadsIndexStoreError> DownloadsIndexStore::count(const
     const auto phrase = prefilterPhrase(filter);
     if (!phrase)
         return std::unexpected(phrase.error());
-    const Predicate predicate = predicateSql(filter, std::nullopt, *phrase);
+    const Predicate predicate = predicateSql(filter, *phrase);
     auto statement = prepare(QStringLiteral("SELECT COUNT(*) ") + source(*phrase) + predicate.sql + u';');
     if (!statement)
         return std::unexpected(statement.error());
@@ -356,15 +372,24 @@ DownloadsIndexStore::pageRecords(const DownloadFileFilter& filter, const std::op
     const auto phrase = prefilterPhrase(filter);
     if (!phrase)
         return std::unexpected(phrase.error());
-    Predicate predicate = predicateSql(filter, after, *phrase);
-    const QString sql = selectSql(filter, predicate, *phrase);
-    predicate.bindings << std::int64_t(clamped + 1);
-    auto rows = records(sql, predicate.bindings);
-    if (!rows)
-        return std::unexpected(rows.error());
+    const Predicate predicate = predicateSql(filter, *phrase);
+    QList<IndexedDownloadFile> rows;
+    const qsizetype wanted = clamped + 1; // one more row tells whether a next page exists
+    for (const bool dated : {true, false}) {
+        if (dated && after && !after->modificationDate)
+            continue; // the cursor is already among the undated files
+        Predicate segment = segmentSql(filter, predicate, dated, after, *phrase);
+        segment.bindings << std::int64_t(wanted - rows.size());
+        auto segmentRows = records(segment.sql, segment.bindings);
+        if (!segmentRows)
+            return std::unexpected(segmentRows.error());
+        rows.append(std::move(*segmentRows));
+        if (rows.size() >= wanted)
+            break;
+    }
 
     DownloadFilePage result;
-    result.records = std::move(*rows);
+    result.records = std::move(rows);
     if (result.records.size() > clamped) {
         result.records.removeLast();
         const IndexedDownloadFile& last = result.records.constLast();

@@ -29,7 +29,7 @@ public:
     using Binding = SqliteBinding;
 
     static constexpr int pageLimitMaximum = 500;
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     // Opens (creating when missing) the database at the default location.
     [[nodiscard]] static std::expected<DownloadsIndexStore, DownloadsIndexStoreError> openDefault();
@@ -60,8 +60,10 @@ public:
     [[nodiscard]] std::expected<DownloadFilePage, DownloadsIndexStoreError>
     pageRecords(const DownloadFileFilter& filter, const std::optional<DownloadFileCursor>& after, int limit);
 
-    // Version 1 to 2: the trigram search table over names and paths, kept in step by triggers that
-    // fire only when a name or path really changed, and filled from the existing rows.
+    // Version 1 or 2 to 3: the search table of code-point pairs over names and paths (replacing
+    // version 2's trigram table, which could not narrow two-character texts), kept in step by
+    // triggers that fire only when a name or path really changed, and filled from the existing rows;
+    // and the indexes that serve both modification orders without sorting the whole table.
     [[nodiscard]] static QString searchIndexScript();
     void setSubstringSearchStrategy(SubstringSearchStrategy strategy) { m_searchStrategy = strategy; }
     // The phrase the search table prefilters this filter's query with, or nothing when the plain

@@ -3,10 +3,10 @@
 #include "platform/PosixPath.h"
 #include "records/ApplicationSupportFolder.h"
 #include "records/FileTypeClassifier.h"
+#include "records/FullTextPrefilter.h"
 #include "records/HistoryExportEncoder.h"
 #include "records/SqliteSearchPattern.h"
 #include "records/SqliteTransaction.h"
-#include "records/TrigramPrefilter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -159,9 +159,13 @@ QString HistoryStore::schemaScript()
 QString HistoryStore::searchIndexScript()
 {
     return QStringLiteral(
+        "DROP TRIGGER IF EXISTS history_search_insert;\n"
+        "DROP TRIGGER IF EXISTS history_search_delete;\n"
+        "DROP TRIGGER IF EXISTS history_search_update;\n"
+        "DROP TABLE IF EXISTS history_search;\n"
         "CREATE VIRTUAL TABLE history_search USING fts5(\n"
         "    file_name, source_path, destination_path, error_message,\n"
-        "    content = 'history_records', tokenize = 'trigram'\n"
+        "    content = 'history_records', tokenize = 'quorvel_bigram'\n"
         ");\n"
         "CREATE TRIGGER history_search_insert AFTER INSERT ON history_records BEGIN\n"
         "    INSERT INTO history_search(rowid, file_name, source_path, destination_path, error_message)\n"
@@ -184,7 +188,7 @@ QString HistoryStore::searchIndexScript()
         "    VALUES (new.rowid, new.file_name, new.source_path, new.destination_path, new.error_message);\n"
         "END;\n"
         "INSERT INTO history_search(history_search) VALUES ('rebuild');\n"
-        "PRAGMA user_version = 2;");
+        "PRAGMA user_version = 3;");
 }
 
 std::expected<QString, HistoryStoreError> HistoryStore::defaultDatabasePath()
@@ -261,7 +265,7 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::open(const QString&
         if (auto upgraded = upgrade(schemaScript()); !upgraded)
             return std::unexpected(upgraded.error());
     }
-    if (version < 2) {
+    if (version < 3) {
         if (auto upgraded = upgrade(searchIndexScript()); !upgraded)
             return std::unexpected(upgraded.error());
     }
@@ -283,7 +287,7 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::openReadOnly(const 
         return std::unexpected(failure(Kind::step, version.error()));
     if (*version > schemaVersion || *version < 0)
         return std::unexpected(HistoryStoreError(Kind::unsupportedSchema, QString(), qint32(*version)));
-    store.m_hasSearchIndex = *version >= 2;
+    store.m_hasSearchIndex = *version >= 3;
     return store;
 }
 
@@ -354,7 +358,7 @@ HistoryStore::Predicate HistoryStore::predicateSQL(const HistoryFilter& filter,
     Predicate predicate;
     QStringList clauses;
     if (prefilterPhrase) {
-        clauses.append(TrigramPrefilter::rowidSubquery(searchTable));
+        clauses.append(FullTextPrefilter::rowidSubquery(searchTable));
         predicate.bindings.append(*prefilterPhrase);
     }
     if (const auto pattern = sqliteContainsPattern(filter.searchText)) {
@@ -389,12 +393,12 @@ std::expected<std::optional<QString>, HistoryStoreError> HistoryStore::prefilter
 {
     if (!m_hasSearchIndex || m_searchStrategy == SubstringSearchStrategy::plain)
         return std::nullopt;
-    auto phrase = TrigramPrefilter::phrase(filter.searchText);
+    auto phrase = FullTextPrefilter::phrase(filter.searchText);
     if (!phrase || m_searchStrategy == SubstringSearchStrategy::prefiltered)
         return phrase;
     if (!m_connection.isOpen())
         return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
-    auto selective = TrigramPrefilter::isSelective(m_connection, searchTable, *phrase);
+    auto selective = FullTextPrefilter::isSelective(m_connection, searchTable, *phrase);
     if (!selective)
         return std::unexpected(failure(Kind::step, selective.error()));
     if (!*selective)

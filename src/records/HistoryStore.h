@@ -27,7 +27,7 @@ class HistoryStore
 public:
     using Binding = SqliteBinding;
 
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
     static constexpr int maximumPageSize = 500;
 
     // Opens (creating when missing) and prepares the database; a failed open leaves nothing open.
@@ -77,8 +77,9 @@ public:
 
     // The schema of version 1, executed as one batch on a new database.
     [[nodiscard]] static QString schemaScript();
-    // Version 1 to 2: the trigram search table over the searched columns, kept in step by triggers
-    // and filled from the existing rows.
+    // Version 1 or 2 to 3: the search table of code-point pairs over the searched columns (replacing
+    // version 2's trigram table, which could not narrow two-character texts), kept in step by
+    // triggers and filled from the existing rows.
     [[nodiscard]] static QString searchIndexScript();
 
     void setSubstringSearchStrategy(SubstringSearchStrategy strategy) { m_searchStrategy = strategy; }

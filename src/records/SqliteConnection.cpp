@@ -1,5 +1,7 @@
 #include "records/SqliteConnection.h"
 
+#include "records/BigramTokenizer.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -16,6 +18,22 @@ QString messageOf(const char* message)
 {
     QString text = message ? QString::fromUtf8(message) : QString();
     return text.isEmpty() ? SqliteError::unknownMessage() : text;
+}
+
+// Every connection knows the search tables' tokenizer: without it, a write whose trigger feeds a
+// search table would fail, and so would every search.
+std::expected<sqlite3*, SqliteError> prepared(sqlite3* handle, int openCode)
+{
+    if (openCode != SQLITE_OK) {
+        SqliteError error{openCode, messageOf(handle ? sqlite3_errmsg(handle) : nullptr)};
+        sqlite3_close_v2(handle); // harmless on null
+        return std::unexpected(error);
+    }
+    if (auto registered = BigramTokenizer::registerWith(handle); !registered) {
+        sqlite3_close_v2(handle);
+        return std::unexpected(registered.error());
+    }
+    return handle;
 }
 
 } // namespace
@@ -44,12 +62,10 @@ std::expected<SqliteConnection, SqliteError> SqliteConnection::open(const QStrin
     sqlite3* handle = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     const int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
-    if (code != SQLITE_OK) {
-        SqliteError error{code, messageOf(handle ? sqlite3_errmsg(handle) : nullptr)};
-        sqlite3_close_v2(handle); // harmless on null
-        return std::unexpected(error);
-    }
-    return SqliteConnection(handle);
+    auto connection = prepared(handle, code);
+    if (!connection)
+        return std::unexpected(connection.error());
+    return SqliteConnection(*connection);
 }
 
 std::expected<SqliteConnection, SqliteError> SqliteConnection::openReadOnly(const QString& path)
@@ -62,12 +78,10 @@ std::expected<SqliteConnection, SqliteError> SqliteConnection::openReadOnly(cons
     sqlite3* handle = nullptr;
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX;
     const int code = sqlite3_open_v2(uri.toEncoded().constData(), &handle, flags, nullptr);
-    if (code != SQLITE_OK) {
-        SqliteError error{code, messageOf(handle ? sqlite3_errmsg(handle) : nullptr)};
-        sqlite3_close_v2(handle);
-        return std::unexpected(error);
-    }
-    return SqliteConnection(handle);
+    auto connection = prepared(handle, code);
+    if (!connection)
+        return std::unexpected(connection.error());
+    return SqliteConnection(*connection);
 }
 
 void SqliteConnection::close()

@@ -415,6 +415,9 @@ protected:
         QStringLiteral("CREATE INDEX indexed_files_category_presence\n"
                        "    ON indexed_files(file_category, is_present, last_seen_at DESC)"),
         QStringLiteral("CREATE INDEX indexed_files_identity\n    ON indexed_files(file_system_identity, is_present)"),
+        QStringLiteral("CREATE INDEX indexed_files_modification ON indexed_files(modification_date, id)"),
+        QStringLiteral("CREATE INDEX indexed_files_presence_modification\n"
+                       "    ON indexed_files(is_present, modification_date, id)"),
         QStringLiteral("CREATE INDEX indexed_files_presence_time\n"
                        "    ON indexed_files(is_present, last_seen_at DESC, id DESC)"),
     };

@@ -1,8 +1,8 @@
 #include "records/DownloadsIndexRows.h"
 #include "records/DownloadsIndexStore.h"
+#include "records/FullTextPrefilter.h"
 #include "records/HistoryStore.h"
 #include "records/SqliteConnection.h"
-#include "records/TrigramPrefilter.h"
 
 #include "HistoryTestValues.h"
 #include "support/TemporaryTree.h"
@@ -150,14 +150,37 @@ protected:
     test::TemporaryTree m_tree;
 };
 
-TEST_F(SubstringSearchTest, PhraseNeedsThreeCodePointsAfterLowerCasing)
+TEST_F(SubstringSearchTest, PhraseNeedsTwoCodePointsAfterTrimming)
 {
-    EXPECT_EQ(TrigramPrefilter::phrase(QStringLiteral("  ab \n")), std::nullopt);
-    EXPECT_EQ(TrigramPrefilter::phrase(QStringLiteral("下载")), std::nullopt);
-    EXPECT_EQ(TrigramPrefilter::phrase(QStringLiteral("😀🎉")), std::nullopt); // four UTF-16 units, two code points
-    EXPECT_EQ(TrigramPrefilter::phrase(QStringLiteral("ABC")), QStringLiteral("\"abc\""));
-    EXPECT_EQ(TrigramPrefilter::phrase(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
-    EXPECT_EQ(TrigramPrefilter::phrase(QStringLiteral("下载文")), QStringLiteral("\"下载文\""));
+    EXPECT_EQ(FullTextPrefilter::phrase(QStringLiteral("  a \n")), std::nullopt);
+    EXPECT_EQ(FullTextPrefilter::phrase(QStringLiteral("下")), std::nullopt);
+    EXPECT_EQ(FullTextPrefilter::phrase(QStringLiteral("😀")), std::nullopt); // two UTF-16 units, one code point
+    EXPECT_EQ(FullTextPrefilter::phrase(QStringLiteral("😀🎉")), QStringLiteral("\"😀🎉\""));
+    EXPECT_EQ(FullTextPrefilter::phrase(QStringLiteral("AB")), QStringLiteral("\"ab\""));
+    EXPECT_EQ(FullTextPrefilter::phrase(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    EXPECT_EQ(FullTextPrefilter::phrase(QStringLiteral(" 下载 ")), QStringLiteral("\"下载\""));
+}
+
+TEST_F(SubstringSearchTest, RareTwoCharacterTextsAreNarrowedAndCommonOnesAreNot)
+{
+    auto store = HistoryStore::open(historyPath());
+    ASSERT_TRUE(store.has_value());
+    QList<OperationRecord> records;
+    for (int i = 0; i < FullTextPrefilter::selectiveCandidateLimit + 10; ++i)
+        records.append(historyRecord(i, i == 77 ? QStringLiteral("发票-77.pdf") : QStringLiteral("下载-%1.zip").arg(i),
+                                     std::nullopt));
+    ASSERT_TRUE(store->append(records).has_value());
+    const auto phraseFor = [&store](const QString& text) {
+        return store->prefilterPhrase(HistoryFilter{text, HistoryOutcomeFilter::all, std::nullopt}).value();
+    };
+    EXPECT_EQ(phraseFor(QStringLiteral("发票")), QStringLiteral("\"发票\""));
+    EXPECT_EQ(phraseFor(QStringLiteral("下载")), std::nullopt); // every row: walking the time index is cheaper
+    EXPECT_EQ(phraseFor(QStringLiteral("发")), std::nullopt);
+    const auto page = store->pageRecords(HistoryFilter{QStringLiteral("发票"), HistoryOutcomeFilter::all, std::nullopt},
+                                         std::nullopt, 50);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->records.size(), 1);
+    EXPECT_EQ(page->records.front().fileName, QStringLiteral("发票-77.pdf"));
 }
 
 TEST_F(SubstringSearchTest, PrefilteredHistoryQueriesReturnExactlyThePlainRows)
@@ -402,7 +425,51 @@ TEST_F(EarlierVersionTest, HistoryOfVersion1IsUpgradedWithEveryRowSearchable)
     store->close();
     auto connection = SqliteConnection::open(historyPath());
     ASSERT_TRUE(connection.has_value());
-    EXPECT_EQ(connection->userVersion(), 2);
+    EXPECT_EQ(connection->userVersion(), 3);
+    connection->close();
+    expectIntact(historyPath(), QStringLiteral("history_search"));
+}
+
+// The trigram search table of version 2, which cannot narrow two-character texts.
+const QString historyVersion2SearchTable = QStringLiteral(
+    "CREATE VIRTUAL TABLE history_search USING fts5(\n"
+    "    file_name, source_path, destination_path, error_message, content = 'history_records', tokenize = 'trigram');\n"
+    "CREATE TRIGGER history_search_insert AFTER INSERT ON history_records BEGIN\n"
+    "    INSERT INTO history_search(rowid, file_name, source_path, destination_path, error_message)\n"
+    "    VALUES (new.rowid, new.file_name, new.source_path, new.destination_path, new.error_message);\n"
+    "END;\n"
+    "INSERT INTO history_search(history_search) VALUES ('rebuild');\n"
+    "PRAGMA user_version = 2;");
+
+TEST_F(EarlierVersionTest, HistoryOfVersion2IsReadPlainlyThenUpgradedToThePairTable)
+{
+    writeVersion1History();
+    {
+        auto connection = SqliteConnection::open(historyPath());
+        ASSERT_TRUE(connection.has_value());
+        ASSERT_TRUE(connection->execute(historyVersion2SearchTable));
+    }
+    const HistoryFilter twoCharacters{QStringLiteral("告-"), HistoryOutcomeFilter::all, std::nullopt};
+    {
+        auto readOnly = HistoryStore::openReadOnly(historyPath());
+        ASSERT_TRUE(readOnly.has_value());
+        readOnly->setSubstringSearchStrategy(SubstringSearchStrategy::prefiltered);
+        EXPECT_EQ(readOnly->prefilterPhrase(twoCharacters).value(), std::nullopt);
+        EXPECT_EQ(readOnly->count(twoCharacters).value_or(-1), rowCount);
+    }
+    auto store = HistoryStore::open(historyPath());
+    ASSERT_TRUE(store.has_value()) << store.error().description().toStdString();
+    store->setSubstringSearchStrategy(SubstringSearchStrategy::prefiltered);
+    EXPECT_EQ(store->prefilterPhrase(twoCharacters).value(), QStringLiteral("\"告-\""));
+    EXPECT_EQ(store->count(twoCharacters).value_or(-1), rowCount);
+    ASSERT_TRUE(store->append({historyRecord(500, QStringLiteral("新告-x"), std::nullopt)}).has_value());
+    EXPECT_EQ(store->count(twoCharacters).value_or(-1), rowCount + 1);
+    store->close();
+    auto connection = SqliteConnection::open(historyPath());
+    ASSERT_TRUE(connection.has_value());
+    EXPECT_EQ(connection->userVersion(), 3);
+    EXPECT_TRUE(scalar(*connection, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'history_search';"))
+                    .contains(QStringLiteral("quorvel_bigram")));
     connection->close();
     expectIntact(historyPath(), QStringLiteral("history_search"));
 }
@@ -461,12 +528,12 @@ TEST_F(EarlierVersionTest, ReadOnlyOpeningRefusesNewerAndMissingDatabases)
     {
         auto connection = SqliteConnection::open(historyPath());
         ASSERT_TRUE(connection.has_value());
-        ASSERT_TRUE(connection->execute(QStringLiteral("CREATE TABLE future (x); PRAGMA user_version = 3;")));
+        ASSERT_TRUE(connection->execute(QStringLiteral("CREATE TABLE future (x); PRAGMA user_version = 4;")));
     }
     const auto refused = HistoryStore::openReadOnly(historyPath());
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().kind, HistoryStoreError::Kind::unsupportedSchema);
-    EXPECT_EQ(refused.error().version, 3);
+    EXPECT_EQ(refused.error().version, 4);
 }
 
 } // namespace

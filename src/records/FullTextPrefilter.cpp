@@ -1,19 +1,19 @@
-#include "records/TrigramPrefilter.h"
+#include "records/FullTextPrefilter.h"
 
 namespace quorvel {
 
-std::optional<QString> TrigramPrefilter::phrase(const QString& searchText)
+std::optional<QString> FullTextPrefilter::phrase(const QString& searchText)
 {
     const QString lowered = searchText.trimmed().toLower();
-    if (lowered.toUcs4().size() < 3)
+    if (lowered.toUcs4().size() < minimumCodePoints)
         return std::nullopt;
     QString quoted = lowered;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }
 
-std::expected<bool, SqliteError> TrigramPrefilter::isSelective(SqliteConnection& connection,
-                                                               const QString& fullTextTable, const QString& phrase)
+std::expected<bool, SqliteError> FullTextPrefilter::isSelective(SqliteConnection& connection,
+                                                                const QString& fullTextTable, const QString& phrase)
 {
     auto statement =
         connection.prepare(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + fullTextTable +
@@ -29,7 +29,7 @@ std::expected<bool, SqliteError> TrigramPrefilter::isSelective(SqliteConnection&
     return *row && statement->columnInt64(0) <= selectiveCandidateLimit;
 }
 
-QString TrigramPrefilter::rowidSubquery(const QString& fullTextTable)
+QString FullTextPrefilter::rowidSubquery(const QString& fullTextTable)
 {
     return QStringLiteral("rowid IN (SELECT rowid FROM ") + fullTextTable + QStringLiteral(" WHERE ") + fullTextTable +
            QStringLiteral(" MATCH ?)");
