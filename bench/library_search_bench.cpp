@@ -1,10 +1,14 @@
 // Search costs of the activity browser over a history and an index of one million rows each: the
 // first and a deep page of a search (the page alone, as the browser asks for it) and the separate
 // count, for texts of two CJK characters, three and eight letters, each rare and common; and the
-// upgrade of an existing one-million-record history to the schema with the search table.
+// upgrade of an existing one-million-record history (versions 1 and 2) to the current schema.
+#include "records/BigramTokenizer.h"
 #include "records/DownloadsIndexStore.h"
 #include "records/HistoryStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -13,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using namespace quorvel;
 
@@ -54,7 +59,18 @@ QUuid rowId(quint32 index)
                  quint8(index >> 24), 0x42, 0x17, 0x99);
 }
 
-QTemporaryDir& folder()
+// The one-million-row databases take minutes to write, so they are kept between runs in
+// $QUORVEL_BENCH_FIXTURES (default: the temporary folder) under names that carry the schema version.
+QString fixturePath(const QString& name)
+{
+    const QString folder =
+        qEnvironmentVariable("QUORVEL_BENCH_FIXTURES", QDir::tempPath() + QStringLiteral("/quorvel-library-bench"));
+    if (!QDir().mkpath(folder))
+        die(QStringLiteral("cannot create ") + folder);
+    return folder + u'/' + name;
+}
+
+QTemporaryDir& scratchFolder()
 {
     static QTemporaryDir directory;
     if (!directory.isValid())
@@ -62,26 +78,97 @@ QTemporaryDir& folder()
     return directory;
 }
 
+// Raw statements for writing fixtures fast: one transaction, one prepared insert.
+class FixtureWriter
+{
+public:
+    explicit FixtureWriter(const QString& path)
+    {
+        if (sqlite3_open(QFile::encodeName(path).constData(), &m_db) != SQLITE_OK)
+            die(QStringLiteral("cannot open ") + path);
+        if (!BigramTokenizer::registerWith(m_db))
+            die(QStringLiteral("no full-text support"));
+        execute("PRAGMA synchronous = OFF;");
+    }
+    ~FixtureWriter() { sqlite3_close(m_db); }
+    FixtureWriter(const FixtureWriter&) = delete;
+    FixtureWriter& operator=(const FixtureWriter&) = delete;
+
+    void execute(const QByteArray& sql)
+    {
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK)
+            die(QString::fromUtf8(message));
+    }
+
+    // Runs `sql` once per row; `bind` fills the statement for row i.
+    template <typename Bind> void insertRows(const char* sql, Bind bind)
+    {
+        sqlite3_stmt* insert = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &insert, nullptr) != SQLITE_OK)
+            die(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        execute("BEGIN;");
+        for (int i = 0; i < millionRows; ++i) {
+            bind(insert, i);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                die(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        execute("COMMIT;");
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+void bindText(sqlite3_stmt* statement, int column, const QByteArray& text)
+{
+    sqlite3_bind_text(statement, column, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void bindHistoryRow(sqlite3_stmt* insert, int i)
+{
+    bindText(insert, 1, rowId(quint32(i)).toString(QUuid::WithoutBraces).toUtf8());
+    bindText(insert, 2, rowName(i).toUtf8());
+    sqlite3_bind_double(insert, 3, 1'600'000'000.0 + i / 3);
+}
+
+constexpr const char* historyInsert = "INSERT INTO history_records VALUES (?, ?, '/home/user/下载/downloads/' || ?2, "
+                                      "'/home/user/下载/downloads/2020-09-13/' || ?2, ?, 1, NULL, 'document', 1, "
+                                      "'automatic_download', 'file_move');";
+
+// Builds the fixture at `path` once: `write` fills a file beside it, which is renamed into place only
+// when complete, so an interrupted run never leaves a partial fixture behind.
+template <typename Write> QString fixture(const QString& name, Write write)
+{
+    const QString path = fixturePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".building");
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(building + suffix);
+    std::fprintf(stderr, "writing the fixture %s (once)\n", qPrintable(path));
+    write(building);
+    if (!QFile::rename(building, path))
+        die(QStringLiteral("cannot keep the fixture ") + path);
+    return path;
+}
+
 HistoryStore& history()
 {
     static HistoryStore store = [] {
-        auto opened = HistoryStore::open(folder().filePath(QStringLiteral("history.sqlite")));
+        const QString path =
+            fixture(QStringLiteral("history-v%1.sqlite").arg(HistoryStore::schemaVersion), [](const QString& building) {
+                if (!HistoryStore::open(building))
+                    die(QStringLiteral("cannot create the history"));
+                FixtureWriter writer(building);
+                writer.execute("PRAGMA journal_mode = DELETE;");
+                writer.insertRows(historyInsert, bindHistoryRow);
+            });
+        auto opened = HistoryStore::open(path);
         if (!opened)
             die(opened.error().description());
-        for (int start = 0; start < millionRows; start += 100'000) {
-            QList<OperationRecord> batch;
-            for (int i = start; i < start + 100'000; ++i) {
-                const QString name = rowName(i);
-                batch.append(OperationRecord(
-                    rowId(quint32(i)), name, QStringLiteral("/home/user/下载/downloads/") + name,
-                    QStringLiteral("/home/user/下载/downloads/2020-09-13/") + name,
-                    QDateTime::fromMSecsSinceEpoch(1'600'000'000'000 + qint64(i / 3) * 1000, QTimeZone::utc()), true,
-                    std::nullopt, HistoryFileCategory::document, HistoryOperationTrigger::automaticDownload,
-                    HistoryOperationKind::fileMove));
-            }
-            if (auto appended = opened->append(batch); !appended)
-                die(appended.error().description());
-        }
         return std::move(*opened);
     }();
     return store;
@@ -90,25 +177,26 @@ HistoryStore& history()
 DownloadsIndexStore& downloadsIndex()
 {
     static DownloadsIndexStore store = [] {
-        auto opened = DownloadsIndexStore::open(folder().filePath(QStringLiteral("index.sqlite")));
+        const QString path = fixture(
+            QStringLiteral("index-v%1.sqlite").arg(DownloadsIndexStore::schemaVersion), [](const QString& building) {
+                if (!DownloadsIndexStore::open(building))
+                    die(QStringLiteral("cannot create the index"));
+                FixtureWriter writer(building);
+                writer.execute("PRAGMA journal_mode = DELETE;");
+                writer.insertRows("INSERT INTO indexed_files VALUES (?, 'v2:6f1c2e0a-1111-4222-8333-944445555666:' || "
+                                  "?1, ?, ?, 1000, NULL, ?, 'document', 1, 0, 1700000000, 1700000000, 1, NULL);",
+                                  [](sqlite3_stmt* insert, int i) {
+                                      const QString name = rowName(i);
+                                      bindText(insert, 1, rowId(quint32(i)).toString(QUuid::WithoutBraces).toUtf8());
+                                      bindText(insert, 2,
+                                               (QStringLiteral("下载/downloads/%1/").arg(i / 1000) + name).toUtf8());
+                                      bindText(insert, 3, name.toUtf8());
+                                      sqlite3_bind_double(insert, 4, 1'600'000'000.0 + i);
+                                  });
+            });
+        auto opened = DownloadsIndexStore::open(path);
         if (!opened)
             die(opened.error().description());
-        QList<DownloadFileSnapshot> snapshots;
-        snapshots.reserve(millionRows);
-        for (int i = 0; i < millionRows; ++i) {
-            DownloadFileSnapshot snapshot;
-            snapshot.fileName = rowName(i);
-            snapshot.relativePath = QStringLiteral("下载/downloads/%1/").arg(i / 1000) + snapshot.fileName;
-            snapshot.fileSystemIdentity = QStringLiteral("v2:6f1c2e0a-1111-4222-8333-944445555666:%1").arg(i);
-            snapshot.size = 1000;
-            snapshot.modificationDate =
-                QDateTime::fromMSecsSinceEpoch(1'600'000'000'000 + qint64(i) * 1000, QTimeZone::utc());
-            snapshot.fileCategory = HistoryFileCategory::document;
-            snapshots.append(std::move(snapshot));
-        }
-        auto reconciled = opened->reconcile(snapshots, QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::utc()));
-        if (!reconciled)
-            die(reconciled.error().description());
         return std::move(*opened);
     }();
     return store;
@@ -185,46 +273,43 @@ void BM_IndexCount(benchmark::State& state, SearchText search)
     state.counters["rows"] = double(total);
 }
 
-// A history database as the first version wrote it, one million rows, opened (and so upgraded) once.
-void BM_HistoryUpgrade1M(benchmark::State& state)
+// The version 2 search table, as the stored databases of that version have it.
+constexpr const char* version2SearchTable =
+    "CREATE VIRTUAL TABLE history_search USING fts5(file_name, source_path, destination_path, error_message,"
+    " content = 'history_records', tokenize = 'trigram');"
+    "CREATE TRIGGER history_search_insert AFTER INSERT ON history_records BEGIN"
+    " INSERT INTO history_search(rowid, file_name, source_path, destination_path, error_message)"
+    " VALUES (new.rowid, new.file_name, new.source_path, new.destination_path, new.error_message); END;"
+    "INSERT INTO history_search(history_search) VALUES ('rebuild');"
+    "PRAGMA user_version = 2;";
+
+// A one-million-record history as an earlier version wrote it, opened (and so upgraded) once.
+void BM_HistoryUpgrade1M(benchmark::State& state, int fromVersion)
 {
+    const QString original =
+        fixture(QStringLiteral("history-v%1.sqlite").arg(fromVersion), [fromVersion](const QString& building) {
+            FixtureWriter writer(building);
+            writer.execute(HistoryStore::schemaScript().toUtf8());
+            writer.insertRows(historyInsert, bindHistoryRow);
+            if (fromVersion == 2)
+                writer.execute(version2SearchTable);
+        });
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = folder().filePath(QStringLiteral("version1-%1.sqlite").arg(state.iterations()));
-        sqlite3* db = nullptr;
-        if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
-            die(QStringLiteral("cannot create the version 1 database"));
-        const QByteArray schema = HistoryStore::schemaScript().toUtf8();
-        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = OFF;", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, schema.constData(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO history_records VALUES (?, ?, '/home/user/下载/' || ?2, "
-                           "'/home/user/下载/2020-09-13/' || ?2, ?, 1, NULL, 'document', 1, 'automatic_download', "
-                           "'file_move');",
-                           -1, &insert, nullptr);
-        for (int i = 0; i < millionRows; ++i) {
-            const QByteArray id = rowId(quint32(i)).toString(QUuid::WithoutBraces).toUtf8();
-            const QByteArray name = rowName(i).toUtf8();
-            sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert, 3, 1'600'000'000.0 + i / 3);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        const QString path = scratchFolder().filePath(QStringLiteral("upgrade.sqlite"));
+        QFile::remove(path);
+        if (!QFile::copy(original, path))
+            die(QStringLiteral("cannot copy the earlier history"));
         state.ResumeTiming();
 
         auto upgraded = HistoryStore::open(path);
         if (!upgraded)
             die(upgraded.error().description());
-        auto count =
-            upgraded->count(HistoryFilter{QStringLiteral("invoicez"), HistoryOutcomeFilter::all, std::nullopt});
+        state.PauseTiming();
+        auto count = upgraded->count(HistoryFilter{QStringLiteral("报告"), HistoryOutcomeFilter::all, std::nullopt});
         if (!count || *count != millionRows / rareEvery)
             die(QStringLiteral("the upgraded history lost rows"));
+        state.ResumeTiming();
     }
 }
 
@@ -247,7 +332,11 @@ void registerAll()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
-    benchmark::RegisterBenchmark("HistoryUpgrade1M", BM_HistoryUpgrade1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+    for (const int fromVersion : {1, 2})
+        benchmark::RegisterBenchmark(("HistoryUpgrade1M/fromVersion" + std::to_string(fromVersion)).c_str(),
+                                     BM_HistoryUpgrade1M, fromVersion)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
 }
 
 } // namespace
