@@ -6,7 +6,7 @@
 #include "records/ApplicationSupportFolder.h"
 #include "records/DownloadsIndexRows.h"
 #include "records/FullTextPrefilter.h"
-#include "records/SqliteTransaction.h"
+#include "records/SqliteSchemaUpgrade.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -195,53 +195,17 @@ std::expected<DownloadsIndexStore, DownloadsIndexStoreError> DownloadsIndexStore
     if (!connection)
         return std::unexpected(failure(Kind::openDatabase, connection.error()));
     DownloadsIndexStore store(std::move(*connection), path);
-
-    // The version is read before the journal mode is set: switching to WAL rewrites the file
-    // header, and a database of another version must stay exactly as it is.
-    // Recursive triggers make a replacing insert fire the delete trigger that keeps the search table
-    // in step.
-    for (const QString& pragma :
-         {QStringLiteral("PRAGMA foreign_keys = ON;"), QStringLiteral("PRAGMA busy_timeout = 3000;"),
-          QStringLiteral("PRAGMA recursive_triggers = ON;")}) {
-        if (auto done = store.execute(pragma); !done)
-            return std::unexpected(done.error());
-    }
-
-    auto statement = store.prepare(QStringLiteral("PRAGMA user_version;"));
-    if (!statement)
-        return std::unexpected(statement.error());
-    const auto hasRow = statement->step();
-    if (!hasRow)
-        return std::unexpected(failure(Kind::step, hasRow.error()));
-    const std::int64_t version = *hasRow ? statement->columnInt64(0) : 0;
-    statement->finalize();
-
-    // Only versions this build knows are touched; anything else was written by another version.
-    if (version < 0 || version > schemaVersion)
-        return std::unexpected(DownloadsIndexStoreError::unsupportedSchema(int(version)));
-    for (const QString& pragma :
-         {QStringLiteral("PRAGMA journal_mode = WAL;"), QStringLiteral("PRAGMA synchronous = NORMAL;")}) {
-        if (auto done = store.execute(pragma); !done)
-            return std::unexpected(done.error());
-    }
-    // Each step in its own transaction: an interrupted upgrade leaves the last complete version.
-    const auto upgrade = [&store](const QString& script) -> std::expected<void, DownloadsIndexStoreError> {
-        auto transaction = SqliteTransaction::begin(store.m_connection);
-        if (!transaction)
-            return std::unexpected(failure(Kind::execute, transaction.error()));
-        if (auto executed = store.execute(script); !executed)
-            return std::unexpected(executed.error());
-        if (auto committed = transaction->commit(); !committed)
-            return std::unexpected(failure(Kind::execute, committed.error()));
-        return {};
-    };
-    if (version < 1) {
-        if (auto upgraded = upgrade(schemaScript); !upgraded)
-            return std::unexpected(upgraded.error());
-    }
-    if (version < 3) {
-        if (auto upgraded = upgrade(searchIndexScript()); !upgraded)
-            return std::unexpected(upgraded.error());
+    const QList<SqliteSchemaUpgrade::Step> steps{{1, schemaScript}, {schemaVersion, searchIndexScript()}};
+    if (auto ready = SqliteSchemaUpgrade::apply(store.m_connection, steps); !ready) {
+        using Failure = SqliteSchemaUpgrade::Failure;
+        switch (ready.error().kind) {
+        case Failure::Kind::unsupportedVersion:
+            return std::unexpected(DownloadsIndexStoreError::unsupportedSchema(int(ready.error().version)));
+        case Failure::Kind::step:
+            return std::unexpected(failure(Kind::step, ready.error().error));
+        case Failure::Kind::execute:
+            return std::unexpected(failure(Kind::execute, ready.error().error));
+        }
     }
     store.m_hasSearchIndex = true;
     return store;

@@ -5,6 +5,7 @@
 #include "records/FileTypeClassifier.h"
 #include "records/FullTextPrefilter.h"
 #include "records/HistoryExportEncoder.h"
+#include "records/SqliteSchemaUpgrade.h"
 #include "records/SqliteSearchPattern.h"
 #include "records/SqliteTransaction.h"
 
@@ -220,54 +221,18 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::open(const QString&
         return std::unexpected(failure(Kind::openDatabase, opened.error()));
     // From here on a failure drops the connection with the half-made store.
     HistoryStore store(path, std::move(*opened));
-    const auto execute = [&store](const char* sql) -> std::expected<void, HistoryStoreError> {
-        if (auto executed = store.m_connection.execute(QString::fromLatin1(sql)); !executed)
-            return std::unexpected(failure(Kind::execute, executed.error()));
-        return {};
-    };
-    // The version is read before the journal mode is set: switching to WAL rewrites the file
-    // header, and a database of a newer version must stay exactly as it is.
-    // The insert replaces rows with equal ids; only with recursive triggers does that replacement
-    // fire the delete trigger that keeps the search table in step.
-    for (const char* pragma :
-         {"PRAGMA foreign_keys = ON;", "PRAGMA busy_timeout = 3000;", "PRAGMA recursive_triggers = ON;"}) {
-        if (auto executed = execute(pragma); !executed)
-            return std::unexpected(executed.error());
-    }
-    auto statement = store.prepare(QStringLiteral("PRAGMA user_version;"));
-    if (!statement)
-        return std::unexpected(statement.error());
-    auto row = statement->step();
-    if (!row)
-        return std::unexpected(failure(Kind::step, row.error()));
-    const qint64 version = *row ? statement->columnInt64(0) : 0;
-    statement->finalize();
-    // A negative version is no version this application wrote either: never touch it.
-    if (version > schemaVersion || version < 0)
-        return std::unexpected(HistoryStoreError(Kind::unsupportedSchema, QString(), qint32(version)));
-
-    for (const char* pragma : {"PRAGMA journal_mode = WAL;", "PRAGMA synchronous = NORMAL;"}) {
-        if (auto executed = execute(pragma); !executed)
-            return std::unexpected(executed.error());
-    }
-    // Each step in its own transaction: an interrupted upgrade leaves the last complete version.
-    const auto upgrade = [&store](const QString& script) -> std::expected<void, HistoryStoreError> {
-        auto transaction = SqliteTransaction::begin(store.m_connection);
-        if (!transaction)
-            return std::unexpected(failure(Kind::execute, transaction.error()));
-        if (auto executed = store.m_connection.execute(script); !executed)
-            return std::unexpected(failure(Kind::execute, executed.error()));
-        if (auto committed = transaction->commit(); !committed)
-            return std::unexpected(failure(Kind::execute, committed.error()));
-        return {};
-    };
-    if (version < 1) {
-        if (auto upgraded = upgrade(schemaScript()); !upgraded)
-            return std::unexpected(upgraded.error());
-    }
-    if (version < 3) {
-        if (auto upgraded = upgrade(searchIndexScript()); !upgraded)
-            return std::unexpected(upgraded.error());
+    const QList<SqliteSchemaUpgrade::Step> steps{{1, schemaScript()}, {schemaVersion, searchIndexScript()}};
+    if (auto ready = SqliteSchemaUpgrade::apply(store.m_connection, steps); !ready) {
+        using Failure = SqliteSchemaUpgrade::Failure;
+        switch (ready.error().kind) {
+        case Failure::Kind::unsupportedVersion:
+            return std::unexpected(
+                HistoryStoreError(Kind::unsupportedSchema, QString(), qint32(ready.error().version)));
+        case Failure::Kind::step:
+            return std::unexpected(failure(Kind::step, ready.error().error));
+        case Failure::Kind::execute:
+            return std::unexpected(failure(Kind::execute, ready.error().error));
+        }
     }
     store.m_hasSearchIndex = true;
     return store;
