@@ -34,10 +34,16 @@ struct SearchText
     const char16_t* text;
 };
 
-// Every row contains the common texts; one row in ten thousand the rare ones.
+// No text (the neutral filter); every row contains the common texts, one row in ten thousand the rare
+// ones.
 constexpr SearchText searchTexts[] = {
-    {"cjk2_rare", u"报告"},      {"cjk2_common", u"下载"},       {"letters3_rare", u"zqx"},
-    {"letters3_common", u"pho"}, {"letters8_rare", u"invoicez"}, {"letters8_common", u"download"},
+    {"no_text", u""},
+    {"cjk2_rare", u"报告"},
+    {"cjk2_common", u"下载"},
+    {"letters3_rare", u"zqx"},
+    {"letters3_common", u"pho"},
+    {"letters8_rare", u"invoicez"},
+    {"letters8_common", u"download"},
 };
 
 [[noreturn]] void die(const QString& message)
