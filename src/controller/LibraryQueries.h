@@ -37,8 +37,7 @@ public:
     [[nodiscard]] HistoryQuery* historyQuery()
     {
         if (!m_historyQuery && m_context.historyStore) {
-            m_historyQuery = std::make_unique<HistoryQuery>(
-                *m_context.historyStore, HistoryStore::defaultDatabasePath().value_or(QString()), this);
+            m_historyQuery = std::make_unique<HistoryQuery>(*m_context.historyStore, this);
         }
         return m_historyQuery.get();
     }
