@@ -23,11 +23,11 @@ void PagedQuery::filterChanged()
     reset();
 }
 
-void PagedQuery::reset()
+QCoro::Task<> PagedQuery::reload()
 {
     ++m_generation;
     clearCursor();
-    static_cast<void>(loadPage(true, m_generation));
+    return loadPage(true, m_generation);
 }
 
 void PagedQuery::loadMore()

@@ -23,7 +23,9 @@ public:
     ~PagedQuery() override;
 
     // The first page again with the current filter; a load in flight is discarded.
-    void reset();
+    void reset() { static_cast<void>(reload()); }
+    // The same, for a caller that waits for the page.
+    QCoro::Task<> reload();
     // The next page, unless there is none or a load runs.
     void loadMore();
     void cancelSearch() { m_searchDebounce.stop(); }
