@@ -98,7 +98,10 @@ void LibraryQueries::showRecentActivity()
 {
     m_context.state.setShowingSettings(false);
     m_context.state.setShowingRecentActivity(true);
-    setLibraryQueryScope(LibraryQueryScope::files);
+    if (m_scope != LibraryQueryScope::files) {
+        m_scope = LibraryQueryScope::files;
+        Q_EMIT libraryQueryScopeChanged();
+    }
     IndexedFileQuery& files = indexedFileQuery();
     files.cancelSearch();
     files.reset();
