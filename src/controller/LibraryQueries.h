@@ -23,9 +23,9 @@ class TodayDownloads;
 struct ControllerContext;
 
 // The activity browser: the tree monitor and index reconciliations, the index and history
-// queries, the panel's recent operations, and the actions on a listed item. The tree hook for the
-// pipeline is `reconciler().downloadsTreeChanged` (every batch, before the debounce) and
-// `reconciler().treeChangesReconciled` (after the debounced reconciliation).
+// queries, the panel's recent operations, and the actions on a listed item. The pipeline hears of
+// tree changes through `reconciler().downloadsTreeChanged` (every batch, before the debounce) and
+// `reconciler().treeChangesReconciled` (after the debounced reconciliation); the facade connects them.
 class LibraryQueries : public QObject
 {
     Q_OBJECT
