@@ -156,6 +156,15 @@ TEST_F(LibraryQueriesTest, OpeningTheBrowserLoadsBothListsAndReconciliationsRelo
     ASSERT_TRUE(reconcile());
     EXPECT_EQ(files.generation(), generation + 1) << "a hidden browser is not reloaded";
     EXPECT_EQ(files.records().size(), 4) << "loaded pages stay";
+
+    // Closing the browser while typing drops the searches not yet run.
+    library().showRecentActivity();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !files.isLoading() && !history.isLoading(); }, 5000));
+    files.updateSearchText(u"a"_s);
+    history.updateSearchText(u"one"_s);
+    library().hideRecentActivity();
+    EXPECT_FALSE(files.isSearchPending());
+    EXPECT_FALSE(history.isSearchPending());
 }
 
 TEST_F(LibraryQueriesTest, EverySavedRecordRefreshesTheRecentListAndAFailureToReadItBackPausesOrganisation)
