@@ -11,6 +11,8 @@
 #include "extraction/ArchiveManifestReader.h"
 #include "extraction/ExtractedFolderMove.h"
 #include "monitoring/DirectoryEventMonitor.h"
+#include "monitoring/DownloadsTreeChangeEvent.h"
+#include "monitoring/DownloadsTreeEventFlag.h"
 #include "platform/FileInUseProbe.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
@@ -247,6 +249,29 @@ void CandidatePipeline::handleFinalizationEvent(const FileFinalizationEvent& eve
     found->waitingReason = Reason::stillChanging;
     if (event.invalidatesMonitor())
         startScanTask(/*discoverAutomaticFiles=*/!m_context.state.isPaused());
+}
+
+void CandidatePipeline::noteDownloadsTreeChange(const DownloadsTreeChangeEvent& event)
+{
+    using namespace DownloadsTreeEventFlag;
+    if (!m_context.state.hasFolderAccess())
+        return;
+    // Events the monitor lost or could not place may have touched any folder.
+    constexpr quint32 unplacedChanges = mustScanSubDirs | userDropped | kernelDropped | eventIdsWrapped | rootChanged;
+    const bool touchesEverything = std::any_of(event.flags.cbegin(), event.flags.cend(),
+                                               [](quint32 flags) { return (flags & unplacedChanges) != 0; });
+    const Uptime now = m_context.uptime();
+    for (PendingCandidate& candidate : m_pending) {
+        if (!candidate.extractedFolder || !candidate.folderFinalization)
+            continue;
+        const QString folder = PosixPath::standardized(candidate.snapshot.url);
+        const bool inside =
+            touchesEverything || std::any_of(event.paths.cbegin(), event.paths.cend(), [&](const QString& path) {
+                return path == folder || path.startsWith(folder + u'/');
+            });
+        if (inside)
+            candidate.folderFinalization->noteActivity(now);
+    }
 }
 
 void CandidatePipeline::removePendingCandidate(const QString& identity)
@@ -882,17 +907,27 @@ QCoro::Task<bool> CandidatePipeline::persistOperation(OperationRecord record)
     if (!self)
         co_return false;
     if (!inserted) {
-        if (m_hooks.pauseAfterBlockingFailure)
-            m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法保存整理记录，自动整理已暂停：") +
-                                              inserted.error().description());
+        blockAfterRecordFailure(inserted.error().description());
         co_return false;
     }
     if (m_hooks.refreshRecentOperations) {
-        co_await m_hooks.refreshRecentOperations();
+        auto refreshing = m_hooks.refreshRecentOperations();
+        const std::optional<QString> failure = co_await refreshing;
         if (!self)
             co_return false;
+        // A record that cannot be read back is as lost to the user as one never written.
+        if (failure) {
+            blockAfterRecordFailure(*failure);
+            co_return false;
+        }
     }
     co_return true;
+}
+
+void CandidatePipeline::blockAfterRecordFailure(const QString& description)
+{
+    if (m_hooks.pauseAfterBlockingFailure)
+        m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法保存整理记录，自动整理已暂停：") + description);
 }
 
 QCoro::Task<bool> CandidatePipeline::persistManagedFolder(ManagedDayFolder folder)

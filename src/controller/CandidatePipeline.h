@@ -28,6 +28,7 @@ namespace quorvel {
 class DirectoryEventMonitor;
 struct ControllerContext;
 struct DirectoryChangeEvent;
+struct DownloadsTreeChangeEvent;
 struct FileFinalizationEvent;
 struct ManagedDayFolder;
 
@@ -38,7 +39,8 @@ struct CandidatePipelineHooks
     std::function<void(const QString& message)> pauseAfterBlockingFailure;
     std::function<bool()> blockingFailureRequiresRestart;
     std::function<void()> refreshTodayFilesNow;
-    std::function<QCoro::Task<>()> refreshRecentOperations;
+    // The store's failure, when the recent records could not be read back.
+    std::function<QCoro::Task<std::optional<QString>>()> refreshRecentOperations;
     std::function<QCoro::Task<>(int succeeded, int failed)> sendBatchNotification;
 };
 
@@ -106,6 +108,9 @@ public:
     [[nodiscard]] const PendingCandidate* pendingCandidate(const QString& identity) const;
     [[nodiscard]] qsizetype pendingCount() const { return m_pending.size(); }
     void handleFinalizationEvent(const FileFinalizationEvent& event, const QString& identity);
+    // A change inside a pending extracted folder (or one the tree monitor could not place) restarts
+    // its quiet interval.
+    void noteDownloadsTreeChange(const DownloadsTreeChangeEvent& event);
 
     // The recognition of the extracted folders among a top-level listing (empty when that
     // organisation is off or the folder changed meanwhile).
@@ -132,6 +137,7 @@ private:
     QCoro::Task<Continuation> processCandidate(const QString& identity, Scan& scan);
     QCoro::Task<> reportBatch(const Scan& scan);
     void finishScan();
+    void blockAfterRecordFailure(const QString& description);
     void reconcilePending(Scan& scan);
     void discover(Scan& scan);
     [[nodiscard]] bool automaticOrganizationRuns() const;

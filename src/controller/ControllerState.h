@@ -22,6 +22,7 @@ class ControllerState : public QObject
     Q_PROPERTY(qint64 totalOperationCount READ totalOperationCount NOTIFY totalOperationCountChanged)
     Q_PROPERTY(
         QString downloadsIndexErrorMessage READ downloadsIndexErrorMessage NOTIFY downloadsIndexErrorMessageChanged)
+    Q_PROPERTY(qint64 indexedFileCount READ indexedFileCount NOTIFY indexedFileCountChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
     Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled NOTIFY notificationsEnabledChanged)
     Q_PROPERTY(bool delayedOrganizationEnabled READ delayedOrganizationEnabled NOTIFY delayedOrganizationEnabledChanged)
@@ -44,6 +45,8 @@ public:
     [[nodiscard]] qint64 historyTotalCount() const { return m_historyTotalCount; }
     [[nodiscard]] qint64 totalOperationCount() const { return m_totalOperationCount; }
     [[nodiscard]] const QString& downloadsIndexErrorMessage() const { return m_downloadsIndexErrorMessage; }
+    // The files present in the Downloads tree, as the index last counted them.
+    [[nodiscard]] qint64 indexedFileCount() const { return m_indexedFileCount; }
     [[nodiscard]] bool launchAtLogin() const { return m_launchAtLogin; }
     [[nodiscard]] bool notificationsEnabled() const { return m_notificationsEnabled; }
     [[nodiscard]] bool delayedOrganizationEnabled() const { return m_delayedOrganizationEnabled; }
@@ -73,6 +76,10 @@ public:
     void setDownloadsIndexErrorMessage(const QString& value)
     {
         assign(m_downloadsIndexErrorMessage, value, &ControllerState::downloadsIndexErrorMessageChanged);
+    }
+    void setIndexedFileCount(qint64 value)
+    {
+        assign(m_indexedFileCount, value, &ControllerState::indexedFileCountChanged);
     }
     void setLaunchAtLogin(bool value) { assign(m_launchAtLogin, value, &ControllerState::launchAtLoginChanged); }
     void setNotificationsEnabled(bool value)
@@ -113,6 +120,7 @@ Q_SIGNALS:
     void historyTotalCountChanged();
     void totalOperationCountChanged();
     void downloadsIndexErrorMessageChanged();
+    void indexedFileCountChanged();
     void launchAtLoginChanged();
     void notificationsEnabledChanged();
     void delayedOrganizationEnabledChanged();
@@ -137,6 +145,7 @@ private:
     qint64 m_historyTotalCount = 0;
     qint64 m_totalOperationCount = 0;
     QString m_downloadsIndexErrorMessage;
+    qint64 m_indexedFileCount = 0;
     bool m_launchAtLogin = false;
     bool m_notificationsEnabled = false;
     bool m_delayedOrganizationEnabled = false;

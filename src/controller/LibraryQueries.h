@@ -1,55 +1,91 @@
 #pragma once
 
-#include "controller/ControllerContext.h"
 #include "controller/DownloadsIndexReconciler.h"
 #include "controller/HistoryQuery.h"
+#include "controller/IndexedFileQuery.h"
+#include "controller/LibraryQueryScope.h"
+#include "records/HistoryExportFormat.h"
+#include "records/IndexedDownloadFile.h"
+#include "records/OperationRecord.h"
 
 #include <QObject>
 
 #include <QCoroTask>
 
+#include <memory>
+#include <optional>
+
 namespace quorvel {
 
+struct ArchiveDay;
+class SaveFileChooser;
+class TodayDownloads;
 struct ControllerContext;
 
-// The tree monitor and index reconciliations of the activity browser. The tree hook for the
-// pipeline is `reconciler().downloadsTreeChanged` (every batch, before the debounce) and
-// `reconciler().treeChangesReconciled` (after the debounced reconciliation).
+// The activity browser: the tree monitor and index reconciliations, the index and history
+// queries, the panel's recent operations, and the actions on a listed item. The pipeline hears of
+// tree changes through `reconciler().downloadsTreeChanged` (every batch, before the debounce) and
+// `reconciler().treeChangesReconciled` (after the debounced reconciliation); the facade connects them.
 class LibraryQueries : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit LibraryQueries(ControllerContext& context, QObject* parent = nullptr)
-        : QObject(parent), m_context(context), m_reconciler(context, this)
-    {
-    }
+    static constexpr int recentOperationLimit = 100;
 
+    // `today` lends the file manager and the companion hand-off; without a save chooser nothing
+    // can be exported (a headless run).
+    LibraryQueries(ControllerContext& context, TodayDownloads& today, SaveFileChooser* saveFileChooser,
+                   QObject* parent = nullptr);
+    ~LibraryQueries() override;
+
+    // Index reconciliation.
     void startDownloadsTreeMonitor() { m_reconciler.startDownloadsTreeMonitor(); }
     void stopDownloadsTreeMonitor() { m_reconciler.stopDownloadsTreeMonitor(); }
     void cancelIndexDebounce() { m_reconciler.cancelIndexDebounce(); }
-    void cancelQueries()
-    {
-        if (m_historyQuery)
-            m_historyQuery->cancelSearch();
-    }
-    // The browser's history query, once the history store exists.
-    [[nodiscard]] HistoryQuery* historyQuery()
-    {
-        if (!m_historyQuery && m_context.historyStore) {
-            m_historyQuery = std::make_unique<HistoryQuery>(
-                *m_context.historyStore, HistoryStore::defaultDatabasePath().value_or(QString()), this);
-        }
-        return m_historyQuery.get();
-    }
     QCoro::Task<> reconcileDownloadsIndex() { return m_reconciler.reconcileDownloadsIndex(); }
-    QCoro::Task<> refreshRecentOperations() { co_return; }
-
     [[nodiscard]] DownloadsIndexReconciler& reconciler() { return m_reconciler; }
 
+    // The browser. Showing it reloads both queries from their first page with their filters.
+    void showRecentActivity();
+    void hideRecentActivity();
+    void setLibraryQueryScope(LibraryQueryScope scope);
+    [[nodiscard]] LibraryQueryScope libraryQueryScope() const { return m_scope; }
+    void cancelQueries();
+    [[nodiscard]] IndexedFileQuery& indexedFileQuery();
+    // None without the history store.
+    [[nodiscard]] HistoryQuery* historyQuery();
+
+    // The panel's newest records and the number of all, after records were added; the open
+    // browser's history is reloaded too. The store's failure is returned, not reported.
+    QCoro::Task<std::optional<QString>> refreshRecentOperations();
+
+    // The actions on a listed item; the status line says what happened.
+    QCoro::Task<> revealIndexedFile(IndexedDownloadFile file);
+    QCoro::Task<> revealHistoryRecord(OperationRecord record);
+    [[nodiscard]] bool canAddIndexedFileToStowly(const IndexedDownloadFile& file) const;
+    void addIndexedFileToStowly(const IndexedDownloadFile& file);
+    [[nodiscard]] bool canAddHistoryRecordToStowly(const OperationRecord& record) const;
+    void addHistoryRecordToStowly(const OperationRecord& record);
+
+    // The history under the current filter, to a file the user chooses.
+    QCoro::Task<> exportHistory(HistoryExportFormat format);
+    [[nodiscard]] static QString exportFileName(const ArchiveDay& day, HistoryExportFormat format);
+
+Q_SIGNALS:
+    void libraryQueryScopeChanged();
+
 private:
+    void setStatusMessage(const QString& message);
+    [[nodiscard]] bool hasFolderAccess() const;
+    void reloadIndexAfterReconciliation();
+
     ControllerContext& m_context;
+    TodayDownloads& m_today;
+    SaveFileChooser* m_saveFileChooser;
     DownloadsIndexReconciler m_reconciler;
+    LibraryQueryScope m_scope = LibraryQueryScope::files;
+    std::unique_ptr<IndexedFileQuery> m_indexedFileQuery;
     std::unique_ptr<HistoryQuery> m_historyQuery;
 };
 

@@ -46,7 +46,7 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
     m_migration = std::make_unique<ManagedFolderMigration>(*m_context, migrationHooks());
     m_today = std::make_unique<TodayDownloads>(*m_context, std::move(dependencies.folderPresenter),
                                                [this](const QString& message) { pauseAfterBlockingFailure(message); });
-    m_library = std::make_unique<LibraryQueries>(*m_context);
+    m_library = std::make_unique<LibraryQueries>(*m_context, *m_today, dependencies.saveFileChooser);
     m_existingFiles = std::make_unique<ExistingFilesOrganizer>(
         *m_context, *m_pipeline, [this](const QString& message) { revokeFolderAccess(message, false); },
         [this] { m_today->refreshTodayFilesNow(); });
@@ -55,6 +55,7 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
                                                 liveRealtimeTimerCalls(), m_context->inotifyHub);
     m_midnightAlarm = std::make_unique<RealtimeAlarm>();
     m_pipeline->setHooks(pipelineHooks());
+    connectTreeChangesToPipeline();
     if (!m_openFolder)
         m_openFolder = [](const QString& folder) { QProcess::startDetached(QStringLiteral("xdg-open"), {folder}); };
 
@@ -134,7 +135,7 @@ ManagedFolderMigrationHooks QuorvelController::migrationHooks()
 {
     ManagedFolderMigrationHooks hooks;
     hooks.pauseAfterBlockingFailure = [this](const QString& message) { pauseAfterBlockingFailure(message); };
-    hooks.refreshRecentOperations = [this] { return refreshRecentOperations(); };
+    hooks.refreshRecentOperations = [this] { return m_library->refreshRecentOperations(); };
     hooks.refreshTodayFilesNow = [this] { m_today->refreshTodayFilesNow(); };
     hooks.sendBatchNotification = [this](int succeeded, int failed) -> QCoro::Task<> {
         if (const auto sent = co_await m_notificationService->sendBatchNotification(succeeded, failed); !sent)
@@ -150,7 +151,7 @@ CandidatePipelineHooks QuorvelController::pipelineHooks()
     hooks.pauseAfterBlockingFailure = [this](const QString& message) { pauseAfterBlockingFailure(message); };
     hooks.blockingFailureRequiresRestart = [this] { return m_blockingFailureRequiresRestart; };
     hooks.refreshTodayFilesNow = [this] { m_today->refreshTodayFilesNow(); };
-    hooks.refreshRecentOperations = [this]() -> QCoro::Task<> { co_await m_library->refreshRecentOperations(); };
+    hooks.refreshRecentOperations = [this] { return m_library->refreshRecentOperations(); };
     hooks.sendBatchNotification = [this](int succeeded, int failed) -> QCoro::Task<> {
         // A summary that cannot be posted is not worth more than a log line.
         if (const auto sent = co_await m_notificationService->sendBatchNotification(succeeded, failed); !sent)
@@ -159,22 +160,16 @@ CandidatePipelineHooks QuorvelController::pipelineHooks()
     return hooks;
 }
 
-QCoro::Task<std::optional<QString>> QuorvelController::refreshRecentOperations()
+void QuorvelController::connectTreeChangesToPipeline()
 {
-    if (!m_context->historyStore)
-        co_return std::nullopt;
-    QPointer<QuorvelController> self(this);
-    auto paging = m_context->historyStore->read(
-        [](HistoryStore& store) { return store.page(HistoryFilter{}, std::nullopt, 100); });
-    const auto page = co_await paging;
-    if (!self)
-        co_return std::nullopt;
-    if (!page)
-        co_return page.error().description();
-    ControllerState& state = m_context->state;
-    state.setRecentOperations(page->records);
-    state.setTotalOperationCount(page->totalCount);
-    co_return std::nullopt;
+    DownloadsIndexReconciler& reconciler = m_library->reconciler();
+    connect(&reconciler, &DownloadsIndexReconciler::downloadsTreeChanged, m_pipeline.get(),
+            &CandidatePipeline::noteDownloadsTreeChange);
+    // Extracted folders whose activity settled meanwhile are picked up.
+    connect(&reconciler, &DownloadsIndexReconciler::treeChangesReconciled, this, [this] {
+        if (m_context->state.organizeExtractedFoldersEnabled() && !m_context->state.isPaused())
+            static_cast<void>(m_pipeline->scanAndProcessCandidates(/*discoverAutomaticFiles=*/true));
+    });
 }
 
 void QuorvelController::setStatusMessage(const QString& message)

@@ -36,6 +36,7 @@ class ManagedFolderMigration;
 struct ManagedFolderMigrationHooks;
 class QuorvelNotificationCenter;
 class RealtimeAlarm;
+class SaveFileChooser;
 class SystemCalendarMonitor;
 class TodayDownloads;
 struct ControllerContext;
@@ -47,6 +48,7 @@ struct QuorvelControllerDependencies
     WallClock clock = systemWallClock();
     std::optional<QuorvelControllerStores> stores;                 // absent: the default files
     FolderChooser* folderChooser = nullptr;                        // absent: choosing is not possible (headless)
+    SaveFileChooser* saveFileChooser = nullptr;                    // absent: exporting is not possible (headless)
     std::shared_ptr<QuorvelNotificationCenter> notificationCenter; // absent: the desktop's
     std::unique_ptr<LoginItemService> loginItemService;            // absent: the user's autostart entry
     std::function<void(const QString&)> openFolder;                // absent: xdg-open
@@ -130,6 +132,7 @@ public:
     [[nodiscard]] ManagedFolderMigration& migration() { return *m_migration; }
     [[nodiscard]] ControllerContext& context() { return *m_context; }
     [[nodiscard]] TodayDownloads& today() { return *m_today; }
+    [[nodiscard]] LibraryQueries& library() { return *m_library; }
 
 Q_SIGNALS:
     // A calendar change was handled (today refreshed, migrations run, midnight rescheduled).
@@ -149,9 +152,8 @@ private:
     QCoro::Task<> rescanAfterSettingChange();
     void setStatusMessage(const QString& message);
     [[nodiscard]] ManagedFolderMigrationHooks migrationHooks();
-    // The first page of the history again, after records were added; the error's text on failure.
-    QCoro::Task<std::optional<QString>> refreshRecentOperations();
     [[nodiscard]] CandidatePipelineHooks pipelineHooks();
+    void connectTreeChangesToPipeline();
 
     std::unique_ptr<ControllerContext> m_context;
     std::unique_ptr<BatchNotificationService> m_notificationService;

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] const QList<TodayFileItem>& todayFiles() const { return m_todayFiles; }
     [[nodiscard]] const std::optional<QString>& todayMonitorPath() const { return m_todayMonitorPath; }
     [[nodiscard]] bool isTodayMonitorRunning() const;
+    // How files and folders are shown, shared with the activity browser's actions.
+    [[nodiscard]] FinderFolderPresenter& folderPresenter() const { return *m_presenter; }
     [[nodiscard]] const StowlyIntegrationAvailability& stowlyIntegrationAvailability() const
     {
         return m_stowlyAvailability;

@@ -3,6 +3,8 @@
 #include "extraction/ExtractedFolderTree.h"
 #include "platform/MonotonicClock.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 // Tells when an extracted folder has stopped changing: the same tree, stamps included, for 10 seconds.
@@ -21,6 +23,8 @@ public:
 
     [[nodiscard]] const ExtractedFolderTree& tree() const { return m_tree; }
     [[nodiscard]] Uptime lastActivityUptime() const { return m_lastActivityUptime; }
+    // Activity seen elsewhere (a change event) restarts the wait; an earlier uptime changes nothing.
+    void noteActivity(Uptime uptime) { m_lastActivityUptime = std::max(m_lastActivityUptime, uptime); }
 
 private:
     ExtractedFolderTree m_tree;

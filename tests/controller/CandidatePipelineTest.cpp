@@ -6,6 +6,7 @@
 #include "controller/ControllerContext.h"
 #include "controller/ControllerPreferences.h"
 #include "controller/ControllerState.h"
+#include "controller/LibraryQueries.h"
 #include "core/ArchiveEngine.h"
 #include "core/ArchivePathRouter.h"
 #include "core/FileSystemIdentity.h"
@@ -59,6 +60,10 @@ protected:
         controller = std::make_unique<QuorvelController>(std::move(dependencies));
         controller->context().uptime = [this] { return uptime; };
         pipeline().setTiming({1h, 1h, false});
+        // Tree changes would restart quiet intervals and start scans the test did not ask for.
+        QObject::disconnect(&controller->library().reconciler(), nullptr, &pipeline(), nullptr);
+        QObject::disconnect(&controller->library().reconciler(), &DownloadsIndexReconciler::treeChangesReconciled,
+                            controller.get(), nullptr);
         ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
         ASSERT_TRUE(controller->state().hasFolderAccess());
         // The folder's work (index, migration, root monitor) goes on in a task of its own.

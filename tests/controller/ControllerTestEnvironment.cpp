@@ -49,6 +49,9 @@ std::unique_ptr<QuorvelController> ControllerTestEnvironment::makeController(boo
     if (injectStores)
         dependencies.stores = openStores();
     dependencies.folderChooser = &chooser;
+    dependencies.saveFileChooser = &saveChooser;
+    if (clock)
+        dependencies.clock = *clock;
     dependencies.notificationCenter = notifications;
     dependencies.loginItemService =
         std::make_unique<LoginItemService>(m_tree.path(QStringLiteral("config/autostart/com.tessmark.Quorvel.desktop")),

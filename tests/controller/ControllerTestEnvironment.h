@@ -3,6 +3,7 @@
 #include "controller/QuorvelController.h"
 #include "services/FinderFolderPresenter.h"
 #include "services/FolderChooser.h"
+#include "services/SaveFileChooser.h"
 #include "support/FakeNotificationCenter.h"
 #include "support/TemporaryTree.h"
 
@@ -22,6 +23,20 @@ public:
     QCoro::Task<std::optional<QString>> chooseFolder(FolderChooserRequest) override
     {
         ++shown;
+        co_return answer;
+    }
+};
+
+// Answers every save dialog with a fixed file (or with a cancel), keeping the requests.
+class FixedSaveFileChooser : public SaveFileChooser
+{
+public:
+    std::optional<QString> answer;
+    QList<SaveFileChooserRequest> requests;
+
+    QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileChooserRequest request) override
+    {
+        requests.append(std::move(request));
         co_return answer;
     }
 };
@@ -48,6 +63,9 @@ public:
 
     std::shared_ptr<FakeNotificationCenter> notifications = std::make_shared<FakeNotificationCenter>();
     FixedFolderChooser chooser;
+    FixedSaveFileChooser saveChooser;
+    // Absent: the system's clock.
+    std::optional<WallClock> clock;
     // Absent: a presenter that reaches no file manager and opens nothing.
     std::shared_ptr<FinderFolderPresenter> folderPresenter;
 

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(HistoryQueryTest, APageOfAnOlderQueryArrivingAfterANewerSearchChangesNothing)
 {
-    HistoryQuery query(*m_store, databasePath());
+    HistoryQuery query(*m_store);
     query.setOutcome(HistoryOutcomeFilter::failed);
     waitUntilIdle(query);
     ASSERT_EQ(query.records().size(), 50);
@@ -67,7 +67,7 @@ TEST_F(HistoryQueryTest, APageOfAnOlderQueryArrivingAfterANewerSearchChangesNoth
 
 TEST_F(HistoryQueryTest, TypingQuicklyIssuesOneQueryAfterTheLastKey)
 {
-    HistoryQuery query(*m_store, databasePath());
+    HistoryQuery query(*m_store);
     QSignalSpy loaded(&query, &HistoryQuery::recordsChanged);
     const qint64 start = query.generation();
     for (const QString& text : {QStringLiteral("b"), QStringLiteral("be"), QStringLiteral("bet")}) {
@@ -85,7 +85,7 @@ TEST_F(HistoryQueryTest, TypingQuicklyIssuesOneQueryAfterTheLastKey)
 
 TEST_F(HistoryQueryTest, LoadingMoreTwiceQuicklyLoadsOnePageAndNothingAfterTheLast)
 {
-    HistoryQuery query(*m_store, databasePath());
+    HistoryQuery query(*m_store);
     query.reset();
     waitUntilIdle(query);
     ASSERT_EQ(query.records().size(), 50);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "controller/KeysetPagedQuery.h"
+#include "records/DownloadsIndexStore.h"
+
+#include <optional>
+
+namespace quorvel {
+
+class ControllerState;
+
+// The browser's paged query over the Downloads index. Its failures, and a missing store, are the
+// index's error message; a count over the neutral filter is the number of files present.
+class IndexedFileQuery
+    : public KeysetPagedQuery<DownloadsIndexStore, DownloadFileFilter, IndexedDownloadFile, DownloadFileCursor>
+{
+public:
+    static inline const QString unavailableMessage = QStringLiteral("下载文件索引不可用。");
+
+    // `store` (none when the index could not be opened) and `state` must outlive the query.
+    IndexedFileQuery(Actor<DownloadsIndexStore>* store, ControllerState& state, QObject* parent = nullptr);
+
+    void updateSearchText(const QString& text);
+    void setCategory(std::optional<HistoryFileCategory> category);
+    void setPresence(DownloadFilePresenceFilter presence);
+    void setModificationSortOrder(DownloadFileModificationSortOrder order);
+    // Back to the present files of every category, in the sort order chosen.
+    void clearFilters();
+
+    // Whether a count over the filter is the number of files present in the tree.
+    [[nodiscard]] static bool countsEveryPresentFile(const DownloadFileFilter& filter);
+
+private:
+    void storeMissing() override;
+    void pageLoaded() override;
+    void loadFailed(const QString& description) override;
+    void counted(const DownloadFileFilter& filter, qint64 total) override;
+
+    ControllerState& m_state;
+};
+
+} // namespace quorvel

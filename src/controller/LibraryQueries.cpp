@@ -1,0 +1,306 @@
+#include "controller/LibraryQueries.h"
+
+#include "controller/ControllerContext.h"
+#include "controller/TodayDownloads.h"
+#include "core/ArchiveDay.h"
+#include "core/FileSystemIdentity.h"
+#include "platform/PosixPath.h"
+#include "records/HistoryRecordLocationResolver.h"
+#include "records/IndexedDownloadFileLocationResolver.h"
+#include "services/FinderFolderPresenter.h"
+#include "services/SaveFileChooser.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+namespace quorvel {
+namespace {
+
+const QString stowly = QStringLiteral("Stowly");
+
+QString mimeType(HistoryExportFormat format)
+{
+    switch (format) {
+    case HistoryExportFormat::csv:
+        return QStringLiteral("text/csv");
+    case HistoryExportFormat::json:
+        return QStringLiteral("application/json");
+    }
+    return {};
+}
+
+// The nearest folder that still exists, from the item's own folder up to the root itself.
+std::optional<QString> nearestSurvivingFolder(const QString& item, const QString& root)
+{
+    const qsizetype rootDepth = PosixPath::components(root).size();
+    QStringList pieces = PosixPath::components(item);
+    if (!pieces.isEmpty())
+        pieces.removeLast();
+    for (; pieces.size() >= rootDepth; pieces.removeLast()) {
+        const QString folder = u'/' + pieces.join(u'/');
+        if (FileSystemIdentity::identifier(folder, /*requireDirectory=*/true, /*allowSymbolicLink=*/false))
+            return folder;
+        if (pieces.isEmpty())
+            break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+LibraryQueries::LibraryQueries(ControllerContext& context, TodayDownloads& today, SaveFileChooser* saveFileChooser,
+                               QObject* parent)
+    : QObject(parent), m_context(context), m_today(today), m_saveFileChooser(saveFileChooser),
+      m_reconciler(context, this)
+{
+    connect(&m_reconciler, &DownloadsIndexReconciler::indexedFileCountChanged, this,
+            [this](qint64 count) { m_context.state.setIndexedFileCount(count); });
+    connect(&m_reconciler, &DownloadsIndexReconciler::downloadsIndexReconciled, this,
+            &LibraryQueries::reloadIndexAfterReconciliation);
+}
+
+LibraryQueries::~LibraryQueries() = default;
+
+void LibraryQueries::setStatusMessage(const QString& message)
+{
+    m_context.state.setStatusMessage(message);
+}
+
+bool LibraryQueries::hasFolderAccess() const
+{
+    return m_context.downloadsPath && m_context.state.hasFolderAccess();
+}
+
+// --- The browser ----------------------------------------------------------------------------
+
+IndexedFileQuery& LibraryQueries::indexedFileQuery()
+{
+    // Made on first use: the stores are opened after this object.
+    if (!m_indexedFileQuery)
+        m_indexedFileQuery =
+            std::make_unique<IndexedFileQuery>(m_context.downloadsIndexStore.get(), m_context.state, this);
+    return *m_indexedFileQuery;
+}
+
+HistoryQuery* LibraryQueries::historyQuery()
+{
+    if (!m_historyQuery && m_context.historyStore) {
+        m_historyQuery = std::make_unique<HistoryQuery>(*m_context.historyStore, this);
+        connect(m_historyQuery.get(), &PagedQuery::totalCountChanged, this, [this] {
+            if (const auto total = m_historyQuery->totalCount())
+                m_context.state.setHistoryTotalCount(*total);
+        });
+    }
+    return m_historyQuery.get();
+}
+
+void LibraryQueries::showRecentActivity()
+{
+    m_context.state.setShowingSettings(false);
+    m_context.state.setShowingRecentActivity(true);
+    if (m_scope != LibraryQueryScope::files) {
+        m_scope = LibraryQueryScope::files;
+        Q_EMIT libraryQueryScopeChanged();
+    }
+    IndexedFileQuery& files = indexedFileQuery();
+    files.cancelSearch();
+    files.reset();
+    if (HistoryQuery* history = historyQuery()) {
+        history->cancelSearch();
+        history->reset();
+    }
+}
+
+void LibraryQueries::hideRecentActivity()
+{
+    cancelQueries();
+    m_context.state.setShowingRecentActivity(false);
+}
+
+void LibraryQueries::setLibraryQueryScope(LibraryQueryScope scope)
+{
+    if (m_scope == scope)
+        return;
+    m_scope = scope;
+    Q_EMIT libraryQueryScopeChanged();
+    PagedQuery* query = scope == LibraryQueryScope::files ? static_cast<PagedQuery*>(&indexedFileQuery())
+                                                          : static_cast<PagedQuery*>(historyQuery());
+    if (!query)
+        return;
+    query->cancelSearch();
+    query->reset();
+}
+
+void LibraryQueries::cancelQueries()
+{
+    if (m_indexedFileQuery)
+        m_indexedFileQuery->cancelSearch();
+    if (m_historyQuery)
+        m_historyQuery->cancelSearch();
+}
+
+void LibraryQueries::reloadIndexAfterReconciliation()
+{
+    if (m_context.state.isShowingRecentActivity() && m_scope == LibraryQueryScope::files)
+        indexedFileQuery().reset();
+}
+
+QCoro::Task<std::optional<QString>> LibraryQueries::refreshRecentOperations()
+{
+    if (!m_context.historyStore)
+        co_return std::nullopt;
+    QPointer<LibraryQueries> self(this);
+    auto paging = m_context.historyStore->read(
+        [](HistoryStore& store) { return store.page(HistoryFilter{}, std::nullopt, recentOperationLimit); });
+    const auto page = co_await paging;
+    if (!self)
+        co_return std::nullopt;
+    if (!page)
+        co_return page.error().description();
+    ControllerState& state = m_context.state;
+    state.setRecentOperations(page->records);
+    state.setTotalOperationCount(page->totalCount);
+    if (state.isShowingRecentActivity()) {
+        if (HistoryQuery* history = historyQuery()) {
+            auto reloading = history->reload();
+            co_await reloading;
+        }
+    }
+    co_return std::nullopt;
+}
+
+// --- Showing items --------------------------------------------------------------------------
+
+QCoro::Task<> LibraryQueries::revealIndexedFile(IndexedDownloadFile file)
+{
+    if (!hasFolderAccess()) {
+        setStatusMessage(QStringLiteral("请先重新授权“下载”文件夹。"));
+        co_return;
+    }
+    const QString root = *m_context.downloadsPath;
+    FinderFolderPresenter& presenter = m_today.folderPresenter();
+    if (const auto existing = IndexedDownloadFileLocationResolver::existingItemPath(file, root)) {
+        auto revealing = presenter.reveal(*existing);
+        co_await revealing;
+        co_return;
+    }
+    const auto recorded = IndexedDownloadFileLocationResolver::recordedItemPath(file, root);
+    if (!recorded) {
+        setStatusMessage(QStringLiteral("索引路径不在当前授权的“下载”文件夹内。"));
+        co_return;
+    }
+    const auto folder = nearestSurvivingFolder(*recorded, root);
+    if (!folder) {
+        setStatusMessage(QStringLiteral("文件及其最后记录位置已不存在。"));
+        co_return;
+    }
+    setStatusMessage(QStringLiteral("文件已移动或删除，已打开最后记录位置。"));
+    auto opening = presenter.open(*folder, std::nullopt);
+    co_await opening;
+}
+
+QCoro::Task<> LibraryQueries::revealHistoryRecord(OperationRecord record)
+{
+    if (!hasFolderAccess()) {
+        setStatusMessage(QStringLiteral("请先授权“下载”文件夹。"));
+        co_return;
+    }
+    const auto resolution = HistoryRecordLocationResolver::resolve(record, *m_context.downloadsPath);
+    if (!resolution) {
+        setStatusMessage(QStringLiteral("记录中的文件和所在文件夹已不存在，或路径不在当前授权的“下载”文件夹内。"));
+        co_return;
+    }
+    FinderFolderPresenter& presenter = m_today.folderPresenter();
+    if (resolution->kind == HistoryRecordLocationResolution::Kind::revealItem) {
+        auto revealing = presenter.reveal(resolution->path);
+        co_await revealing;
+        co_return;
+    }
+    setStatusMessage(QStringLiteral("记录中的文件可能已移动或删除，已打开其记录位置。"));
+    auto opening = presenter.open(resolution->path, std::nullopt);
+    co_await opening;
+}
+
+// --- The companion --------------------------------------------------------------------------
+
+bool LibraryQueries::canAddIndexedFileToStowly(const IndexedDownloadFile& file) const
+{
+    return m_today.stowlyIntegrationAvailability().isReady() && hasFolderAccess() &&
+           IndexedDownloadFileLocationResolver::existingItemPath(file, *m_context.downloadsPath);
+}
+
+void LibraryQueries::addIndexedFileToStowly(const IndexedDownloadFile& file)
+{
+    const auto path = hasFolderAccess()
+                          ? IndexedDownloadFileLocationResolver::existingItemPath(file, *m_context.downloadsPath)
+                          : std::nullopt;
+    if (!path) {
+        setStatusMessage(QStringLiteral("该下载记录对应的文件已移动、删除或被替换，无法添加到") + stowly + u'。');
+        return;
+    }
+    m_today.sendFileToStowly(*path, file.fileName);
+}
+
+bool LibraryQueries::canAddHistoryRecordToStowly(const OperationRecord& record) const
+{
+    return m_today.stowlyIntegrationAvailability().isReady() && hasFolderAccess() &&
+           HistoryRecordLocationResolver::existingItemPath(record, *m_context.downloadsPath);
+}
+
+void LibraryQueries::addHistoryRecordToStowly(const OperationRecord& record)
+{
+    const auto path = hasFolderAccess()
+                          ? HistoryRecordLocationResolver::existingItemPath(record, *m_context.downloadsPath)
+                          : std::nullopt;
+    if (!path) {
+        setStatusMessage(QStringLiteral("该整理记录对应的文件已移动或删除，无法添加到") + stowly + u'。');
+        return;
+    }
+    m_today.sendFileToStowly(*path, record.fileName);
+}
+
+// --- Export ---------------------------------------------------------------------------------
+
+QString LibraryQueries::exportFileName(const ArchiveDay& day, HistoryExportFormat format)
+{
+    return QStringLiteral("Quorvel-整理记录-") + day.encoded() + u'.' + fileExtension(format);
+}
+
+QCoro::Task<> LibraryQueries::exportHistory(HistoryExportFormat format)
+{
+    if (!m_context.historyStore) {
+        setStatusMessage(QStringLiteral("整理历史存储不可用，无法导出。"));
+        co_return;
+    }
+    if (!m_saveFileChooser)
+        co_return;
+    const ArchiveDay today = ArchiveDay::fromDate(m_context.clock(), ControllerContext::calendar());
+    SaveFileChooserRequest request;
+    request.title = QStringLiteral("导出整理记录");
+    request.confirmButtonText = QStringLiteral("导出");
+    request.proposedFileName = exportFileName(today, format);
+    request.mimeType = mimeType(format);
+
+    QPointer<LibraryQueries> self(this);
+    auto choosing = m_saveFileChooser->chooseSaveFile(std::move(request));
+    const std::optional<QString> destination = co_await choosing;
+    if (!self || !destination || destination->isEmpty() || !m_context.historyStore)
+        co_return;
+    HistoryQuery* history = historyQuery();
+    const HistoryFilter filter = history ? history->filter() : HistoryFilter{};
+    auto exporting = m_context.historyStore->write([filter, path = *destination, format](HistoryStore& store) {
+        return store.exportRecords(filter, path, format);
+    });
+    const auto exported = co_await exporting;
+    if (!self)
+        co_return;
+    if (!exported) {
+        setStatusMessage(QStringLiteral("导出整理记录失败：") + exported.error().description());
+        co_return;
+    }
+    setStatusMessage(QStringLiteral("已导出 ") + QString::number(*exported) + QStringLiteral(" 条整理记录。"));
+    auto revealing = m_today.folderPresenter().reveal(*destination);
+    co_await revealing;
+}
+
+} // namespace quorvel
