@@ -37,6 +37,7 @@ QJsonObject ControllerState::toJson() const
         {QStringLiteral("recentOperations"), recent},
         {QStringLiteral("historyTotalCount"), m_historyTotalCount},
         {QStringLiteral("totalOperationCount"), m_totalOperationCount},
+        {QStringLiteral("indexedFileCount"), m_indexedFileCount},
         {QStringLiteral("downloadsIndexErrorMessage"), optionalText(m_downloadsIndexErrorMessage)},
         {QStringLiteral("launchAtLogin"), m_launchAtLogin},
         {QStringLiteral("notificationsEnabled"), m_notificationsEnabled},

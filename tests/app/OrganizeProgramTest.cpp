@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,13 @@ TEST(OrganizeProgram, statusListsWhatTheRunningInstanceWaitsFor)
     ASSERT_EQ(pending.size(), 1) << json.out.toStdString();
     EXPECT_EQ(pending.at(0).toObject().value(u"path"_s).toString(), held);
     EXPECT_FALSE(pending.at(0).toObject().value(u"waitingReason"_s).toString().isEmpty());
+    // The index of the Downloads tree, reconciled at start, counts the one file there.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&sandbox] {
+            const auto again = sandbox.run({u"status"_s, u"--json"_s});
+            return QJsonDocument::fromJson(again.out.toUtf8()).object().value(u"indexedFileCount"_s).toInteger() == 1;
+        },
+        10000));
 
     headless->terminate();
     ASSERT_TRUE(headless->waitForFinished(5000));
