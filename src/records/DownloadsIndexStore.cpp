@@ -99,7 +99,8 @@ QString source(const std::optional<QString>& prefilterPhrase)
 // Both orders put undated files last, so a page is read as two segments, dated then undated, each a
 // plain range of the (presence, modification date, id) index: the keyset seek then costs the same
 // on the first page and the thousandth, where one query with NULLs in its order would sort or
-// scan everything before the cursor.
+// scan everything before the cursor. An undated cursor has passed every dated file: the caller then
+// reads only the undated segment.
 Predicate segmentSql(const DownloadFileFilter& filter, const Predicate& base, bool dated,
                      const std::optional<DownloadFileCursor>& cursor, const std::optional<QString>& prefilterPhrase)
 {
