@@ -1,5 +1,6 @@
 #include "app/LibraryCommandRunner.h"
 
+#include "platform/TerminalOutput.h"
 #include "records/DownloadsIndexStore.h"
 #include "records/HistoryExportEncoder.h"
 #include "records/HistoryStore.h"
@@ -67,8 +68,10 @@ LibraryCommandRunner::LibraryCommandRunner(QString historyDatabasePath, QString 
 
 LibraryCommandRunner LibraryCommandRunner::forCurrentUser(QTextStream& out, QTextStream& err)
 {
-    return LibraryCommandRunner(HistoryStore::defaultDatabasePath().value_or(QString()),
+    LibraryCommandRunner runner(HistoryStore::defaultDatabasePath().value_or(QString()),
                                 DownloadsIndexStore::defaultDatabasePath().value_or(QString()), out, err);
+    runner.setShowsProgress(TerminalOutput::isErrorTerminal());
+    return runner;
 }
 
 ExitCode LibraryCommandRunner::run(const LibraryCommandRequest& request, bool json)
@@ -185,7 +188,21 @@ ExitCode LibraryCommandRunner::exportHistory(const LibraryCommandRequest& reques
     if (!store)
         return fail(QStringLiteral("导出整理记录失败：") + store.error().description());
     const QString destination = QFileInfo(request.exportPath).absoluteFilePath();
-    auto exported = store->exportRecords(request.historyFilter, destination, request.exportFormat);
+    HistoryStore::ExportProgress progress;
+    bool progressShown = false;
+    if (m_showsProgress) {
+        const auto total = store->count(request.historyFilter);
+        progress = [this, &progressShown, total = total.value_or(0)](qint64 written) {
+            m_err << '\r' << QStringLiteral("正在导出整理记录：") << written;
+            if (total > 0)
+                m_err << " / " << total;
+            m_err.flush();
+            progressShown = true;
+        };
+    }
+    auto exported = store->exportRecords(request.historyFilter, destination, request.exportFormat, progress);
+    if (progressShown)
+        m_err << '\n';
     if (!exported)
         return fail(QStringLiteral("导出整理记录失败：") + exported.error().description());
     m_out << QStringLiteral("已导出 ") << *exported << QStringLiteral(" 条整理记录。") << '\n';

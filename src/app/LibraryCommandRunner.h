@@ -20,6 +20,8 @@ public:
     [[nodiscard]] static LibraryCommandRunner forCurrentUser(QTextStream& out, QTextStream& err);
 
     [[nodiscard]] ExitCode run(const LibraryCommandRequest& request, bool json);
+    // Whether a long export reports its progress on the error stream (on a terminal, by default).
+    void setShowsProgress(bool shows) { m_showsProgress = shows; }
 
 private:
     [[nodiscard]] ExitCode listHistory(const LibraryCommandRequest& request, bool json);
@@ -31,6 +33,7 @@ private:
     QString m_indexDatabasePath;
     QTextStream& m_out;
     QTextStream& m_err;
+    bool m_showsProgress = false;
 };
 
 } // namespace quorvel

@@ -440,8 +440,10 @@ std::expected<HistoryPage, HistoryStoreError> HistoryStore::page(const HistoryFi
     return page;
 }
 
-std::expected<qint64, HistoryExportError>
-HistoryStore::exportRecords(const HistoryFilter& filter, const QString& destinationPath, HistoryExportFormat format)
+std::expected<qint64, HistoryExportError> HistoryStore::exportRecords(const HistoryFilter& filter,
+                                                                      const QString& destinationPath,
+                                                                      HistoryExportFormat format,
+                                                                      const ExportProgress& progress)
 {
     const auto storeFailure = [](HistoryStoreError error) {
         return std::unexpected(HistoryExportError{std::move(error)});
@@ -483,6 +485,8 @@ HistoryStore::exportRecords(const HistoryFilter& filter, const QString& destinat
         if (!write(*bytes))
             return fileFailure(file.errorString());
         ++written;
+        if (progress && written % exportProgressInterval == 0)
+            progress(written);
     }
     statement->finalize();
     if (!write(encoder.epilogue()))

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <optional>
 
 namespace quorvel {
@@ -61,9 +62,14 @@ public:
     // Writes every record the filter selects, newest first, to the file at destinationPath (the name
     // is used as given) and returns how many were written. The file is written beside the
     // destination and renamed over it only when complete, so the destination is either untouched
-    // or wholly replaced.
-    [[nodiscard]] std::expected<qint64, HistoryExportError>
-    exportRecords(const HistoryFilter& filter, const QString& destinationPath, HistoryExportFormat format);
+    // or wholly replaced. `progress`, when set, hears the number written so far after every
+    // `exportProgressInterval` records: a large history takes long enough to want a sign of life.
+    using ExportProgress = std::function<void(qint64 writtenRecords)>;
+    static constexpr qint64 exportProgressInterval = 10000;
+    [[nodiscard]] std::expected<qint64, HistoryExportError> exportRecords(const HistoryFilter& filter,
+                                                                          const QString& destinationPath,
+                                                                          HistoryExportFormat format,
+                                                                          const ExportProgress& progress = {});
 
     struct Predicate
     {

@@ -1,4 +1,5 @@
 #include "ProgramSandbox.h"
+#include "app/LibraryCommandRunner.h"
 #include "records/DownloadsIndexStore.h"
 #include "records/HistoryStore.h"
 
@@ -7,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -146,6 +149,42 @@ TEST_F(LibraryCommandProgramTest, RefusesANewerDatabaseAndReportsBadArguments)
           QStringList{u"status"_s, u"--limit"_s, u"3"_s}, QStringList{u"history"_s, u"a"_s, u"b"_s}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         EXPECT_EQ(m_sandbox.run(arguments).exitCode, 2);
+    }
+}
+
+// A long export says how far it got on the error stream, and ends that line before the result;
+// where nobody watches a terminal it prints nothing there.
+TEST(LibraryExportProgress, ALongExportReportsItsProgressOnlyWhenAsked)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString historyPath = folder.filePath(u"history.sqlite"_s);
+    const qint64 total = 2 * HistoryStore::exportProgressInterval + 5;
+    {
+        auto history = HistoryStore::open(historyPath);
+        ASSERT_TRUE(history.has_value());
+        QList<OperationRecord> records;
+        for (int i = 1; i <= total; ++i)
+            records.append(record(i, u"file-%1.pdf"_s.arg(i), true));
+        ASSERT_TRUE(history->append(records).has_value());
+    }
+    for (const bool showsProgress : {true, false}) {
+        SCOPED_TRACE(showsProgress);
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        LibraryCommandRunner runner(historyPath, folder.filePath(u"index.sqlite"_s), outStream, errStream);
+        runner.setShowsProgress(showsProgress);
+        LibraryCommandRequest request;
+        request.kind = LibraryCommandRequest::Kind::exportHistory;
+        request.exportPath = folder.filePath(u"export-%1.csv"_s.arg(showsProgress));
+        EXPECT_EQ(runner.run(request, false), ExitCode::success);
+        outStream.flush();
+        errStream.flush();
+        EXPECT_EQ(out, u"已导出 %1 条整理记录。\n"_s.arg(total));
+        const QString expectedProgress = u"\r正在导出整理记录：10000 / %1\r正在导出整理记录：20000 / %1\n"_s.arg(total);
+        EXPECT_EQ(err, showsProgress ? expectedProgress : QString());
     }
 }
 
