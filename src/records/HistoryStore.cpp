@@ -189,6 +189,17 @@ QString HistoryStore::searchIndexScript()
         "    VALUES (new.rowid, new.file_name, new.source_path, new.destination_path, new.error_message);\n"
         "END;\n"
         "INSERT INTO history_search(history_search) VALUES ('rebuild');\n"
+        "CREATE TABLE history_totals (\n"
+        "    id INTEGER PRIMARY KEY CHECK (id = 1),\n"
+        "    record_count INTEGER NOT NULL\n"
+        ");\n"
+        "INSERT INTO history_totals SELECT 1, COUNT(*) FROM history_records;\n"
+        "CREATE TRIGGER history_totals_insert AFTER INSERT ON history_records BEGIN\n"
+        "    UPDATE history_totals SET record_count = record_count + 1;\n"
+        "END;\n"
+        "CREATE TRIGGER history_totals_delete AFTER DELETE ON history_records BEGIN\n"
+        "    UPDATE history_totals SET record_count = record_count - 1;\n"
+        "END;\n"
         "PRAGMA user_version = 3;");
 }
 
@@ -234,7 +245,7 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::open(const QString&
             return std::unexpected(failure(Kind::execute, ready.error().error));
         }
     }
-    store.m_hasSearchIndex = true;
+    store.m_hasCurrentSchema = true;
     return store;
 }
 
@@ -252,7 +263,7 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::openReadOnly(const 
         return std::unexpected(failure(Kind::step, version.error()));
     if (*version > schemaVersion || *version < 0)
         return std::unexpected(HistoryStoreError(Kind::unsupportedSchema, QString(), qint32(*version)));
-    store.m_hasSearchIndex = *version >= 3;
+    store.m_hasCurrentSchema = *version >= 3;
     return store;
 }
 
@@ -356,7 +367,7 @@ HistoryStore::Predicate HistoryStore::predicateSQL(const HistoryFilter& filter,
 
 std::expected<std::optional<QString>, HistoryStoreError> HistoryStore::prefilterPhrase(const HistoryFilter& filter)
 {
-    if (!m_hasSearchIndex || m_searchStrategy == SubstringSearchStrategy::plain)
+    if (!m_hasCurrentSchema || m_searchStrategy == SubstringSearchStrategy::plain)
         return std::nullopt;
     auto phrase = FullTextPrefilter::phrase(filter.searchText);
     if (!phrase || m_searchStrategy == SubstringSearchStrategy::prefiltered)
@@ -373,6 +384,19 @@ std::expected<std::optional<QString>, HistoryStoreError> HistoryStore::prefilter
 
 std::expected<qint64, HistoryStoreError> HistoryStore::count(const HistoryFilter& filter)
 {
+    // The total of every record is kept by triggers: the recent list asks for it after every
+    // insert, and counting a long history row by row each time would slow filing down with it.
+    const bool everyRecord =
+        filter.searchText.trimmed().isEmpty() && filter.outcome == HistoryOutcomeFilter::all && !filter.category;
+    if (everyRecord && m_hasCurrentSchema) {
+        auto statement = prepare(QStringLiteral("SELECT record_count FROM history_totals WHERE id = 1;"));
+        if (!statement)
+            return std::unexpected(statement.error());
+        auto row = statement->step();
+        if (!row)
+            return std::unexpected(failure(Kind::step, row.error()));
+        return *row ? statement->columnInt64(0) : 0;
+    }
     const auto phrase = prefilterPhrase(filter);
     if (!phrase)
         return std::unexpected(phrase.error());

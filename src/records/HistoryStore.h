@@ -85,7 +85,7 @@ public:
     [[nodiscard]] static QString schemaScript();
     // Version 1 or 2 to 3: the search table of code-point pairs over the searched columns (replacing
     // version 2's trigram table, which could not narrow two-character texts), kept in step by
-    // triggers and filled from the existing rows.
+    // triggers and filled from the existing rows; and the total of all records, kept by triggers.
     [[nodiscard]] static QString searchIndexScript();
 
     void setSubstringSearchStrategy(SubstringSearchStrategy strategy) { m_searchStrategy = strategy; }
@@ -106,7 +106,8 @@ private:
 
     QString m_databasePath;
     SqliteConnection m_connection;
-    bool m_hasSearchIndex = false;
+    // The search table and the kept total; a file of an earlier version opened read-only has neither.
+    bool m_hasCurrentSchema = false;
     SubstringSearchStrategy m_searchStrategy = SubstringSearchStrategy::automatic;
 };
 

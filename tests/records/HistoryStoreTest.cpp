@@ -103,7 +103,8 @@ TEST_F(HistoryStoreTest, CreatesTheSchemaInWalModeAndStartsEmpty)
               QStringLiteral("history_records,history_records_category_time,history_records_outcome_time,"
                              "history_records_time,history_search,history_search_config,history_search_data,"
                              "history_search_delete,history_search_docsize,history_search_idx,"
-                             "history_search_insert,history_search_update"));
+                             "history_search_insert,history_search_update,history_totals,history_totals_delete,"
+                             "history_totals_insert"));
 }
 
 TEST_F(HistoryStoreTest, StoresEveryFieldAndSurvivesReopening)

@@ -296,6 +296,12 @@ TEST_F(SubstringSearchTest, ReplacedHistoryRecordsLeaveTheSearchTableExact)
         EXPECT_EQ(count(QStringLiteral("renamed-")), 9);
         EXPECT_EQ(count(QStringLiteral("ignored-")), 0);
         EXPECT_EQ(count(QStringLiteral("gone")), 1);
+        // The kept total agrees with counting every row.
+        EXPECT_EQ(count(QStringLiteral(" ")), 30);
+        ASSERT_TRUE(store->append({historyRecord(31, QStringLiteral("new.pdf"), std::nullopt)}).has_value());
+        EXPECT_EQ(count(QString()), 31);
+        EXPECT_EQ(store->count(HistoryFilter{QString(), HistoryOutcomeFilter::succeeded, std::nullopt}).value_or(-1),
+                  30); // counted: record 1 failed
     }
     expectIntact(historyPath(), QStringLiteral("history_search"));
 }
@@ -464,6 +470,7 @@ TEST_F(EarlierVersionTest, HistoryOfVersion2IsReadPlainlyThenUpgradedToThePairTa
     EXPECT_EQ(store->count(twoCharacters).value_or(-1), rowCount);
     ASSERT_TRUE(store->append({historyRecord(500, QStringLiteral("新告-x"), std::nullopt)}).has_value());
     EXPECT_EQ(store->count(twoCharacters).value_or(-1), rowCount + 1);
+    EXPECT_EQ(store->count(HistoryFilter{}).value_or(-1), rowCount + 1);
     store->close();
     auto connection = SqliteConnection::open(historyPath());
     ASSERT_TRUE(connection.has_value());
