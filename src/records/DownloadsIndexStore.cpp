@@ -197,7 +197,7 @@ std::expected<DownloadsIndexStore, DownloadsIndexStoreError> DownloadsIndexStore
         return std::unexpected(failure(Kind::openDatabase, connection.error()));
     DownloadsIndexStore store(std::move(*connection), path);
     const QList<SqliteSchemaUpgrade::Step> steps{{1, schemaScript}, {schemaVersion, searchIndexScript()}};
-    if (auto ready = SqliteSchemaUpgrade::apply(store.m_connection, steps); !ready) {
+    if (auto ready = SqliteSchemaUpgrade::apply(store.m_connection, steps, path); !ready) {
         using Failure = SqliteSchemaUpgrade::Failure;
         switch (ready.error().kind) {
         case Failure::Kind::unsupportedVersion:

@@ -233,7 +233,7 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::open(const QString&
     // From here on a failure drops the connection with the half-made store.
     HistoryStore store(path, std::move(*opened));
     const QList<SqliteSchemaUpgrade::Step> steps{{1, schemaScript()}, {schemaVersion, searchIndexScript()}};
-    if (auto ready = SqliteSchemaUpgrade::apply(store.m_connection, steps); !ready) {
+    if (auto ready = SqliteSchemaUpgrade::apply(store.m_connection, steps, path); !ready) {
         using Failure = SqliteSchemaUpgrade::Failure;
         switch (ready.error().kind) {
         case Failure::Kind::unsupportedVersion:

@@ -2,10 +2,12 @@
 
 #include "records/SqliteTransaction.h"
 
+#include <QtGlobal>
+
 namespace quorvel {
 
-std::expected<void, SqliteSchemaUpgrade::Failure> SqliteSchemaUpgrade::apply(SqliteConnection& connection,
-                                                                             const QList<Step>& steps)
+std::expected<void, SqliteSchemaUpgrade::Failure>
+SqliteSchemaUpgrade::apply(SqliteConnection& connection, const QList<Step>& steps, const QString& databasePath)
 {
     const auto failed = [](Failure::Kind kind, SqliteError error) {
         return std::unexpected(Failure{kind, std::move(error), 0});
@@ -25,6 +27,12 @@ std::expected<void, SqliteSchemaUpgrade::Failure> SqliteSchemaUpgrade::apply(Sql
         return std::unexpected(Failure{Failure::Kind::unsupportedVersion, SqliteError{}, *version});
     if (auto set = connection.execute(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;")); !set)
         return failed(Failure::Kind::execute, set.error());
+    // Rebuilding the search table of a large database takes a while; say why the start waits.
+    if (*version > 0 && !steps.isEmpty() && *version < steps.constLast().version) {
+        qInfo("Upgrading %s from version %lld to %lld; a large database can take a minute.",
+              qUtf8Printable(databasePath), static_cast<long long>(*version),
+              static_cast<long long>(steps.constLast().version));
+    }
     for (const Step& step : steps) {
         if (*version >= step.version)
             continue;

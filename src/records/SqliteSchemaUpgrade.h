@@ -34,8 +34,10 @@ public:
         std::int64_t version = 0; // unsupportedVersion only
     };
 
-    // `steps` in ascending order of version; the last one is the current version.
-    [[nodiscard]] static std::expected<void, Failure> apply(SqliteConnection& connection, const QList<Step>& steps);
+    // `steps` in ascending order of version; the last one is the current version. `databasePath`
+    // names the file in the note logged before an existing database is upgraded.
+    [[nodiscard]] static std::expected<void, Failure> apply(SqliteConnection& connection, const QList<Step>& steps,
+                                                            const QString& databasePath);
 };
 
 } // namespace quorvel
