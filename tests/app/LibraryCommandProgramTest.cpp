@@ -2,6 +2,7 @@
 #include "app/LibraryCommandRunner.h"
 #include "records/DownloadsIndexStore.h"
 #include "records/HistoryStore.h"
+#include "support/IndexSnapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,14 +38,7 @@ OperationRecord record(int number, const QString& name, bool succeeded)
 
 DownloadFileSnapshot snapshot(const QString& relativePath, qint64 modifiedAt)
 {
-    DownloadFileSnapshot result;
-    result.relativePath = relativePath;
-    result.fileName = relativePath.section(u'/', -1);
-    result.fileSystemIdentity = u"v2:6f1c2e0a-1111-4222-8333-944445555666:"_s + QString::number(modifiedAt);
-    result.size = 10;
-    result.modificationDate = QDateTime::fromSecsSinceEpoch(modifiedAt, QTimeZone::utc());
-    result.fileCategory = HistoryFileCategory::image;
-    return result;
+    return test::indexSnapshot(relativePath, modifiedAt, HistoryFileCategory::image);
 }
 
 class LibraryCommandProgramTest : public ::testing::Test

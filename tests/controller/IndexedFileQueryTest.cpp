@@ -1,6 +1,7 @@
 #include "controller/IndexedFileQuery.h"
 
 #include "controller/ControllerState.h"
+#include "support/IndexSnapshot.h"
 #include "support/TemporaryTree.h"
 
 #include <QSignalSpy>
@@ -16,14 +17,7 @@ using namespace Qt::StringLiterals;
 
 DownloadFileSnapshot snapshot(const QString& relativePath, qint64 modifiedAt)
 {
-    DownloadFileSnapshot result;
-    result.relativePath = relativePath;
-    result.fileName = relativePath.section(u'/', -1);
-    result.fileSystemIdentity = u"v2:6f1c2e0a-1111-4222-8333-944445555666:"_s + QString::number(modifiedAt);
-    result.size = 10;
-    result.modificationDate = QDateTime::fromSecsSinceEpoch(1'765'000'000 + modifiedAt, QTimeZone::utc());
-    result.fileCategory = HistoryFileCategory::document;
-    return result;
+    return test::indexSnapshot(relativePath, 1'765'000'000 + modifiedAt);
 }
 
 // An index of 120 present files (alpha-1 … alpha-60, beta-61 … beta-120, newer by number) and 10

@@ -1,6 +1,7 @@
 #include "records/DownloadsIndexStore.h"
 
 #include "records/SqliteConnection.h"
+#include "support/IndexSnapshot.h"
 #include "support/TemporaryTree.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,7 @@ QDateTime at(qint64 seconds)
 DownloadFileSnapshot snapshot(const QString& relativePath, std::optional<qint64> modifiedAt = std::nullopt,
                               HistoryFileCategory category = HistoryFileCategory::document)
 {
-    DownloadFileSnapshot result;
-    result.relativePath = relativePath;
-    result.fileName = relativePath.section(u'/', -1);
-    result.fileSystemIdentity =
-        QStringLiteral("v2:6f1c2e0a-1111-4222-8333-944445555666:") + QString::number(qHash(relativePath) & 0xffffffu);
-    result.size = 10;
-    if (modifiedAt)
-        result.modificationDate = at(*modifiedAt);
-    result.fileCategory = category;
-    return result;
+    return test::indexSnapshot(relativePath, modifiedAt, category);
 }
 
 QStringList pathsOf(const QList<IndexedDownloadFile>& records)

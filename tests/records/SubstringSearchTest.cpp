@@ -5,6 +5,7 @@
 #include "records/SqliteConnection.h"
 
 #include "HistoryTestValues.h"
+#include "support/IndexSnapshot.h"
 #include "support/TemporaryTree.h"
 
 #include <gtest/gtest.h>
@@ -129,16 +130,8 @@ QString indexPages(DownloadsIndexStore& store, const DownloadFileFilter& filter,
 
 DownloadFileSnapshot snapshot(const QString& relativePath, std::optional<qint64> modifiedAtSeconds)
 {
-    DownloadFileSnapshot result;
-    result.relativePath = relativePath;
-    result.fileName = relativePath.section(u'/', -1);
-    result.fileSystemIdentity =
-        QStringLiteral("v2:6f1c2e0a-1111-4222-8333-944445555666:") + QString::number(qHash(relativePath) & 0xffffffffu);
-    result.size = 10;
-    if (modifiedAtSeconds)
-        result.modificationDate = QDateTime::fromSecsSinceEpoch(*modifiedAtSeconds, QTimeZone::utc());
-    result.fileCategory = relativePath.size() % 2 ? HistoryFileCategory::image : HistoryFileCategory::document;
-    return result;
+    return test::indexSnapshot(relativePath, modifiedAtSeconds,
+                               relativePath.size() % 2 ? HistoryFileCategory::image : HistoryFileCategory::document);
 }
 
 class SubstringSearchTest : public ::testing::Test
