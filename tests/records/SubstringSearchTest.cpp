@@ -143,6 +143,40 @@ protected:
     test::TemporaryTree m_tree;
 };
 
+TEST_F(SubstringSearchTest, TheTokenizerSplitsTextIntoOverlappingPairsLoweringOnlyAscii)
+{
+    auto connection = SqliteConnection::open(m_tree.path(QStringLiteral("pairs.sqlite")));
+    ASSERT_TRUE(connection.has_value());
+    ASSERT_TRUE(
+        connection->execute(QStringLiteral("CREATE VIRTUAL TABLE pairs USING fts5(text, tokenize = 'quorvel_bigram');"
+                                           "CREATE VIRTUAL TABLE pair_terms USING fts5vocab(pairs, 'instance');")));
+    struct Row
+    {
+        QString text;
+        QString pairs; // in order, separated by "|"
+    };
+    const Row rows[] = {
+        {QStringLiteral(""), QString()},
+        {QStringLiteral("A"), QString()},
+        {QStringLiteral("AbC"), QStringLiteral("ab|bc")},
+        {QStringLiteral("下载文件"), QStringLiteral("下载|载文|文件")},
+        {QStringLiteral("É😀x"), QStringLiteral("É😀|😀x")}, // LOWER() leaves non-ASCII letters alone
+        {QStringLiteral("a b"), QStringLiteral("a | b")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        ASSERT_TRUE(connection->execute(QStringLiteral("DELETE FROM pairs;")));
+        auto insert = connection->prepare(QStringLiteral("INSERT INTO pairs(text) VALUES (?);"));
+        ASSERT_TRUE(insert.has_value());
+        const QList<SqliteBinding> values{row.text};
+        ASSERT_TRUE(insert->bindAll(values).has_value());
+        ASSERT_TRUE(insert->run().has_value());
+        EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COALESCE(group_concat(term, '|'), '') FROM "
+                                                     "(SELECT term FROM pair_terms ORDER BY offset);")),
+                  row.pairs);
+    }
+}
+
 TEST_F(SubstringSearchTest, PhraseNeedsTwoCodePointsAfterTrimming)
 {
     EXPECT_EQ(FullTextPrefilter::phrase(QStringLiteral("  a \n")), std::nullopt);
