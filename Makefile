@@ -26,7 +26,8 @@ test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Migration passes killed at a step chosen by each seed, then recovered in fresh processes:
-# `make crash-soak SEEDS=10000 [FIRST=1]` prints the seeds run and the files lost or duplicated.
+# `make crash-soak SEEDS=10000 [FIRST=1]` prints the seeds run and the files lost or duplicated;
+# QUORVEL_CRASH_KEEP_WORK=1 keeps each seed's folders for a look.
 SEEDS ?= 1000
 FIRST ?= 1
 crash-soak: configure

@@ -5,6 +5,7 @@
 #include "platform/PosixPath.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace quorvel {
 namespace {
@@ -15,6 +16,14 @@ QString joined(const QString& root, const QStringList& components)
     for (const QString& component : components)
         path = PosixPath::appending(path, component);
     return path;
+}
+
+// Folders get created in any existing folder on a route, and a year or month folder on a route may
+// be one the user made and Quorvel only added to: such a folder is looked into by its name.
+bool isRouteContainerName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(Year \\d{4,}|Month \\d{4,}-\\d{2})$"));
+    return pattern.match(name).hasMatch();
 }
 
 QString temporaryName()
@@ -97,7 +106,8 @@ int ManagedFolderCreator::removeAbandonedIn(const QString& root, const QStringLi
             // Only an empty one: rmdir refuses anything that holds items.
             if (m_operations.removeItem(root, childComponents.join(u'/')))
                 ++removed;
-        } else if (depthBelow > 0 && QuorvelDirectoryOwnershipMarker::isManagedContainer(childPath)) {
+        } else if (depthBelow > 0 &&
+                   (isRouteContainerName(child) || QuorvelDirectoryOwnershipMarker::isManagedContainer(childPath))) {
             removed += removeAbandonedIn(root, childComponents, depthBelow - 1);
         }
     }

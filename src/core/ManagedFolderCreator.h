@@ -29,7 +29,8 @@ public:
                                                            const std::optional<QString>& dayIdentifier) const;
 
     // Removes empty temporary folders left by an interrupted creation in the root and in the
-    // managed containers up to two levels below it; returns how many were removed.
+    // containers up to two levels below it (marked ones, and year and month folders by name);
+    // returns how many were removed.
     int removeAbandoned(const QString& root) const;
 
 private:

@@ -137,8 +137,12 @@ TEST_F(ManagedFolderCreationTest, CleanupRemovesOnlyEmptyTemporaryFoldersWhereTh
     tree.writeFile(QStringLiteral(".quorvel-new-fedcba9876543210/kept.txt")); // holds something: not ours to drop
     tree.makeDirectory(QStringLiteral("Projects/") + leftover);               // the user's folder: never looked into
     tree.makeDirectory(QStringLiteral(".hidden"));
+    // A year folder the user made, which a month folder was being created in.
+    tree.makeDirectory(QStringLiteral("Year 2024/") + leftover);
 
-    EXPECT_EQ(engine.removeAbandonedNewFolders(root()), 2);
+    EXPECT_EQ(engine.removeAbandonedNewFolders(root()), 3);
+    EXPECT_FALSE(tree.exists(QStringLiteral("Year 2024/") + leftover));
+    EXPECT_TRUE(tree.exists(QStringLiteral("Year 2024")));
     EXPECT_FALSE(tree.exists(leftover));
     EXPECT_FALSE(tree.exists(QStringLiteral("Year 2023/Month 2023-12/") + leftover));
     EXPECT_TRUE(tree.exists(QStringLiteral(".quorvel-new-fedcba9876543210/kept.txt")));

@@ -70,6 +70,11 @@ void soakOne(quint64 seed, Totals& totals, QTextStream& out)
 {
     ++totals.seeds;
     QTemporaryDir work;
+    // To look at what a failing seed left behind.
+    if (qEnvironmentVariableIsSet("QUORVEL_CRASH_KEEP_WORK")) {
+        work.setAutoRemove(false);
+        out << "seed " << seed << ": work folder " << work.path() << "\n";
+    }
     // How many steps the seed's run takes, on an identical tree.
     const QString counting = work.path() + QStringLiteral("/counting");
     CrashScenario(counting, seed).generate();
