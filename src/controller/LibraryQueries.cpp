@@ -3,8 +3,7 @@
 #include "controller/ControllerContext.h"
 #include "controller/TodayDownloads.h"
 #include "core/ArchiveDay.h"
-#include "core/FileSystemIdentity.h"
-#include "platform/PosixPath.h"
+#include "records/AuthorizedRootContainment.h"
 #include "records/HistoryRecordLocationResolver.h"
 #include "records/IndexedDownloadFileLocationResolver.h"
 #include "services/FinderFolderPresenter.h"
@@ -27,23 +26,6 @@ QString mimeType(HistoryExportFormat format)
         return QStringLiteral("application/json");
     }
     return {};
-}
-
-// The nearest folder that still exists, from the item's own folder up to the root itself.
-std::optional<QString> nearestSurvivingFolder(const QString& item, const QString& root)
-{
-    const qsizetype rootDepth = PosixPath::components(root).size();
-    QStringList pieces = PosixPath::components(item);
-    if (!pieces.isEmpty())
-        pieces.removeLast();
-    for (; pieces.size() >= rootDepth; pieces.removeLast()) {
-        const QString folder = u'/' + pieces.join(u'/');
-        if (FileSystemIdentity::identifier(folder, /*requireDirectory=*/true, /*allowSymbolicLink=*/false))
-            return folder;
-        if (pieces.isEmpty())
-            break;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -189,7 +171,7 @@ QCoro::Task<> LibraryQueries::revealIndexedFile(IndexedDownloadFile file)
         setStatusMessage(QStringLiteral("索引路径不在当前授权的“下载”文件夹内。"));
         co_return;
     }
-    const auto folder = nearestSurvivingFolder(*recorded, root);
+    const auto folder = AuthorizedRootContainment::nearestSurvivingFolder(*recorded, root);
     if (!folder) {
         setStatusMessage(QStringLiteral("文件及其最后记录位置已不存在。"));
         co_return;

@@ -70,4 +70,18 @@ std::optional<mode_t> entryTypeReachedWithoutLinks(const QString& path, const QS
     return std::nullopt;
 }
 
+std::optional<QString> nearestSurvivingFolder(const QString& path, const QString& root)
+{
+    const QString standardRoot = PosixPath::standardized(root);
+    QString folder = PosixPath::standardized(path + QStringLiteral("/.."));
+    while (isInsideAuthorizedRoot(folder, standardRoot)) {
+        if (entryTypeReachedWithoutLinks(folder, standardRoot) == S_IFDIR)
+            return folder;
+        if (folder == standardRoot || folder == u"/")
+            break;
+        folder = PosixPath::standardized(folder + QStringLiteral("/.."));
+    }
+    return std::nullopt;
+}
+
 } // namespace quorvel::AuthorizedRootContainment

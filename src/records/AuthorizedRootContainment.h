@@ -20,4 +20,8 @@ namespace quorvel::AuthorizedRootContainment {
 // link). Absent when anything is missing, outside, or a link stands on the way.
 [[nodiscard]] std::optional<mode_t> entryTypeReachedWithoutLinks(const QString& path, const QString& root);
 
+// The nearest real folder above `path` that still exists and is reached without links, up to the
+// root itself: where a moved or deleted item was last seen.
+[[nodiscard]] std::optional<QString> nearestSurvivingFolder(const QString& path, const QString& root);
+
 } // namespace quorvel::AuthorizedRootContainment

@@ -58,14 +58,8 @@ std::optional<HistoryRecordLocationResolution> HistoryRecordLocationResolver::re
 
     // Otherwise the nearest real folder that survives above a recorded path.
     for (const QString& candidate : candidates) {
-        QString folder = PosixPath::standardized(candidate + QStringLiteral("/.."));
-        while (isInsideAuthorizedRoot(folder, standardRoot)) {
-            if (entryTypeReachedWithoutLinks(folder, standardRoot) == S_IFDIR)
-                return HistoryRecordLocationResolution::openRecordedDirectory(folder);
-            if (folder == standardRoot || folder == u"/")
-                break;
-            folder = PosixPath::standardized(folder + QStringLiteral("/.."));
-        }
+        if (const auto folder = AuthorizedRootContainment::nearestSurvivingFolder(candidate, standardRoot))
+            return HistoryRecordLocationResolution::openRecordedDirectory(*folder);
     }
     return std::nullopt;
 }
