@@ -17,17 +17,6 @@ namespace {
 
 const QString stowly = QStringLiteral("Stowly");
 
-QString mimeType(HistoryExportFormat format)
-{
-    switch (format) {
-    case HistoryExportFormat::csv:
-        return QStringLiteral("text/csv");
-    case HistoryExportFormat::json:
-        return QStringLiteral("application/json");
-    }
-    return {};
-}
-
 } // namespace
 
 LibraryQueries::LibraryQueries(ControllerContext& context, TodayDownloads& today, SaveFileChooser* saveFileChooser,

@@ -13,4 +13,15 @@ QString fileExtension(HistoryExportFormat format)
     return {};
 }
 
+QString mimeType(HistoryExportFormat format)
+{
+    switch (format) {
+    case HistoryExportFormat::csv:
+        return QStringLiteral("text/csv");
+    case HistoryExportFormat::json:
+        return QStringLiteral("application/json");
+    }
+    return {};
+}
+
 } // namespace quorvel

@@ -12,5 +12,7 @@ enum class HistoryExportFormat {
 
 // "csv" or "json", without the dot.
 [[nodiscard]] QString fileExtension(HistoryExportFormat format);
+// "text/csv" or "application/json": what a save dialog offers for the format.
+[[nodiscard]] QString mimeType(HistoryExportFormat format);
 
 } // namespace quorvel
