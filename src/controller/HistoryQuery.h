@@ -15,9 +15,7 @@ public:
     // `store` must outlive the query.
     explicit HistoryQuery(Actor<HistoryStore>& store, QObject* parent = nullptr);
 
-    void updateSearchText(const QString& text);
-    void setOutcome(HistoryOutcomeFilter outcome);
-    void setCategory(std::optional<HistoryFileCategory> category);
+    void setOutcome(HistoryOutcomeFilter outcome) { changeFilter(&HistoryFilter::outcome, outcome); }
     void clearFilters();
 
     [[nodiscard]] const QString& errorMessage() const { return m_errorMessage; }

@@ -9,36 +9,6 @@ IndexedFileQuery::IndexedFileQuery(Actor<DownloadsIndexStore>* store, Controller
 {
 }
 
-void IndexedFileQuery::updateSearchText(const QString& text)
-{
-    m_filter.searchText = text;
-    searchTextChanged();
-}
-
-void IndexedFileQuery::setCategory(std::optional<HistoryFileCategory> category)
-{
-    if (m_filter.category == category)
-        return;
-    m_filter.category = category;
-    filterChanged();
-}
-
-void IndexedFileQuery::setPresence(DownloadFilePresenceFilter presence)
-{
-    if (m_filter.presence == presence)
-        return;
-    m_filter.presence = presence;
-    filterChanged();
-}
-
-void IndexedFileQuery::setModificationSortOrder(DownloadFileModificationSortOrder order)
-{
-    if (m_filter.modificationSortOrder == order)
-        return;
-    m_filter.modificationSortOrder = order;
-    filterChanged();
-}
-
 void IndexedFileQuery::clearFilters()
 {
     DownloadFileFilter cleared;

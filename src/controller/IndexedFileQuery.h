@@ -20,10 +20,11 @@ public:
     // `store` (none when the index could not be opened) and `state` must outlive the query.
     IndexedFileQuery(Actor<DownloadsIndexStore>* store, ControllerState& state, QObject* parent = nullptr);
 
-    void updateSearchText(const QString& text);
-    void setCategory(std::optional<HistoryFileCategory> category);
-    void setPresence(DownloadFilePresenceFilter presence);
-    void setModificationSortOrder(DownloadFileModificationSortOrder order);
+    void setPresence(DownloadFilePresenceFilter presence) { changeFilter(&DownloadFileFilter::presence, presence); }
+    void setModificationSortOrder(DownloadFileModificationSortOrder order)
+    {
+        changeFilter(&DownloadFileFilter::modificationSortOrder, order);
+    }
     // Back to the present files of every category, in the sort order chosen.
     void clearFilters();
 

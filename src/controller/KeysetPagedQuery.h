@@ -2,6 +2,7 @@
 
 #include "controller/PagedQuery.h"
 #include "core/Actor.h"
+#include "records/HistoryClassification.h"
 
 #include <QList>
 #include <QPointer>
@@ -24,6 +25,14 @@ public:
     [[nodiscard]] const Filter& filter() const { return m_filter; }
     [[nodiscard]] const QList<Record>& records() const { return m_records; }
     [[nodiscard]] const std::optional<Cursor>& cursor() const { return m_cursor; }
+
+    // Kept at once; the query runs once the typing pauses.
+    void updateSearchText(const QString& text)
+    {
+        m_filter.searchText = text;
+        searchTextChanged();
+    }
+    void setCategory(std::optional<HistoryFileCategory> category) { changeFilter(&Filter::category, category); }
 
     QCoro::Task<> loadPage(bool replacing, qint64 generation) override
     {
@@ -72,6 +81,15 @@ protected:
     virtual void loadFailed(const QString& description) = 0;
     // The total of the current query arrived.
     virtual void counted(const Filter& /*filter*/, qint64 /*total*/) {}
+
+    // A changed value reloads the query at once; an unchanged one does nothing.
+    template <typename Value> void changeFilter(Value Filter::*field, Value value)
+    {
+        if (m_filter.*field == value)
+            return;
+        m_filter.*field = std::move(value);
+        filterChanged();
+    }
 
     [[nodiscard]] bool hasNextPage() const override { return m_cursor.has_value(); }
     void clearCursor() override { m_cursor.reset(); }
