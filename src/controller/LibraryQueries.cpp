@@ -196,38 +196,48 @@ QCoro::Task<> LibraryQueries::revealHistoryRecord(OperationRecord record)
 
 bool LibraryQueries::canAddIndexedFileToStowly(const IndexedDownloadFile& file) const
 {
-    return m_today.stowlyIntegrationAvailability().isReady() && hasFolderAccess() &&
-           IndexedDownloadFileLocationResolver::existingItemPath(file, *m_context.downloadsPath);
+    return m_today.stowlyIntegrationAvailability().isReady() && existingItemPath(file);
 }
 
 void LibraryQueries::addIndexedFileToStowly(const IndexedDownloadFile& file)
 {
-    const auto path = hasFolderAccess()
-                          ? IndexedDownloadFileLocationResolver::existingItemPath(file, *m_context.downloadsPath)
-                          : std::nullopt;
-    if (!path) {
-        setStatusMessage(QStringLiteral("该下载记录对应的文件已移动、删除或被替换，无法添加到") + stowly + u'。');
-        return;
-    }
-    m_today.sendFileToStowly(*path, file.fileName);
+    sendToStowly(existingItemPath(file), file.fileName,
+                 QStringLiteral("该下载记录对应的文件已移动、删除或被替换，无法添加到") + stowly + u'。');
 }
 
 bool LibraryQueries::canAddHistoryRecordToStowly(const OperationRecord& record) const
 {
-    return m_today.stowlyIntegrationAvailability().isReady() && hasFolderAccess() &&
-           HistoryRecordLocationResolver::existingItemPath(record, *m_context.downloadsPath);
+    return m_today.stowlyIntegrationAvailability().isReady() && existingItemPath(record);
 }
 
 void LibraryQueries::addHistoryRecordToStowly(const OperationRecord& record)
 {
-    const auto path = hasFolderAccess()
-                          ? HistoryRecordLocationResolver::existingItemPath(record, *m_context.downloadsPath)
-                          : std::nullopt;
+    sendToStowly(existingItemPath(record), record.fileName,
+                 QStringLiteral("该整理记录对应的文件已移动或删除，无法添加到") + stowly + u'。');
+}
+
+std::optional<QString> LibraryQueries::existingItemPath(const IndexedDownloadFile& file) const
+{
+    if (!hasFolderAccess())
+        return std::nullopt;
+    return IndexedDownloadFileLocationResolver::existingItemPath(file, *m_context.downloadsPath);
+}
+
+std::optional<QString> LibraryQueries::existingItemPath(const OperationRecord& record) const
+{
+    if (!hasFolderAccess())
+        return std::nullopt;
+    return HistoryRecordLocationResolver::existingItemPath(record, *m_context.downloadsPath);
+}
+
+void LibraryQueries::sendToStowly(const std::optional<QString>& path, const QString& displayName,
+                                  const QString& goneMessage)
+{
     if (!path) {
-        setStatusMessage(QStringLiteral("该整理记录对应的文件已移动或删除，无法添加到") + stowly + u'。');
+        setStatusMessage(goneMessage);
         return;
     }
-    m_today.sendFileToStowly(*path, record.fileName);
+    m_today.sendFileToStowly(*path, displayName);
 }
 
 // --- Export ---------------------------------------------------------------------------------

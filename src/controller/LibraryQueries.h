@@ -78,6 +78,10 @@ Q_SIGNALS:
 private:
     void setStatusMessage(const QString& message);
     [[nodiscard]] bool hasFolderAccess() const;
+    // The item in the authorised folder that demonstrably is the recorded one.
+    [[nodiscard]] std::optional<QString> existingItemPath(const IndexedDownloadFile& file) const;
+    [[nodiscard]] std::optional<QString> existingItemPath(const OperationRecord& record) const;
+    void sendToStowly(const std::optional<QString>& path, const QString& displayName, const QString& goneMessage);
     void reloadIndexAfterReconciliation();
 
     ControllerContext& m_context;
