@@ -328,6 +328,8 @@ void QuorvelController::stop()
 
     if (m_calendarObserversInstalled) {
         disconnect(m_calendarMonitor.get(), nullptr, this, nullptr);
+        // A firing already on its way must not refresh a stopped controller.
+        disconnect(m_midnightAlarm.get(), nullptr, this, nullptr);
         m_calendarObserversInstalled = false;
     }
     m_authorization->dropAccess();

@@ -122,6 +122,7 @@ public:
     QCoro::Task<> handleCalendarChange();
     void scheduleMidnightRefresh();
     [[nodiscard]] SystemCalendarMonitor& calendarMonitor() { return *m_calendarMonitor; }
+    [[nodiscard]] RealtimeAlarm& midnightAlarm() { return *m_midnightAlarm; }
     [[nodiscard]] std::optional<std::chrono::milliseconds> midnightRefreshDelay() const
     {
         return m_midnightRefreshDelay;

@@ -6,6 +6,7 @@
 #include "controller/ControllerState.h"
 #include "controller/FolderAuthorization.h"
 #include "core/FileSystemIdentity.h"
+#include "platform/RealtimeAlarm.h"
 #include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
 #include "services/SystemCalendarMonitor.h"
@@ -474,6 +475,37 @@ TEST(QuorvelControllerTest, AClockSetAndATimeZoneChangeEachRefreshTheDayOnce)
     Q_EMIT controller->calendarMonitor().clockChanged();
     QTest::qWait(50);
     EXPECT_EQ(handled.count(), 2);
+}
+
+TEST(QuorvelControllerTest, NoSourceRefreshesTheDayAfterStop)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(QuorvelController&)> fire;
+    };
+    const Row rows[] = {
+        {"midnight", [](QuorvelController& controller) { Q_EMIT controller.midnightAlarm().fired(); }},
+        {"clock set", [](QuorvelController& controller) { Q_EMIT controller.calendarMonitor().clockChanged(); }},
+        {"time zone", [](QuorvelController& controller) { Q_EMIT controller.calendarMonitor().timeZoneChanged(); }},
+        {"wake", [](QuorvelController& controller) { Q_EMIT controller.calendarMonitor().wokeFromSleep(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ControllerTestEnvironment environment;
+        const auto controller = environment.makeController();
+        ASSERT_TRUE(runVoidTask(controller->start()));
+        // Paused, a refresh runs to its end at once: no waiting is needed to see one.
+        controller->setPaused(true);
+        QSignalSpy handled(controller.get(), &QuorvelController::calendarChangeHandled);
+        row.fire(*controller);
+        ASSERT_EQ(handled.count(), 1);
+
+        controller->stop();
+        row.fire(*controller);
+        EXPECT_EQ(handled.count(), 1);
+        EXPECT_FALSE(controller->midnightRefreshDelay());
+    }
 }
 
 } // namespace
