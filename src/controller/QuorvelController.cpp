@@ -503,6 +503,9 @@ QCoro::Task<> QuorvelController::authorizeDownloadsFolder(const QString& folder)
     captureBaseline();
     if (!m_context->state.hasFolderAccess())
         co_return;
+    // Said before the folder's work starts: a report of that work, or of whatever the user does
+    // next, is newer and must stay the last word.
+    setStatusMessage(QStringLiteral("已授权“下载”文件夹。"));
     m_today->refreshTodayFilesNow();
     startFolderWork();
 }
@@ -521,10 +524,7 @@ QCoro::Task<> QuorvelController::startFolderWork()
         if (!self)
             co_return;
         co_await m_pipeline->processDelayedDownloadsIfNeeded();
-        if (!self)
-            co_return;
     }
-    setStatusMessage(QStringLiteral("已授权“下载”文件夹。"));
 }
 
 void QuorvelController::openDownloadsFolder()

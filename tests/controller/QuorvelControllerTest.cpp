@@ -4,7 +4,9 @@
 #include "controller/ControllerContext.h"
 #include "controller/ControllerPreferences.h"
 #include "controller/ControllerState.h"
+#include "controller/DownloadsIndexReconciler.h"
 #include "controller/FolderAuthorization.h"
+#include "controller/LibraryQueries.h"
 #include "core/FileSystemIdentity.h"
 #include "platform/RealtimeAlarm.h"
 #include "records/HistoryStore.h"
@@ -12,6 +14,7 @@
 #include "services/SystemCalendarMonitor.h"
 #include "support/TaskRunner.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -283,6 +286,25 @@ TEST(QuorvelControllerTest, ChoosingRefusals)
         EXPECT_EQ(controller->state().statusMessage(), row.message);
         EXPECT_FALSE(environment.settings().contains(QStringLiteral("Quorvel.DownloadsSecurityScopedBookmark")));
     }
+}
+
+TEST(QuorvelControllerTest, AReportAfterAuthorisingStaysTheLastWord)
+{
+    ControllerTestEnvironment environment;
+    const auto controller = environment.makeController();
+    // Nothing returns to the event loop before the next command reports, so the folder's first
+    // reconciliation is still running then.
+    auto authorizing = controller->authorizeDownloadsFolder(environment.downloads());
+    ASSERT_TRUE(controller->state().hasFolderAccess());
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("已授权“下载”文件夹。"));
+    const DownloadsIndexReconciler& reconciler = controller->library().reconciler();
+    ASSERT_EQ(reconciler.completedReconciliationCount(), 0);
+    controller->setPaused(true);
+
+    ASSERT_TRUE(runVoidTask(std::move(authorizing)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reconciler.completedReconciliationCount() >= 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("自动整理已暂停。"));
 }
 
 TEST(QuorvelControllerTest, ADownloadsFolderReachedThroughALinkIsAccepted)
