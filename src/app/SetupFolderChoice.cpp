@@ -1,5 +1,6 @@
 #include "app/SetupFolderChoice.h"
 
+#include "controller/FolderAuthorization.h"
 #include "platform/PosixPath.h"
 
 #include <QDir>
@@ -44,18 +45,9 @@ std::expected<QString, QString> SetupFolderChoice::choose(const std::optional<QS
     if (resolved.isEmpty())
         return std::unexpected(QStringLiteral("%1 does not exist or is not a folder.").arg(candidate));
 
-    const QString home = resolvedFolder(m_home);
-    if (resolved == u"/" || resolved == home) {
-        QString message = resolved == u"/"
-                              ? QStringLiteral("Quorvel does not organise the root folder /.")
-                              : QStringLiteral("Quorvel does not organise your home folder %1 itself.").arg(candidate);
-        if (!m_standardDownloads.isEmpty() && resolvedFolder(m_standardDownloads) == resolved)
-            message += QStringLiteral(" Your download folder is set to it (xdg-user-dirs does this when it is turned "
-                                      "off): set XDG_DOWNLOAD_DIR in ~/.config/user-dirs.dirs to a folder of its "
-                                      "own, such as \"$HOME/Downloads\", then run 'quorvel setup' again.");
-        return std::unexpected(message);
-    }
-
+    // The controller refuses the same folders with the same text; saying it here saves starting it.
+    if (auto refusal = FolderAuthorization::refusalOf(candidate, m_home, m_standardDownloads))
+        return std::unexpected(std::move(*refusal));
     if (m_standardDownloads.isEmpty() || resolvedFolder(m_standardDownloads) != resolved)
         return std::unexpected(notTheDownloadsFolderMessage());
     return candidate;

@@ -8,8 +8,7 @@
 namespace quorvel {
 
 // Decides which folder `quorvel setup` may authorise: the user's own Downloads folder, and only it.
-// The home folder and "/" are refused outright; xdg-user-dirs makes the home folder the download
-// folder when the user has turned it off, and organising the whole home folder is never meant.
+// The home folder and "/" are refused outright, as the controller refuses them.
 class SetupFolderChoice
 {
 public:

@@ -11,8 +11,31 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace quorvel {
+
+namespace {
+
+struct DirectoryIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const DirectoryIdentity&) const = default;
+};
+
+// What `path` leads to, every link and ".." followed by the system; absent when it leads nowhere.
+std::optional<DirectoryIdentity> identityReachedBy(const QString& path)
+{
+    struct stat status = {};
+    if (path.isEmpty() || ::stat(PosixPath::encode(path).constData(), &status) != 0)
+        return std::nullopt;
+    return DirectoryIdentity{status.st_dev, status.st_ino};
+}
+
+} // namespace
 
 FolderAuthorization::FolderAuthorization(ControllerContext& context, FolderChooser* chooser, QObject* parent)
     : QObject(parent), m_context(context), m_chooser(chooser),
@@ -32,18 +55,21 @@ std::expected<void, QString> FolderAuthorization::saveBookmark(const QString& fo
     return {};
 }
 
-std::expected<std::unique_ptr<SecurityScopedFolderAccess>, QString> FolderAuthorization::openSavedAuthorization() const
+std::expected<std::unique_ptr<SecurityScopedFolderAccess>, AuthorizationFailure>
+FolderAuthorization::openSavedAuthorization() const
 {
     auto access = m_bookmarkStore.beginAccessingDownloadsFolder(/*rebuildIfStale=*/true, /*requireSecurityScope=*/true);
     if (!access)
-        return std::unexpected(access.error().description());
+        return std::unexpected(AuthorizationFailure{access.error().description()});
     std::unique_ptr<SecurityScopedFolderAccess> opened = std::move(*access);
     const QString folder = opened->url();
 
-    auto refuse = [&opened](const QString& reason) {
+    auto refuse = [&opened](const QString& reason, bool folderRefused = false) {
         opened->stop();
-        return std::unexpected(reason);
+        return std::unexpected(AuthorizationFailure{reason, folderRefused});
     };
+    if (const auto refusal = refusalOf(folder))
+        return refuse(*refusal, /*folderRefused=*/true);
     if (!isStandardDownloadsFolder(folder))
         return refuse(
             QuorvelControllerError{QuorvelControllerError::Kind::authorizedFolderIsNotCurrentDownloads}.description());
@@ -84,6 +110,31 @@ QCoro::Task<std::optional<QString>> FolderAuthorization::chooseFolder() const
     request.confirmButtonText = QStringLiteral("授权");
     request.startFolder = StandardDownloadsFolder::resolvedPath();
     co_return co_await m_chooser->chooseFolder(std::move(request));
+}
+
+std::optional<QString> FolderAuthorization::refusalOf(const QString& folder, const QString& home,
+                                                      const QString& standardDownloads)
+{
+    const auto chosen = identityReachedBy(folder);
+    if (!chosen)
+        return std::nullopt;
+    QString refusal;
+    if (chosen == identityReachedBy(QStringLiteral("/")))
+        refusal = QStringLiteral("Quorvel 不整理根文件夹 /。");
+    else if (chosen == identityReachedBy(home))
+        refusal = QStringLiteral("Quorvel 不整理主文件夹 %1 本身。").arg(PosixPath::standardized(folder));
+    else
+        return std::nullopt;
+    if (identityReachedBy(standardDownloads) == chosen)
+        refusal += QStringLiteral("当前用户的“下载”文件夹被设为了它（停用 xdg-user-dirs 时会这样）：请在 "
+                                  "~/.config/user-dirs.dirs 中把 XDG_DOWNLOAD_DIR 设为单独的文件夹，例如 "
+                                  "\"$HOME/Downloads\"，然后重新授权。");
+    return refusal;
+}
+
+std::optional<QString> FolderAuthorization::refusalOf(const QString& folder)
+{
+    return refusalOf(folder, QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
 }
 
 bool FolderAuthorization::isStandardDownloadsFolder(const QString& folder)

@@ -423,7 +423,7 @@ void QuorvelController::captureBaseline()
 
 // --- Folder authorisation -------------------------------------------------------------------
 
-std::expected<void, QString> QuorvelController::activateSavedFolderAuthorization()
+std::expected<void, AuthorizationFailure> QuorvelController::activateSavedFolderAuthorization()
 {
     auto opened = m_authorization->openSavedAuthorization();
     if (!opened)
@@ -444,8 +444,16 @@ void QuorvelController::restoreFolderAuthorization()
         revokeFolderAccess(std::nullopt, /*clearBookmark=*/false);
         return;
     }
-    if (auto activated = activateSavedFolderAuthorization(); !activated)
-        revokeFolderAccess(QStringLiteral("“下载”文件夹授权已失效，请重新授权：") + activated.error(),
+    auto activated = activateSavedFolderAuthorization();
+    if (activated)
+        return;
+    // A folder that may never be authorised stays refused, so its authorisation is cleared; any
+    // other failure may pass, and the authorisation is kept for then.
+    if (activated.error().folderRefused)
+        revokeFolderAccess(QStringLiteral("已撤销保存的“下载”文件夹授权：") + activated.error().description,
+                           /*clearBookmark=*/true);
+    else
+        revokeFolderAccess(QStringLiteral("“下载”文件夹授权已失效，请重新授权：") + activated.error().description,
                            /*clearBookmark=*/false);
 }
 
@@ -487,6 +495,10 @@ QCoro::Task<> QuorvelController::authorizeDownloadsFolder(const QString& folder)
 {
     // Linux has no security scope to start: the chosen folder is simply readable or not, which
     // activation checks.
+    if (const auto refusal = FolderAuthorization::refusalOf(folder)) {
+        setStatusMessage(*refusal);
+        co_return;
+    }
     if (!FolderAuthorization::isStandardDownloadsFolder(folder)) {
         setStatusMessage(QStringLiteral("请选择当前用户的“下载”文件夹。"));
         co_return;
@@ -497,7 +509,7 @@ QCoro::Task<> QuorvelController::authorizeDownloadsFolder(const QString& folder)
         co_return;
     }
     if (auto activated = activateSavedFolderAuthorization(); !activated) {
-        revokeFolderAccess(failurePrefix + activated.error(), /*clearBookmark=*/false);
+        revokeFolderAccess(failurePrefix + activated.error().description, activated.error().folderRefused);
         co_return;
     }
     captureBaseline();

@@ -30,6 +30,7 @@ class ControllerState;
 class ExistingFilesOrganizer;
 class FinderFolderPresenter;
 class FolderAuthorization;
+struct AuthorizationFailure;
 class FolderChooser;
 class LibraryQueries;
 class ManagedFolderMigration;
@@ -88,7 +89,7 @@ public:
     QCoro::Task<> chooseDownloadsFolder();
     // The steps after a folder was chosen, for a folder named on the command line.
     QCoro::Task<> authorizeDownloadsFolder(const QString& folder);
-    [[nodiscard]] std::expected<void, QString> activateSavedFolderAuthorization();
+    [[nodiscard]] std::expected<void, AuthorizationFailure> activateSavedFolderAuthorization();
     void restoreFolderAuthorization();
     void revokeFolderAccess(const std::optional<QString>& message, bool clearBookmark);
     void openDownloadsFolder();

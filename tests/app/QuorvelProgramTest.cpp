@@ -137,12 +137,12 @@ TEST(QuorvelProgram, setupRefusesTheHomeFolderRootAndOtherFolders)
     ASSERT_TRUE(sandbox.isValid());
     ASSERT_TRUE(QDir().mkpath(sandbox.home() + u"/Other"_s));
     const QList<Row> rows{
-        {"home given", {u"setup"_s, u"--folder"_s, sandbox.home()}, {}, {u"home folder"_s}},
-        {"root given", {u"setup"_s, u"--folder=/"_s}, {}, {u"root folder"_s}},
+        {"home given", {u"setup"_s, u"--folder"_s, sandbox.home()}, {}, {u"主文件夹"_s}},
+        {"root given", {u"setup"_s, u"--folder=/"_s}, {}, {u"根文件夹"_s}},
         {"download folder set to home",
          {u"setup"_s},
          "XDG_DOWNLOAD_DIR=\"$HOME/\"\n",
-         {u"home folder"_s, u"XDG_DOWNLOAD_DIR"_s}},
+         {u"主文件夹"_s, u"XDG_DOWNLOAD_DIR"_s}},
         {"another folder", {u"setup"_s, u"--folder"_s, u"Other"_s}, {}, {u"请选择当前用户的“下载”文件夹。"_s}},
     };
     for (const Row& row : rows) {

@@ -77,11 +77,12 @@ TEST_F(SetupFolderChoiceTest, refusesHomeRootAndMissingFoldersWithAReason)
         QStringList mentioned;
     };
     const QList<Row> rows{
-        {"home given", home(u"Downloads"_s), home(), {u"home folder"_s}},
-        {"home through a link", home(u"Downloads"_s), home(u"link-to-home"_s), {u"home folder"_s}},
-        {"root given", home(u"Downloads"_s), u"/"_s, {u"root folder"_s}},
-        {"download folder set to home", home(), std::nullopt, {u"home folder"_s, u"XDG_DOWNLOAD_DIR"_s}},
-        {"download folder set to root", u"/"_s, std::nullopt, {u"root folder"_s, u"XDG_DOWNLOAD_DIR"_s}},
+        {"home given", home(u"Downloads"_s), home(), {u"主文件夹"_s}},
+        {"home through a link", home(u"Downloads"_s), home(u"link-to-home"_s), {u"主文件夹"_s}},
+        {"home through ..", home(u"Downloads"_s), home(u"Downloads/.."_s), {u"主文件夹"_s}},
+        {"root given", home(u"Downloads"_s), u"/"_s, {u"根文件夹"_s}},
+        {"download folder set to home", home(), std::nullopt, {u"主文件夹"_s, u"XDG_DOWNLOAD_DIR"_s}},
+        {"download folder set to root", u"/"_s, std::nullopt, {u"根文件夹"_s, u"XDG_DOWNLOAD_DIR"_s}},
         {"missing folder", home(u"Downloads"_s), home(u"Missing"_s), {u"does not exist"_s}},
         {"a file", home(u"Downloads"_s), home(u"file"_s), {u"not a folder"_s}},
         {"no download folder known", QString(), std::nullopt, {u"XDG_DOWNLOAD_DIR"_s, u"--folder"_s}},

@@ -11,6 +11,7 @@
 #include "platform/RealtimeAlarm.h"
 #include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
+#include "services/DownloadsBookmarkStore.h"
 #include "services/SystemCalendarMonitor.h"
 #include "support/TaskRunner.h"
 
@@ -275,7 +276,6 @@ TEST(QuorvelControllerTest, ChoosingRefusals)
         {"cancelled", std::nullopt, QStringLiteral("未授权文件夹，Quorvel 不会整理任何文件。")},
         {"another folder", environment.tree().path(QStringLiteral("Elsewhere")),
          QStringLiteral("请选择当前用户的“下载”文件夹。")},
-        {"the home folder", environment.home(), QStringLiteral("请选择当前用户的“下载”文件夹。")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -286,6 +286,85 @@ TEST(QuorvelControllerTest, ChoosingRefusals)
         EXPECT_EQ(controller->state().statusMessage(), row.message);
         EXPECT_FALSE(environment.settings().contains(QStringLiteral("Quorvel.DownloadsSecurityScopedBookmark")));
     }
+}
+
+TEST(QuorvelControllerTest, TheHomeFolderAndRootAreNeverAuthorisedHoweverTheyAreNamed)
+{
+    struct Row
+    {
+        const char* name;
+        QString userDownloads; // XDG_DOWNLOAD_DIR
+        QString given;
+        QStringList mentioned; // empty: authorised
+    };
+    ControllerTestEnvironment environment;
+    const QString home = environment.home();
+    const QString linkToHome = environment.tree().makeSymbolicLink(QStringLiteral("link-to-home"), home);
+    const QString homeThroughParent = environment.downloads() + QStringLiteral("/..");
+    const QString hint = QStringLiteral("XDG_DOWNLOAD_DIR");
+    const QString homeRefused = QStringLiteral("主文件夹");
+    const Row rows[] = {
+        {"home", environment.downloads(), home, {homeRefused}},
+        {"home as the download folder", home, home, {homeRefused, hint}},
+        {"root", environment.downloads(), QStringLiteral("/"), {QStringLiteral("根文件夹 /")}},
+        {"a link to home as the download folder", linkToHome, linkToHome, {homeRefused, linkToHome, hint}},
+        {"home through .. as the download folder", homeThroughParent, homeThroughParent, {homeRefused, hint}},
+        {"the download folder", environment.downloads(), environment.downloads(), {}},
+    };
+    struct Entry
+    {
+        const char* name;
+        std::function<QCoro::Task<>(QuorvelController&, const QString&)> authorize;
+    };
+    const Entry entries[] = {
+        {"chosen",
+         [&environment](QuorvelController& controller, const QString& folder) {
+             environment.chooser.answer = folder;
+             return controller.chooseDownloadsFolder();
+         }},
+        {"named", [](QuorvelController& controller,
+                     const QString& folder) { return controller.authorizeDownloadsFolder(folder); }},
+    };
+    for (const Row& row : rows) {
+        for (const Entry& entry : entries) {
+            SCOPED_TRACE(std::string(row.name) + ", " + entry.name);
+            environment.settings().remove(QStringLiteral("Quorvel.DownloadsSecurityScopedBookmark"));
+            environment.setUserDownloadsFolder(row.userDownloads);
+            const auto controller = environment.makeController();
+            ASSERT_TRUE(runVoidTask(entry.authorize(*controller, row.given)));
+
+            const QString status = controller->state().statusMessage();
+            if (row.mentioned.isEmpty()) {
+                EXPECT_TRUE(controller->state().hasFolderAccess()) << status.toStdString();
+                EXPECT_EQ(status, QStringLiteral("已授权“下载”文件夹。"));
+                continue;
+            }
+            EXPECT_FALSE(controller->state().hasFolderAccess());
+            EXPECT_FALSE(controller->downloadsPath());
+            EXPECT_FALSE(environment.settings().contains(QStringLiteral("Quorvel.DownloadsSecurityScopedBookmark")));
+            for (const QString& word : row.mentioned)
+                EXPECT_TRUE(status.contains(word)) << status.toStdString();
+        }
+    }
+}
+
+TEST(QuorvelControllerTest, ASavedAuthorisationOfTheHomeFolderIsRevokedAndClearedAtStart)
+{
+    ControllerTestEnvironment environment;
+    // The state an earlier version could leave: the home folder was the download folder and was authorised.
+    environment.setUserDownloadsFolder(environment.home());
+    DownloadsBookmarkStore bookmarks(environment.settings(),
+                                     QString::fromUtf16(DownloadsBookmarkStore::defaultBookmarkKey));
+    ASSERT_TRUE(bookmarks.saveBookmark(environment.home()));
+
+    const auto controller = environment.makeController();
+    ASSERT_TRUE(runVoidTask(controller->start()));
+    EXPECT_FALSE(controller->state().hasFolderAccess());
+    EXPECT_FALSE(controller->downloadsPath());
+    const QString status = controller->state().statusMessage();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("已撤销保存的“下载”文件夹授权：Quorvel 不整理主文件夹 ")))
+        << status.toStdString();
+    EXPECT_FALSE(bookmarks.hasSavedBookmark());
 }
 
 TEST(QuorvelControllerTest, AReportAfterAuthorisingStaysTheLastWord)
