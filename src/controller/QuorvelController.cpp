@@ -536,7 +536,10 @@ QCoro::Task<> QuorvelController::startFolderWork()
         if (!self)
             co_return;
         co_await m_pipeline->processDelayedDownloadsIfNeeded();
+        if (!self)
+            co_return;
     }
+    Q_EMIT folderWorkFinished();
 }
 
 void QuorvelController::openDownloadsFolder()

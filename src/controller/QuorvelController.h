@@ -139,6 +139,8 @@ public:
 Q_SIGNALS:
     // A calendar change was handled (today refreshed, migrations run, midnight rescheduled).
     void calendarChangeHandled();
+    // The work an authorisation starts in the folder (index, migrations, delayed downloads) ended.
+    void folderWorkFinished();
 
 private:
     [[nodiscard]] ControllerState* statePointer() const;

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSemaphore>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -64,11 +65,11 @@ protected:
         QObject::disconnect(&controller->library().reconciler(), nullptr, &pipeline(), nullptr);
         QObject::disconnect(&controller->library().reconciler(), &DownloadsIndexReconciler::treeChangesReconciled,
                             controller.get(), nullptr);
+        QSignalSpy folderWork(controller.get(), &QuorvelController::folderWorkFinished);
         ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
         ASSERT_TRUE(controller->state().hasFolderAccess());
         // The folder's work (index, migration, root monitor) goes on in a task of its own.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return controller->state().statusMessage() == QStringLiteral("已授权“下载”文件夹。"); }));
+        ASSERT_TRUE(QTest::qWaitFor([&folderWork] { return folderWork.count() > 0; }));
     }
 
     CandidatePipeline& pipeline() { return controller->pipeline(); }

@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <QCoroFuture>
 
@@ -59,11 +60,11 @@ public:
     bool authorize()
     {
         environment.chooser.answer = environment.downloads();
+        QSignalSpy folderWork(controller.get(), &QuorvelController::folderWorkFinished);
         if (!runVoidTask(controller->chooseDownloadsFolder()) || !controller->state().hasFolderAccess())
             return false;
-        // The folder's own work goes on in a task of its own and ends with a status line.
-        return QTest::qWaitFor(
-            [this] { return controller->state().statusMessage() == QStringLiteral("已授权“下载”文件夹。"); });
+        // The folder's own work goes on in a task of its own.
+        return QTest::qWaitFor([&folderWork] { return folderWork.count() > 0; });
     }
 
     QString path(const QString& relative) const { return environment.downloads() + u'/' + relative; }

@@ -79,10 +79,11 @@ public:
         dependencies.engineOperations = std::move(operations);
         dependencies.openFolder = [](const QString&) {};
         m_controller = std::make_unique<QuorvelController>(std::move(dependencies));
+        QSignalSpy folderWork(m_controller.get(), &QuorvelController::folderWorkFinished);
         EXPECT_TRUE(runVoidTask(m_controller->authorizeDownloadsFolder(downloads())));
         EXPECT_TRUE(m_controller->state().hasFolderAccess());
-        // The folder's own work goes on in a task of its own and ends with a status line.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_controller->state().statusMessage().isEmpty(); }));
+        // The folder's own work goes on in a task of its own.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return folderWork.count() > 0; }));
         m_passes = std::make_unique<QSignalSpy>(&m_controller->migration(), &ManagedFolderMigration::passFinished);
         return *m_controller;
     }

@@ -15,7 +15,6 @@
 #include "services/SystemCalendarMonitor.h"
 #include "support/TaskRunner.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -371,18 +370,16 @@ TEST(QuorvelControllerTest, AReportAfterAuthorisingStaysTheLastWord)
 {
     ControllerTestEnvironment environment;
     const auto controller = environment.makeController();
-    // Nothing returns to the event loop before the next command reports, so the folder's first
-    // reconciliation is still running then.
-    auto authorizing = controller->authorizeDownloadsFolder(environment.downloads());
-    ASSERT_TRUE(controller->state().hasFolderAccess());
-    EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("已授权“下载”文件夹。"));
-    const DownloadsIndexReconciler& reconciler = controller->library().reconciler();
-    ASSERT_EQ(reconciler.completedReconciliationCount(), 0);
-    controller->setPaused(true);
+    QSignalSpy folderWork(controller.get(), &QuorvelController::folderWorkFinished);
+    // The user pauses while the folder's work runs, once its index is written.
+    QObject::connect(
+        &controller->library().reconciler(), &DownloadsIndexReconciler::downloadsIndexReconciled, controller.get(),
+        [&controller] { controller->setPaused(true); }, Qt::SingleShotConnection);
 
-    ASSERT_TRUE(runVoidTask(std::move(authorizing)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reconciler.completedReconciliationCount() >= 1; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(runVoidTask(controller->authorizeDownloadsFolder(environment.downloads())));
+    ASSERT_TRUE(controller->state().hasFolderAccess());
+    ASSERT_TRUE(QTest::qWaitFor([&folderWork] { return folderWork.count() > 0; }));
+    ASSERT_TRUE(controller->state().isPaused());
     EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("自动整理已暂停。"));
 }
 
