@@ -1,5 +1,6 @@
 #include "extraction/ArchiveManifestReader.h"
 #include "extraction/ArchiveManifestBridge.h"
+#include "extraction/SevenZipHeaderCheck.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TemporaryTree.h"
 
@@ -172,6 +173,71 @@ TEST(ArchiveManifestReader, checksRarMainHeadersBeforeReading)
     }
 }
 
+TEST(ArchiveManifestReader, boundsSevenZipHeadersBeforeReading)
+{
+    TemporaryTree tree;
+    constexpr quint64 bound = QV_MAXIMUM_SEVEN_ZIP_HEADER_BYTES;
+    const QByteArray packed(4096, '\0');
+    const auto encoded = [&](const QList<quint64>& unpackSizes) {
+        return ArchiveBuilder::sevenZip(packed, ArchiveBuilder::sevenZipEncodedHeader(packed.size(), unpackSizes));
+    };
+    QByteArray damagedStart = encoded({1000});
+    damagedStart[8] = char(damagedStart[8] ^ 0x01);
+    const QByteArray truncatedDescription =
+        ArchiveBuilder::sevenZip(packed, ArchiveBuilder::sevenZipEncodedHeader(packed.size(), {1000}).left(12));
+    const QByteArray realArchive = [&] {
+        const QString path =
+            writeArchive(tree, u"real.7z"_s, ArchiveBuilder(ArchiveBuilder::Format::sevenZip).file(u"a.txt"_s));
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+        ArchiveManifestError expected;
+    };
+    const Row rows[] = {
+        {"compressed header unpacking to 1 TiB", encoded({quint64(1) << 40}), ArchiveManifestError::limitExceeded},
+        {"compressed header unpacking past the bound", encoded({bound + 1}), ArchiveManifestError::limitExceeded},
+        {"two folders together past the bound", encoded({bound / 2 + 1, bound / 2}),
+         ArchiveManifestError::limitExceeded},
+        {"stored header past the bound", ArchiveBuilder::sevenZip(packed, QByteArrayLiteral("\x01\x00"), bound + 1),
+         ArchiveManifestError::limitExceeded},
+        // Passes the check; the packed bytes are no LZMA stream.
+        {"compressed header at the bound", encoded({bound}), ArchiveManifestError::unreadable},
+        {"damaged start header", damagedStart, ArchiveManifestError::unreadable},
+        {"header beyond the file", ArchiveBuilder::sevenZip(packed, QByteArrayLiteral("\x01\x00"), 3),
+         ArchiveManifestError::unreadable},
+        {"truncated compressed header description", truncatedDescription, ArchiveManifestError::unreadable},
+        // Behind an executable stub the header would go unchecked, so it is not read as 7-Zip.
+        {"behind a stub", QByteArray("MZ") + QByteArray(0x30000 - 2, '\0') + realArchive,
+         ArchiveManifestError::unreadable},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(errorOf(ArchiveManifestReader::read(tree.writeFile(u"test.7z"_s, row.bytes))), row.expected);
+    }
+}
+
+TEST(ArchiveManifestReader, readsSevenZipArchivesWithLargeHeaders)
+{
+    // 2,000 entries with long names: a header of several hundred KiB, stored and compressed.
+    TemporaryTree tree;
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored" : "compressed");
+        ArchiveBuilder builder(ArchiveBuilder::Format::sevenZip);
+        if (stored)
+            builder.stored();
+        for (int index = 0; index < 2000; ++index)
+            builder.file(QStringLiteral("folder/%1-%2").arg(index).arg(QString(200, u'n')), "x");
+        const auto manifest = ArchiveManifestReader::read(writeArchive(tree, u"many.7z"_s, builder));
+        ASSERT_TRUE(manifest) << int(manifest.error());
+        EXPECT_EQ(manifest->entries().size(), 2001);
+    }
+}
+
 TEST(ArchiveManifestReader, boundsEntryCountAndDeclaredSize)
 {
     TemporaryTree tree;
@@ -295,5 +361,53 @@ TEST(ArchiveManifestReader, decodesRarVariableLengthIntegers)
         if (row.ok) {
             EXPECT_EQ(value, row.value);
         }
+    }
+}
+
+TEST(ArchiveManifestReader, decodesSevenZipNumbers)
+{
+    struct Row
+    {
+        QByteArray bytes;
+        size_t limit;
+        bool ok;
+        quint64 value;
+        size_t consumed;
+    };
+    const Row rows[] = {
+        {QByteArrayLiteral("\x00"), 1, true, 0, 1},
+        {QByteArrayLiteral("\x7F"), 1, true, 127, 1},
+        {QByteArrayLiteral("\x80\xB1"), 2, true, 177, 2},
+        {QByteArrayLiteral("\x81\x02"), 2, true, 0x102, 2},
+        {QByteArrayLiteral("\xC1\x02\x03"), 3, true, 0x10302, 3},
+        {QByteArrayLiteral("\xFE\x01\x02\x03\x04\x05\x06\x07"), 8, true, 0x07060504030201, 8},
+        {QByteArrayLiteral("\xFF") + QByteArray(8, '\xFF'), 9, true, ~quint64(0), 9},
+        {QByteArrayLiteral("\x80\x01"), 1, false, 0, 0},                     // runs into the limit
+        {QByteArrayLiteral("\xFF") + QByteArray(7, '\xFF'), 8, false, 0, 0}, // one byte short
+        {QByteArray(), 0, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes.toHex().toStdString());
+        size_t position = 0;
+        uint64_t value = 12345;
+        const int ok = QVReadSevenZipNumber(reinterpret_cast<const unsigned char*>(row.bytes.constData()), row.limit,
+                                            &position, &value);
+        EXPECT_EQ(ok != 0, row.ok);
+        EXPECT_EQ(position, row.consumed);
+        if (row.ok) {
+            EXPECT_EQ(value, row.value);
+        }
+    }
+    // The writer's shortest forms read back.
+    for (const quint64 value : {quint64(0), quint64(127), quint64(128), quint64(1) << 20, quint64(1) << 40,
+                                (quint64(1) << 56) - 1, quint64(1) << 56, ~quint64(0)}) {
+        SCOPED_TRACE(value);
+        const QByteArray bytes = ArchiveBuilder::sevenZipNumber(value);
+        size_t position = 0;
+        uint64_t decoded = 0;
+        ASSERT_TRUE(QVReadSevenZipNumber(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                         size_t(bytes.size()), &position, &decoded));
+        EXPECT_EQ(decoded, value);
+        EXPECT_EQ(position, size_t(bytes.size()));
     }
 }

@@ -251,6 +251,48 @@ QByteArray ArchiveBuilder::rar5MainHeader(quint64 archiveFlags, quint64 headerTy
     return archive + sized;
 }
 
+QByteArray ArchiveBuilder::sevenZip(const QByteArray& packed, const QByteArray& nextHeader,
+                                    std::optional<quint64> declaredHeaderSize)
+{
+    QByteArray startHeader;
+    appendLittleEndian(startHeader, static_cast<quint64>(packed.size()), 8);
+    appendLittleEndian(startHeader, declaredHeaderSize.value_or(static_cast<quint64>(nextHeader.size())), 8);
+    appendLittleEndian(startHeader, crc32(nextHeader), 4);
+    QByteArray archive = QByteArrayLiteral("7z\xBC\xAF\x27\x1C\x00\x04");
+    appendLittleEndian(archive, crc32(startHeader), 4);
+    return archive + startHeader + packed + nextHeader;
+}
+
+QByteArray ArchiveBuilder::sevenZipEncodedHeader(quint64 packedSize, const QList<quint64>& unpackSizes)
+{
+    // Encoded header; pack info (position 0, one stream, its size); unpack info with its folders.
+    QByteArray header = QByteArrayLiteral("\x17\x06") + sevenZipNumber(0) + sevenZipNumber(1) + '\x09' +
+                        sevenZipNumber(packedSize) + '\x00' + QByteArrayLiteral("\x07\x0B") +
+                        sevenZipNumber(static_cast<quint64>(unpackSizes.size())) + '\x00';
+    for (qsizetype folder = 0; folder < unpackSizes.size(); ++folder) {
+        // One coder: a three-byte method ID (LZMA) with five property bytes.
+        header += sevenZipNumber(1) + QByteArrayLiteral("\x23\x03\x01\x01") + sevenZipNumber(5) +
+                  QByteArrayLiteral("\x5D\x00\x00\x01\x00");
+    }
+    header += '\x0C';
+    for (const quint64 size : unpackSizes)
+        header += sevenZipNumber(size);
+    return header + QByteArrayLiteral("\x00\x00");
+}
+
+QByteArray ArchiveBuilder::sevenZipNumber(quint64 value)
+{
+    // With n bytes after the first, the first byte has n leading one bits and 7 - n value bits.
+    int extraBytes = 0;
+    while (extraBytes < 8 && value >> (7 * extraBytes + 7) != 0)
+        ++extraBytes;
+    QByteArray bytes;
+    const quint64 high = extraBytes < 8 ? value >> (8 * extraBytes) : 0;
+    bytes.append(static_cast<char>(((0xFF00u >> extraBytes) & 0xFF) | high));
+    appendLittleEndian(bytes, value, extraBytes);
+    return bytes;
+}
+
 quint32 ArchiveBuilder::crc32(QByteArrayView bytes)
 {
     quint32 crc = 0xFFFFFFFFu;

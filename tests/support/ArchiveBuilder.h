@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 namespace quorvel::test {
 
@@ -43,6 +44,16 @@ public:
     [[nodiscard]] static QByteArray rar4(const QByteArray& name, const QByteArray& contents, quint16 mainFlags = 0);
     // RAR 5 signature followed by a bare main header (or another header type) with these flags.
     [[nodiscard]] static QByteArray rar5MainHeader(quint64 archiveFlags, quint64 headerType = 1);
+
+    // A 7-Zip archive: `packed` bytes, then `nextHeader`, behind a start header that declares
+    // `declaredHeaderSize` for it (its real size when absent).
+    [[nodiscard]] static QByteArray sevenZip(const QByteArray& packed, const QByteArray& nextHeader,
+                                             std::optional<quint64> declaredHeaderSize = std::nullopt);
+    // The description a compressed 7-Zip header starts with: one pack stream of `packedSize` bytes
+    // at the start of the archive, and one LZMA folder per unpack size.
+    [[nodiscard]] static QByteArray sevenZipEncodedHeader(quint64 packedSize, const QList<quint64>& unpackSizes);
+    // A 7-Zip variable-length number in its shortest form.
+    [[nodiscard]] static QByteArray sevenZipNumber(quint64 value);
 
     [[nodiscard]] static quint32 crc32(QByteArrayView bytes);
 
