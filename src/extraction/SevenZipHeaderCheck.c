@@ -1,115 +1,21 @@
 #include "extraction/SevenZipHeaderCheck.h"
 
 #include "extraction/ArchiveManifestBridge.h"
+#include "extraction/SevenZipHeaderStructure.h"
+
+#include <lzma.h>
 
 #include <errno.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
-enum {
-    QVSevenZipStartHeaderBytes = 32,
-    /* A compressed header is only the description of the streams that hold the real one. */
-    QVSevenZipEncodedHeaderBytes = 4096,
-    /* Far above what any coder uses; keeps the stream counts of a folder small. */
-    QVSevenZipMaximumCoderCount = 64,
-};
-
-enum {
-    QVSevenZipEnd = 0x00,
-    QVSevenZipPackInfo = 0x06,
-    QVSevenZipUnpackInfo = 0x07,
-    QVSevenZipSize = 0x09,
-    QVSevenZipCrc = 0x0A,
-    QVSevenZipFolder = 0x0B,
-    QVSevenZipCodersUnpackSize = 0x0C,
-    QVSevenZipEncodedHeader = 0x17,
-};
+enum { QVSevenZipStartHeaderBytes = 32 };
 
 static const unsigned char QVSevenZipSignature[6] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
-
-/* Cursor over the bytes of a compressed header's description. */
-typedef struct QVSevenZipCursor
-{
-    const unsigned char* bytes;
-    size_t limit;
-    size_t position;
-} QVSevenZipCursor;
-
-int QVReadSevenZipNumber(const unsigned char* bytes, size_t limit, size_t* position, uint64_t* value)
-{
-    size_t cursor = *position;
-    if (cursor >= limit)
-        return 0;
-    const unsigned char first = bytes[cursor++];
-    unsigned extraBytes = 0;
-    unsigned char mask = 0x80;
-    while (extraBytes < 8 && (first & mask) != 0) {
-        ++extraBytes;
-        mask >>= 1;
-    }
-    if (limit - cursor < extraBytes)
-        return 0;
-    uint64_t result = 0;
-    for (unsigned index = 0; index < extraBytes; ++index)
-        result |= (uint64_t)bytes[cursor++] << (8 * index);
-    if (extraBytes < 8)
-        result |= (uint64_t)(first & (mask - 1)) << (8 * extraBytes);
-    *position = cursor;
-    *value = result;
-    return 1;
-}
-
-static int QVNumber(QVSevenZipCursor* cursor, uint64_t* value)
-{
-    return QVReadSevenZipNumber(cursor->bytes, cursor->limit, &cursor->position, value);
-}
-
-static int QVByte(QVSevenZipCursor* cursor, unsigned char* value)
-{
-    if (cursor->position >= cursor->limit)
-        return 0;
-    *value = cursor->bytes[cursor->position++];
-    return 1;
-}
-
-static int QVSkipBytes(QVSevenZipCursor* cursor, uint64_t count)
-{
-    if (count > cursor->limit - cursor->position)
-        return 0;
-    cursor->position += (size_t)count;
-    return 1;
-}
-
-/* Numbers are read one after another, so a count larger than the bytes left fails on the way. */
-static int QVSkipNumbers(QVSevenZipCursor* cursor, uint64_t count)
-{
-    uint64_t ignored = 0;
-    for (uint64_t index = 0; index < count; ++index) {
-        if (!QVNumber(cursor, &ignored))
-            return 0;
-    }
-    return 1;
-}
-
-/* A CRC list: an "all defined" byte, else one bit per stream (first stream in the top bit), then
- * four bytes per defined CRC. */
-static int QVSkipDigests(QVSevenZipCursor* cursor, uint64_t streamCount)
-{
-    unsigned char allDefined = 0;
-    if (!QVByte(cursor, &allDefined))
-        return 0;
-    uint64_t defined = streamCount;
-    if (allDefined == 0) {
-        const uint64_t bitBytes = streamCount / 8 + (streamCount % 8 != 0);
-        if (bitBytes > cursor->limit - cursor->position)
-            return 0;
-        defined = 0;
-        for (uint64_t stream = 0; stream < streamCount; ++stream)
-            defined += (cursor->bytes[cursor->position + stream / 8] >> (7 - stream % 8)) & 1u;
-        cursor->position += (size_t)bitBytes;
-    }
-    return defined <= (cursor->limit - cursor->position) / 4 && QVSkipBytes(cursor, defined * 4);
-}
+static const unsigned char QVSevenZipLzma[3] = {0x03, 0x01, 0x01};
+static const unsigned char QVSevenZipLzma2[1] = {0x21};
+static const unsigned char QVSevenZipAes[4] = {0x06, 0xF1, 0x07, 0x01};
 
 static uint32_t QVCrc32(const unsigned char* bytes, size_t size)
 {
@@ -144,104 +50,98 @@ static size_t QVReadAt(int descriptor, unsigned char* buffer, size_t size, uint6
     return done;
 }
 
-/* Pack info: position, stream count, then optional sizes and CRCs up to its end marker. */
-static int QVSkipPackInfo(QVSevenZipCursor* cursor)
+static int QVIsCoder(const QVSevenZipCoder* coder, const unsigned char* id, size_t idSize)
 {
-    uint64_t packPosition = 0;
-    uint64_t streamCount = 0;
-    if (!QVNumber(cursor, &packPosition) || !QVNumber(cursor, &streamCount))
-        return 0;
-    for (;;) {
-        unsigned char property = 0;
-        if (!QVByte(cursor, &property))
-            return 0;
-        if (property == QVSevenZipEnd)
-            return 1;
-        if (property == QVSevenZipSize) {
-            if (!QVSkipNumbers(cursor, streamCount))
-                return 0;
-        } else if (property != QVSevenZipCrc || !QVSkipDigests(cursor, streamCount)) {
-            return 0;
-        }
-    }
+    return coder->idSize == idSize && memcmp(coder->id, id, idSize) == 0;
 }
 
-/* Sets *outputs to the number of output streams of one folder, each of which has an unpack size. */
-static int QVReadFolder(QVSevenZipCursor* cursor, uint64_t* outputs)
+/* Unpacks the single LZMA or LZMA2 stream of a compressed header into `output`, which has room
+ * for exactly streams->unpackTotal bytes. */
+static int32_t QVUnpackHeader(const unsigned char* packed, size_t packedSize, const QVSevenZipStreams* streams,
+                              unsigned char* output)
 {
-    uint64_t coderCount = 0;
-    if (!QVNumber(cursor, &coderCount) || coderCount == 0 || coderCount > QVSevenZipMaximumCoderCount)
-        return 0;
-    uint64_t inputTotal = 0;
-    uint64_t outputTotal = 0;
-    for (uint64_t coder = 0; coder < coderCount; ++coder) {
-        unsigned char flags = 0;
-        if (!QVByte(cursor, &flags) || (flags & 0xC0) != 0 || !QVSkipBytes(cursor, flags & 0x0F))
-            return 0;
-        uint64_t inputs = 1;
-        uint64_t outputsOfCoder = 1;
-        if ((flags & 0x10) != 0 &&
-            (!QVNumber(cursor, &inputs) || !QVNumber(cursor, &outputsOfCoder) || inputs > QVSevenZipMaximumCoderCount ||
-             outputsOfCoder > QVSevenZipMaximumCoderCount))
-            return 0;
-        uint64_t propertyBytes = 0;
-        if ((flags & 0x20) != 0 && (!QVNumber(cursor, &propertyBytes) || !QVSkipBytes(cursor, propertyBytes)))
-            return 0;
-        inputTotal += inputs;
-        outputTotal += outputsOfCoder;
-    }
-    if (outputTotal == 0 || inputTotal < outputTotal - 1)
-        return 0;
-    const uint64_t bindPairs = outputTotal - 1;
-    const uint64_t packedStreams = inputTotal - bindPairs;
-    if (!QVSkipNumbers(cursor, 2 * bindPairs) || (packedStreams > 1 && !QVSkipNumbers(cursor, packedStreams)))
-        return 0;
-    *outputs = outputTotal;
-    return 1;
+    lzma_filter filters[2] = {{LZMA_VLI_UNKNOWN, NULL}, {LZMA_VLI_UNKNOWN, NULL}};
+    if (QVIsCoder(&streams->firstCoder, QVSevenZipLzma, sizeof QVSevenZipLzma))
+        filters[0].id = LZMA_FILTER_LZMA1;
+    else if (QVIsCoder(&streams->firstCoder, QVSevenZipLzma2, sizeof QVSevenZipLzma2))
+        filters[0].id = LZMA_FILTER_LZMA2;
+    else
+        return QVIsCoder(&streams->firstCoder, QVSevenZipAes, sizeof QVSevenZipAes) ? QVResultUnsafe
+                                                                                    : QVResultUnreadable;
+    if (lzma_properties_decode(&filters[0], NULL, streams->firstCoder.properties, streams->firstCoder.propertySize) !=
+        LZMA_OK)
+        return QVResultUnreadable;
+    lzma_stream stream = LZMA_STREAM_INIT;
+    const lzma_ret started = lzma_raw_decoder(&stream, filters);
+    free(filters[0].options);
+    if (started != LZMA_OK)
+        return QVResultUnreadable;
+    stream.next_in = packed;
+    stream.avail_in = packedSize;
+    stream.next_out = output;
+    stream.avail_out = (size_t)streams->unpackTotal;
+    /* An LZMA stream in 7-Zip need not have an end mark: it ends when the declared size is out. */
+    lzma_ret status = LZMA_OK;
+    while (status == LZMA_OK && stream.avail_out > 0)
+        status = lzma_code(&stream, LZMA_RUN);
+    const int complete = stream.avail_out == 0;
+    lzma_end(&stream);
+    return complete ? QVResultComplete : QVResultUnreadable;
 }
 
-/* Unpack info: the folders, then the unpack size of every output stream of each, in order. Sets
- * *unpacked to their sum, which covers every buffer a decoder fills. */
-static int QVSumUnpackSizes(QVSevenZipCursor* cursor, uint64_t* unpacked)
+/* The streams description after the compressed-header marker: one folder of one coder over one
+ * pack stream. Its unpack size is bounded before anything is unpacked; then the unpacked header
+ * is checked like a stored one. */
+static int32_t QVCheckEncodedHeader(int descriptor, int64_t fileSize, QVSevenZipCursor* cursor,
+                                    QVSevenZipStreams* streams)
 {
-    unsigned char property = 0;
-    uint64_t folderCount = 0;
-    unsigned char external = 0;
-    if (!QVByte(cursor, &property) || property != QVSevenZipFolder || !QVNumber(cursor, &folderCount) ||
-        folderCount == 0 || !QVByte(cursor, &external) || external != 0)
-        return 0;
-    uint64_t outputs = 0;
-    for (uint64_t folder = 0; folder < folderCount; ++folder) {
-        uint64_t folderOutputs = 0;
-        if (!QVReadFolder(cursor, &folderOutputs))
-            return 0;
-        outputs += folderOutputs;
+    int32_t result = QVReadSevenZipStreamsInfo(cursor, streams);
+    if (result != QVResultComplete)
+        return result;
+    if (streams->unpackTotal > QV_MAXIMUM_SEVEN_ZIP_HEADER_BYTES ||
+        streams->firstPackSize > QV_MAXIMUM_SEVEN_ZIP_HEADER_BYTES)
+        return QVResultLimitExceeded;
+    const uint64_t afterStart = (uint64_t)fileSize - QVSevenZipStartHeaderBytes;
+    if (streams->packStreamCount != 1 || streams->folderCount != 1 || streams->firstFolderCoderCount != 1 ||
+        streams->unpackTotal == 0 || streams->packPosition > afterStart ||
+        streams->firstPackSize > afterStart - streams->packPosition)
+        return QVResultUnreadable;
+
+    const size_t packedSize = (size_t)streams->firstPackSize;
+    const size_t unpackedSize = (size_t)streams->unpackTotal;
+    unsigned char* packed = malloc(packedSize > 0 ? packedSize : 1);
+    unsigned char* unpacked = malloc(unpackedSize);
+    result = QVResultUnreadable;
+    if (packed != NULL && unpacked != NULL &&
+        QVReadAt(descriptor, packed, packedSize, QVSevenZipStartHeaderBytes + streams->packPosition) == packedSize)
+        result = QVUnpackHeader(packed, packedSize, streams, unpacked);
+    free(packed);
+    if (result == QVResultComplete) {
+        QVSevenZipCursor header = {unpacked, unpackedSize, 1};
+        result = unpacked[0] == QVSevenZipHeader ? QVCheckSevenZipHeader(&header, streams) : QVResultUnreadable;
     }
-    if (!QVByte(cursor, &property) || property != QVSevenZipCodersUnpackSize)
-        return 0;
-    uint64_t total = 0;
-    for (uint64_t output = 0; output < outputs; ++output) {
-        uint64_t size = 0;
-        if (!QVNumber(cursor, &size))
-            return 0;
-        total = size > UINT64_MAX - total ? UINT64_MAX : total + size;
-    }
-    *unpacked = total;
-    return 1;
+    free(unpacked);
+    return result;
 }
 
-/* The streams description after the compressed-header marker: pack info, then unpack info. */
-static int32_t QVCheckEncodedHeader(QVSevenZipCursor* cursor)
+/* Reads the header at `offset` (`size` bytes, within the file and the bound) and checks it, after
+ * unpacking it when it is compressed. */
+static int32_t QVCheckNextHeader(int descriptor, int64_t fileSize, uint64_t offset, size_t size,
+                                 QVSevenZipStreams* streams)
 {
-    unsigned char property = 0;
-    if (!QVByte(cursor, &property))
+    unsigned char* header = malloc(size);
+    if (header == NULL)
         return QVResultUnreadable;
-    if (property == QVSevenZipPackInfo && (!QVSkipPackInfo(cursor) || !QVByte(cursor, &property)))
-        return QVResultUnreadable;
-    uint64_t unpacked = 0;
-    if (property != QVSevenZipUnpackInfo || !QVSumUnpackSizes(cursor, &unpacked))
-        return QVResultUnreadable;
-    return unpacked > QV_MAXIMUM_SEVEN_ZIP_HEADER_BYTES ? QVResultLimitExceeded : QVResultComplete;
+    int32_t result = QVResultUnreadable;
+    if (QVReadAt(descriptor, header, size, offset) == size) {
+        QVSevenZipCursor cursor = {header, size, 1};
+        if (header[0] == QVSevenZipHeader)
+            result = QVCheckSevenZipHeader(&cursor, streams);
+        else if (header[0] == QVSevenZipEncodedHeader)
+            result = QVCheckEncodedHeader(descriptor, fileSize, &cursor, streams);
+    }
+    free(header);
+    return result;
 }
 
 int32_t QVPrecheckSevenZip(int descriptor, int64_t fileSize, int* isSevenZip)
@@ -264,14 +164,11 @@ int32_t QVPrecheckSevenZip(int descriptor, int64_t fileSize, int* isSevenZip)
     if (size == 0)
         return QVResultComplete;
 
-    unsigned char header[QVSevenZipEncodedHeaderBytes];
-    const size_t wanted = size < sizeof header ? (size_t)size : sizeof header;
-    if (QVReadAt(descriptor, header, wanted, QVSevenZipStartHeaderBytes + offset) != wanted)
+    QVSevenZipStreams* streams = malloc(sizeof *streams);
+    if (streams == NULL)
         return QVResultUnreadable;
-    if (header[0] != QVSevenZipEncodedHeader)
-        return QVResultComplete;
-    if (size > sizeof header)
-        return QVResultLimitExceeded;
-    QVSevenZipCursor cursor = {header, wanted, 1};
-    return QVCheckEncodedHeader(&cursor);
+    const int32_t result =
+        QVCheckNextHeader(descriptor, fileSize, QVSevenZipStartHeaderBytes + offset, (size_t)size, streams);
+    free(streams);
+    return result;
 }

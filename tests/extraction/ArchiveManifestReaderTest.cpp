@@ -1,6 +1,7 @@
 #include "extraction/ArchiveManifestReader.h"
 #include "extraction/ArchiveManifestBridge.h"
 #include "extraction/SevenZipHeaderCheck.h"
+#include "extraction/SevenZipHeaderStructure.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TemporaryTree.h"
 
@@ -173,6 +174,74 @@ TEST(ArchiveManifestReader, checksRarMainHeadersBeforeReading)
     }
 }
 
+// Stored 7-Zip headers that declare `count` items of one kind and hold little else.
+QByteArray headerDeclaringPackStreams(quint64 count)
+{
+    // Header, main streams, pack info (position 0, the count), sizes of one byte each.
+    return QByteArrayLiteral("\x01\x04\x06") + ArchiveBuilder::sevenZipNumber(0) +
+           ArchiveBuilder::sevenZipNumber(count) + '\x09' + QByteArray(qsizetype(count), '\0') +
+           QByteArrayLiteral("\x00\x00\x00");
+}
+
+QByteArray headerDeclaringFolders(quint64 count)
+{
+    // Unpack info with `count` folders of one copy coder each, and their sizes.
+    QByteArray header = QByteArrayLiteral("\x01\x04\x07\x0B") + ArchiveBuilder::sevenZipNumber(count) + '\x00';
+    for (quint64 folder = 0; folder < count; ++folder)
+        header += QByteArrayLiteral("\x01\x01\x00");
+    return header + '\x0C' + QByteArray(qsizetype(count), '\x01') + QByteArrayLiteral("\x00\x00\x00");
+}
+
+QByteArray headerDeclaringUnpackedStreams(quint64 count)
+{
+    // One pack stream and one copy folder, split into `count` streams without sizes.
+    return QByteArrayLiteral("\x01\x04\x06\x00\x01\x09\x00\x00\x07\x0B\x01\x00\x01\x01\x00\x0C\x00\x00\x08\x0D") +
+           ArchiveBuilder::sevenZipNumber(count) + QByteArrayLiteral("\x00\x00\x00");
+}
+
+QByteArray headerDeclaringFiles(quint64 count)
+{
+    return QByteArrayLiteral("\x01\x05") + ArchiveBuilder::sevenZipNumber(count) + QByteArrayLiteral("\x00\x00");
+}
+
+TEST(ArchiveManifestReader, boundsSevenZipHeaderItemsBeforeReading)
+{
+    // libarchive keeps a structure for every item a header declares: 50,000,000 streams declared
+    // in 80 bytes took 240 MB.
+    TemporaryTree tree;
+    constexpr quint64 items = 65536;
+    const QByteArray packed(16, '\0');
+    const auto stored = [&](const QByteArray& header) { return ArchiveBuilder::sevenZip(packed, header); };
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+        ArchiveManifestError expected;
+    };
+    const Row rows[] = {
+        {"pack streams", stored(headerDeclaringPackStreams(items + 1)), ArchiveManifestError::limitExceeded},
+        {"folders", stored(headerDeclaringFolders(items + 1)), ArchiveManifestError::limitExceeded},
+        {"unpacked streams", stored(headerDeclaringUnpackedStreams(50000000)), ArchiveManifestError::limitExceeded},
+        {"unpacked streams just past the bound", stored(headerDeclaringUnpackedStreams(items + 1)),
+         ArchiveManifestError::limitExceeded},
+        {"files", stored(headerDeclaringFiles(100000000)), ArchiveManifestError::limitExceeded},
+        {"unpacked streams in a compressed header",
+         ArchiveBuilder::sevenZipCompressedHeader(headerDeclaringUnpackedStreams(50000000)),
+         ArchiveManifestError::limitExceeded},
+        {"folders in a compressed header", ArchiveBuilder::sevenZipCompressedHeader(headerDeclaringFolders(items + 1)),
+         ArchiveManifestError::limitExceeded},
+        // At the bounds the check lets libarchive read them, and it finds no entry.
+        {"as many unpacked streams as allowed", stored(headerDeclaringUnpackedStreams(items)),
+         ArchiveManifestError::unreadable},
+        {"as many folders as allowed, compressed",
+         ArchiveBuilder::sevenZipCompressedHeader(headerDeclaringFolders(items)), ArchiveManifestError::unreadable},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(errorOf(ArchiveManifestReader::read(tree.writeFile(u"test.7z"_s, row.bytes))), row.expected);
+    }
+}
+
 TEST(ArchiveManifestReader, boundsSevenZipHeadersBeforeReading)
 {
     TemporaryTree tree;
@@ -223,13 +292,13 @@ TEST(ArchiveManifestReader, boundsSevenZipHeadersBeforeReading)
 
 TEST(ArchiveManifestReader, readsSevenZipArchivesWithLargeHeaders)
 {
-    // 2,000 entries with long names: a header of several hundred KiB, stored and compressed.
+    // 2,000 entries with long names: a header of several hundred KiB, stored or compressed with
+    // LZMA (the writer's choice for the header unless the content uses LZMA2).
     TemporaryTree tree;
-    for (const bool stored : {false, true}) {
-        SCOPED_TRACE(stored ? "stored" : "compressed");
+    for (const char* method : {"store", "lzma1", "lzma2", "deflate"}) {
+        SCOPED_TRACE(method);
         ArchiveBuilder builder(ArchiveBuilder::Format::sevenZip);
-        if (stored)
-            builder.stored();
+        builder.compression(method);
         for (int index = 0; index < 2000; ++index)
             builder.file(QStringLiteral("folder/%1-%2").arg(index).arg(QString(200, u'n')), "x");
         const auto manifest = ArchiveManifestReader::read(writeArchive(tree, u"many.7z"_s, builder));

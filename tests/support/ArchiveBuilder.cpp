@@ -4,6 +4,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <lzma.h>
 
 #include <sys/stat.h>
 
@@ -85,6 +86,12 @@ ArchiveBuilder& ArchiveBuilder::stored()
     return *this;
 }
 
+ArchiveBuilder& ArchiveBuilder::compression(const QByteArray& method)
+{
+    m_compression = method;
+    return *this;
+}
+
 ArchiveBuilder& ArchiveBuilder::encrypted(const QByteArray& passphrase)
 {
     m_passphrase = passphrase;
@@ -100,6 +107,10 @@ std::expected<void, QString> ArchiveBuilder::write(const QString& path) const
         return std::unexpected(errorText(raw));
     if (m_stored &&
         archive_write_set_options(raw, zip ? "zip:compression=store" : "7zip:compression=store") != ARCHIVE_OK)
+        return std::unexpected(errorText(raw));
+    if (!m_compression.isEmpty() &&
+        archive_write_set_options(
+            raw, (QByteArray(zip ? "zip" : "7zip") + ":compression=" + m_compression).constData()) != ARCHIVE_OK)
         return std::unexpected(errorText(raw));
     if (!m_passphrase.isEmpty()) {
         if (!zip || archive_write_set_options(raw, "zip:encryption=zipcrypt") != ARCHIVE_OK ||
@@ -278,6 +289,26 @@ QByteArray ArchiveBuilder::sevenZipEncodedHeader(quint64 packedSize, const QList
     for (const quint64 size : unpackSizes)
         header += sevenZipNumber(size);
     return header + QByteArrayLiteral("\x00\x00");
+}
+
+QByteArray ArchiveBuilder::sevenZipCompressedHeader(const QByteArray& header)
+{
+    // The options the description's property bytes declare: lc 3, lp 0, pb 2, 64 KiB dictionary.
+    lzma_options_lzma options{};
+    lzma_lzma_preset(&options, 6);
+    options.dict_size = 65536;
+    options.lc = 3;
+    options.lp = 0;
+    options.pb = 2;
+    const lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    QByteArray packed(header.size() + header.size() / 2 + 4096, Qt::Uninitialized);
+    size_t written = 0;
+    if (lzma_raw_buffer_encode(filters, nullptr, reinterpret_cast<const uint8_t*>(header.constData()),
+                               size_t(header.size()), reinterpret_cast<uint8_t*>(packed.data()), &written,
+                               size_t(packed.size())) != LZMA_OK)
+        return {};
+    packed.truncate(qsizetype(written));
+    return sevenZip(packed, sevenZipEncodedHeader(quint64(packed.size()), {quint64(header.size())}));
 }
 
 QByteArray ArchiveBuilder::sevenZipNumber(quint64 value)

@@ -25,6 +25,8 @@ public:
     ArchiveBuilder& symbolicLink(const QString& path, const QString& target);
     // Entries without compression (quick to write, real size on disk).
     ArchiveBuilder& stored();
+    // The writer's compression method by libarchive's name ("lzma2", "deflate", ...).
+    ArchiveBuilder& compression(const QByteArray& method);
     // Traditional PKWARE encryption of every zip entry.
     ArchiveBuilder& encrypted(const QByteArray& passphrase);
 
@@ -52,6 +54,8 @@ public:
     // The description a compressed 7-Zip header starts with: one pack stream of `packedSize` bytes
     // at the start of the archive, and one LZMA folder per unpack size.
     [[nodiscard]] static QByteArray sevenZipEncodedHeader(quint64 packedSize, const QList<quint64>& unpackSizes);
+    // A 7-Zip archive whose header is `header` compressed with LZMA, as sevenZipEncodedHeader() describes.
+    [[nodiscard]] static QByteArray sevenZipCompressedHeader(const QByteArray& header);
     // A 7-Zip variable-length number in its shortest form.
     [[nodiscard]] static QByteArray sevenZipNumber(quint64 value);
 
@@ -71,6 +75,7 @@ private:
     Format m_format;
     QList<Item> m_items;
     bool m_stored = false;
+    QByteArray m_compression;
     QByteArray m_passphrase;
 };
 
