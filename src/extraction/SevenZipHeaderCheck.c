@@ -74,8 +74,10 @@ static int32_t QVUnpackHeader(const unsigned char* packed, size_t packedSize, co
     lzma_stream stream = LZMA_STREAM_INIT;
     const lzma_ret started = lzma_raw_decoder(&stream, filters);
     free(filters[0].options);
-    if (started != LZMA_OK)
+    if (started != LZMA_OK) {
+        lzma_end(&stream);
         return QVResultUnreadable;
+    }
     stream.next_in = packed;
     stream.avail_in = packedSize;
     stream.next_out = output;
