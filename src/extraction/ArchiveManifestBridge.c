@@ -1,4 +1,5 @@
 #include "extraction/ArchiveManifestBridge.h"
+#include "extraction/SevenZipHeaderCheck.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -202,6 +203,19 @@ static int32_t QVReadEntries(struct archive* reader, QVArchiveInput* input, int3
     }
 }
 
+/* The 7-Zip reader is enabled only for an archive whose header passed the check; it would also
+ * accept one behind an executable stub, whose header nothing bounds. */
+static int QVOpenReader(struct archive* reader, QVArchiveInput* input, int sevenZip)
+{
+    return archive_read_support_filter_none(reader) == ARCHIVE_OK &&
+           archive_read_support_format_zip_seekable(reader) == ARCHIVE_OK &&
+           archive_read_support_format_rar(reader) == ARCHIVE_OK &&
+           archive_read_support_format_rar5(reader) == ARCHIVE_OK &&
+           (!sevenZip || archive_read_support_format_7zip(reader) == ARCHIVE_OK) &&
+           archive_read_set_seek_callback(reader, QVSeek) == ARCHIVE_OK &&
+           archive_read_open2(reader, input, NULL, QVRead, QVSkip, NULL) == ARCHIVE_OK;
+}
+
 static int32_t QVReadOpenArchive(QVArchiveInput* input, int32_t maximumEntries, int64_t maximumTotalBytes,
                                  QVEntryHandler entryHandler, void* context)
 {
@@ -210,20 +224,16 @@ static int32_t QVReadOpenArchive(QVArchiveInput* input, int32_t maximumEntries, 
         return QVResultUnreadable;
 
     int rarUnverified = 1;
+    int sevenZip = 0;
     int32_t result = QVPrecheckRar(input->descriptor, input->fileSize, &rarUnverified);
+    if (result == QVResultComplete)
+        result = QVPrecheckSevenZip(input->descriptor, input->fileSize, &sevenZip);
     if (result == QVResultComplete) {
-        if (archive_read_support_filter_none(reader) != ARCHIVE_OK ||
-            archive_read_support_format_zip_seekable(reader) != ARCHIVE_OK ||
-            archive_read_support_format_rar(reader) != ARCHIVE_OK ||
-            archive_read_support_format_rar5(reader) != ARCHIVE_OK ||
-            archive_read_support_format_7zip(reader) != ARCHIVE_OK ||
-            archive_read_set_seek_callback(reader, QVSeek) != ARCHIVE_OK ||
-            archive_read_open2(reader, input, NULL, QVRead, QVSkip, NULL) != ARCHIVE_OK) {
+        if (!QVOpenReader(reader, input, sevenZip))
             result = QVResultUnreadable;
-        } else {
+        else
             result =
                 QVReadEntries(reader, input, maximumEntries, maximumTotalBytes, entryHandler, context, rarUnverified);
-        }
     }
     archive_read_free(reader);
     return result;

@@ -10,7 +10,8 @@
 namespace quorvel {
 
 // Reads the table of contents of a zip, RAR or 7-Zip archive without extracting it, under a shared
-// advisory lock and within fixed bounds (10,000 entries, 20 GiB declared, 64 MiB read, 5 seconds).
+// advisory lock and within fixed bounds (10,000 entries, 20 GiB declared, 64 MiB read, 5 seconds,
+// a 7-Zip header of 16 MiB unpacked).
 class ArchiveManifestReader
 {
 public:

@@ -10,6 +10,7 @@ namespace {
 
 // Fields before the optional ones; the separator "-" can only follow them.
 constexpr qsizetype fixedFieldCount = 6;
+constexpr qsizetype deviceField = 2;
 
 QList<QByteArrayView> fieldsOf(QByteArrayView line)
 {
@@ -25,7 +26,8 @@ QList<QByteArrayView> fieldsOf(QByteArrayView line)
     }
 }
 
-template <typename Matches> std::optional<MountInfoEntry> findEntry(QByteArrayView table, Matches matches)
+template <typename Matches>
+std::expected<MountInfoEntry, MountInfoMiss> findEntry(QByteArrayView table, Matches matches)
 {
     while (!table.isEmpty()) {
         const qsizetype end = table.indexOf('\n');
@@ -33,28 +35,29 @@ template <typename Matches> std::optional<MountInfoEntry> findEntry(QByteArrayVi
         table = end < 0 ? QByteArrayView() : table.sliced(end + 1);
 
         const QList<QByteArrayView> fields = fieldsOf(line);
-        if (fields.size() <= fixedFieldCount || !matches(fields))
+        // The ID and the device come first; a short line that names the mount is still its line.
+        if (fields.size() <= deviceField || !matches(fields))
             continue;
         const qsizetype separator = fields.indexOf(QByteArrayView("-"), fixedFieldCount);
-        if (separator < 0 || separator + 2 >= fields.size())
-            return std::nullopt; // the mount's line is there but not understood
+        if (fields.size() <= fixedFieldCount || separator < 0 || separator + 2 >= fields.size())
+            return std::unexpected(MountInfoMiss::notUnderstood);
         return MountInfoEntry{fields[separator + 1].toByteArray(), fields[separator + 2].toByteArray()};
     }
-    return std::nullopt;
+    return std::unexpected(MountInfoMiss::notListed);
 }
 
 } // namespace
 
-std::optional<MountInfoEntry> entryForMount(QByteArrayView table, quint64 mountId)
+std::expected<MountInfoEntry, MountInfoMiss> entryForMount(QByteArrayView table, quint64 mountId)
 {
     const QByteArray wanted = QByteArray::number(mountId);
     return findEntry(table, [&](const QList<QByteArrayView>& fields) { return fields[0] == wanted; });
 }
 
-std::optional<MountInfoEntry> entryForDevice(QByteArrayView table, dev_t device)
+std::expected<MountInfoEntry, MountInfoMiss> entryForDevice(QByteArrayView table, dev_t device)
 {
     const QByteArray wanted = QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
-    return findEntry(table, [&](const QList<QByteArrayView>& fields) { return fields[2] == wanted; });
+    return findEntry(table, [&](const QList<QByteArrayView>& fields) { return fields[deviceField] == wanted; });
 }
 
 QByteArray read()

@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <QUuid>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -24,6 +26,8 @@ namespace {
 
 // Namespace for name-based volume UUIDs of file systems that have no UUID of their own.
 const QUuid volumeNamespace(QStringLiteral("{8f0c4a52-7f0e-4d8b-9a3e-3b7d2c1e5a10}"));
+// Its own namespace, so that no name of the other kind can give the same UUID.
+const QUuid unlistedVolumeNamespace(QStringLiteral("{faa48ab1-ad7d-40fa-9346-4195ebd0dc32}"));
 
 std::optional<QString> uuidFromDiskById(dev_t device)
 {
@@ -117,14 +121,15 @@ std::optional<QString> derivedUuidOfMount(int itemFd, const MountedDevice& mount
     };
     if (::fstatfs(itemFd, &fileSystem) != 0)
         return std::nullopt;
+    const QByteArrayView fileSystemId(reinterpret_cast<const char*>(&fileSystem.f_fsid), sizeof(fileSystem.f_fsid));
     const QByteArray table = MountInfo::read();
-    const std::optional<MountInfoEntry> entry = mount.mountId != 0 ? MountInfo::entryForMount(table, mount.mountId)
-                                                                   : MountInfo::entryForDevice(table, mount.device);
-    if (!entry)
-        return std::nullopt;
-    return derivedVolumeUuid(
-        entry->fileSystemType, entry->source,
-        QByteArrayView(reinterpret_cast<const char*>(&fileSystem.f_fsid), sizeof(fileSystem.f_fsid)));
+    const auto entry = mount.mountId != 0 ? MountInfo::entryForMount(table, mount.mountId)
+                                          : MountInfo::entryForDevice(table, mount.device);
+    if (entry)
+        return derivedVolumeUuid(entry->fileSystemType, entry->source, fileSystemId);
+    if (entry.error() == MountInfoMiss::notListed)
+        return unlistedVolumeUuid(quint64(fileSystem.f_type), fileSystemId);
+    return std::nullopt;
 }
 
 } // namespace
@@ -176,6 +181,15 @@ QString derivedVolumeUuid(QByteArrayView fileSystemType, QByteArrayView mountSou
         .append('\0')
         .append(fileSystemId.toByteArray().toHex());
     return QUuid::createUuidV5(volumeNamespace, name).toString(QUuid::WithoutBraces).toLower();
+}
+
+std::optional<QString> unlistedVolumeUuid(quint64 fileSystemType, QByteArrayView fileSystemId)
+{
+    // A zero ID tells no two file systems of one type apart.
+    if (std::all_of(fileSystemId.begin(), fileSystemId.end(), [](char byte) { return byte == '\0'; }))
+        return std::nullopt;
+    const QByteArray name = QByteArray::number(fileSystemType, 16) + ':' + fileSystemId.toByteArray().toHex();
+    return QUuid::createUuidV5(unlistedVolumeNamespace, name).toString(QUuid::WithoutBraces).toLower();
 }
 
 } // namespace quorvel::VolumeIdentity

@@ -11,7 +11,8 @@ namespace quorvel::VolumeIdentity {
 
 // Lower-case UUID of the volume that holds the path's own entry; a final link is not followed, as
 // a link belongs to the volume that holds it. That is the file system's UUID where
-// /dev/disk/by-uuid names its device, otherwise derivedVolumeUuid() of its mount. Cached per
+// /dev/disk/by-uuid names its device, otherwise derivedVolumeUuid() of its mount, or
+// unlistedVolumeUuid() when the mount table does not list the mount (in a chroot). Cached per
 // mount. None when the entry is gone or is no longer the one `device` and `inode` describe, or
 // when its volume cannot be told: a UUID from partial evidence would differ between processes.
 [[nodiscard]] std::optional<QString> volumeUuid(const QString& path, dev_t device, ino_t inode);
@@ -23,5 +24,10 @@ namespace quorvel::VolumeIdentity {
 // containers). `fileSystemId` is the raw f_fsid of statfs.
 [[nodiscard]] QString derivedVolumeUuid(QByteArrayView fileSystemType, QByteArrayView mountSource,
                                         QByteArrayView fileSystemId);
+
+// Name-based UUID of a file system whose mount the process cannot see, from what statfs gives on
+// any of its entries: the same for every path on it and in every process. None for an all-zero
+// f_fsid, which file systems without an ID report.
+[[nodiscard]] std::optional<QString> unlistedVolumeUuid(quint64 fileSystemType, QByteArrayView fileSystemId);
 
 } // namespace quorvel::VolumeIdentity

@@ -1,5 +1,7 @@
 #include "extraction/ArchiveManifestReader.h"
 #include "extraction/ArchiveManifestBridge.h"
+#include "extraction/SevenZipHeaderCheck.h"
+#include "extraction/SevenZipHeaderStructure.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TemporaryTree.h"
 
@@ -172,6 +174,139 @@ TEST(ArchiveManifestReader, checksRarMainHeadersBeforeReading)
     }
 }
 
+// Stored 7-Zip headers that declare `count` items of one kind and hold little else.
+QByteArray headerDeclaringPackStreams(quint64 count)
+{
+    // Header, main streams, pack info (position 0, the count), sizes of one byte each.
+    return QByteArrayLiteral("\x01\x04\x06") + ArchiveBuilder::sevenZipNumber(0) +
+           ArchiveBuilder::sevenZipNumber(count) + '\x09' + QByteArray(qsizetype(count), '\0') +
+           QByteArrayLiteral("\x00\x00\x00");
+}
+
+QByteArray headerDeclaringFolders(quint64 count)
+{
+    // Unpack info with `count` folders of one copy coder each, and their sizes.
+    QByteArray header = QByteArrayLiteral("\x01\x04\x07\x0B") + ArchiveBuilder::sevenZipNumber(count) + '\x00';
+    for (quint64 folder = 0; folder < count; ++folder)
+        header += QByteArrayLiteral("\x01\x01\x00");
+    return header + '\x0C' + QByteArray(qsizetype(count), '\x01') + QByteArrayLiteral("\x00\x00\x00");
+}
+
+QByteArray headerDeclaringUnpackedStreams(quint64 count)
+{
+    // One pack stream and one copy folder, split into `count` streams without sizes.
+    return QByteArrayLiteral("\x01\x04\x06\x00\x01\x09\x00\x00\x07\x0B\x01\x00\x01\x01\x00\x0C\x00\x00\x08\x0D") +
+           ArchiveBuilder::sevenZipNumber(count) + QByteArrayLiteral("\x00\x00\x00");
+}
+
+QByteArray headerDeclaringFiles(quint64 count)
+{
+    return QByteArrayLiteral("\x01\x05") + ArchiveBuilder::sevenZipNumber(count) + QByteArrayLiteral("\x00\x00");
+}
+
+TEST(ArchiveManifestReader, boundsSevenZipHeaderItemsBeforeReading)
+{
+    // libarchive keeps a structure for every item a header declares: 50,000,000 streams declared
+    // in 80 bytes took 240 MB.
+    TemporaryTree tree;
+    constexpr quint64 items = 65536;
+    const QByteArray packed(16, '\0');
+    const auto stored = [&](const QByteArray& header) { return ArchiveBuilder::sevenZip(packed, header); };
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+        ArchiveManifestError expected;
+    };
+    const Row rows[] = {
+        {"pack streams", stored(headerDeclaringPackStreams(items + 1)), ArchiveManifestError::limitExceeded},
+        {"folders", stored(headerDeclaringFolders(items + 1)), ArchiveManifestError::limitExceeded},
+        {"unpacked streams", stored(headerDeclaringUnpackedStreams(50000000)), ArchiveManifestError::limitExceeded},
+        {"unpacked streams just past the bound", stored(headerDeclaringUnpackedStreams(items + 1)),
+         ArchiveManifestError::limitExceeded},
+        {"files", stored(headerDeclaringFiles(100000000)), ArchiveManifestError::limitExceeded},
+        {"unpacked streams in a compressed header",
+         ArchiveBuilder::sevenZipCompressedHeader(headerDeclaringUnpackedStreams(50000000)),
+         ArchiveManifestError::limitExceeded},
+        {"folders in a compressed header", ArchiveBuilder::sevenZipCompressedHeader(headerDeclaringFolders(items + 1)),
+         ArchiveManifestError::limitExceeded},
+        // At the bounds the check lets libarchive read them, and it finds no entry.
+        {"as many unpacked streams as allowed", stored(headerDeclaringUnpackedStreams(items)),
+         ArchiveManifestError::unreadable},
+        {"as many folders as allowed, compressed",
+         ArchiveBuilder::sevenZipCompressedHeader(headerDeclaringFolders(items)), ArchiveManifestError::unreadable},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(errorOf(ArchiveManifestReader::read(tree.writeFile(u"test.7z"_s, row.bytes))), row.expected);
+    }
+}
+
+TEST(ArchiveManifestReader, boundsSevenZipHeadersBeforeReading)
+{
+    TemporaryTree tree;
+    constexpr quint64 bound = QV_MAXIMUM_SEVEN_ZIP_HEADER_BYTES;
+    const QByteArray packed(4096, '\0');
+    const auto encoded = [&](const QList<quint64>& unpackSizes) {
+        return ArchiveBuilder::sevenZip(packed, ArchiveBuilder::sevenZipEncodedHeader(packed.size(), unpackSizes));
+    };
+    QByteArray damagedStart = encoded({1000});
+    damagedStart[8] = char(damagedStart[8] ^ 0x01);
+    const QByteArray truncatedDescription =
+        ArchiveBuilder::sevenZip(packed, ArchiveBuilder::sevenZipEncodedHeader(packed.size(), {1000}).left(12));
+    const QByteArray realArchive = [&] {
+        const QString path =
+            writeArchive(tree, u"real.7z"_s, ArchiveBuilder(ArchiveBuilder::Format::sevenZip).file(u"a.txt"_s));
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+        ArchiveManifestError expected;
+    };
+    const Row rows[] = {
+        {"compressed header unpacking to 1 TiB", encoded({quint64(1) << 40}), ArchiveManifestError::limitExceeded},
+        {"compressed header unpacking past the bound", encoded({bound + 1}), ArchiveManifestError::limitExceeded},
+        {"two folders together past the bound", encoded({bound / 2 + 1, bound / 2}),
+         ArchiveManifestError::limitExceeded},
+        {"stored header past the bound", ArchiveBuilder::sevenZip(packed, QByteArrayLiteral("\x01\x00"), bound + 1),
+         ArchiveManifestError::limitExceeded},
+        // Passes the check; the packed bytes are no LZMA stream.
+        {"compressed header at the bound", encoded({bound}), ArchiveManifestError::unreadable},
+        {"damaged start header", damagedStart, ArchiveManifestError::unreadable},
+        {"header beyond the file", ArchiveBuilder::sevenZip(packed, QByteArrayLiteral("\x01\x00"), 3),
+         ArchiveManifestError::unreadable},
+        {"truncated compressed header description", truncatedDescription, ArchiveManifestError::unreadable},
+        // Behind an executable stub the header would go unchecked, so it is not read as 7-Zip.
+        {"behind a stub", QByteArray("MZ") + QByteArray(0x30000 - 2, '\0') + realArchive,
+         ArchiveManifestError::unreadable},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(errorOf(ArchiveManifestReader::read(tree.writeFile(u"test.7z"_s, row.bytes))), row.expected);
+    }
+}
+
+TEST(ArchiveManifestReader, readsSevenZipArchivesWithLargeHeaders)
+{
+    // 2,000 entries with long names: a header of several hundred KiB, stored or compressed with
+    // LZMA (the writer's choice for the header unless the content uses LZMA2).
+    TemporaryTree tree;
+    for (const char* method : {"store", "lzma1", "lzma2", "deflate"}) {
+        SCOPED_TRACE(method);
+        ArchiveBuilder builder(ArchiveBuilder::Format::sevenZip);
+        builder.compression(method);
+        for (int index = 0; index < 2000; ++index)
+            builder.file(QStringLiteral("folder/%1-%2").arg(index).arg(QString(200, u'n')), "x");
+        const auto manifest = ArchiveManifestReader::read(writeArchive(tree, u"many.7z"_s, builder));
+        ASSERT_TRUE(manifest) << int(manifest.error());
+        EXPECT_EQ(manifest->entries().size(), 2001);
+    }
+}
+
 TEST(ArchiveManifestReader, boundsEntryCountAndDeclaredSize)
 {
     TemporaryTree tree;
@@ -295,5 +430,53 @@ TEST(ArchiveManifestReader, decodesRarVariableLengthIntegers)
         if (row.ok) {
             EXPECT_EQ(value, row.value);
         }
+    }
+}
+
+TEST(ArchiveManifestReader, decodesSevenZipNumbers)
+{
+    struct Row
+    {
+        QByteArray bytes;
+        size_t limit;
+        bool ok;
+        quint64 value;
+        size_t consumed;
+    };
+    const Row rows[] = {
+        {QByteArrayLiteral("\x00"), 1, true, 0, 1},
+        {QByteArrayLiteral("\x7F"), 1, true, 127, 1},
+        {QByteArrayLiteral("\x80\xB1"), 2, true, 177, 2},
+        {QByteArrayLiteral("\x81\x02"), 2, true, 0x102, 2},
+        {QByteArrayLiteral("\xC1\x02\x03"), 3, true, 0x10302, 3},
+        {QByteArrayLiteral("\xFE\x01\x02\x03\x04\x05\x06\x07"), 8, true, 0x07060504030201, 8},
+        {QByteArrayLiteral("\xFF") + QByteArray(8, '\xFF'), 9, true, ~quint64(0), 9},
+        {QByteArrayLiteral("\x80\x01"), 1, false, 0, 0},                     // runs into the limit
+        {QByteArrayLiteral("\xFF") + QByteArray(7, '\xFF'), 8, false, 0, 0}, // one byte short
+        {QByteArray(), 0, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes.toHex().toStdString());
+        size_t position = 0;
+        uint64_t value = 12345;
+        const int ok = QVReadSevenZipNumber(reinterpret_cast<const unsigned char*>(row.bytes.constData()), row.limit,
+                                            &position, &value);
+        EXPECT_EQ(ok != 0, row.ok);
+        EXPECT_EQ(position, row.consumed);
+        if (row.ok) {
+            EXPECT_EQ(value, row.value);
+        }
+    }
+    // The writer's shortest forms read back.
+    for (const quint64 value : {quint64(0), quint64(127), quint64(128), quint64(1) << 20, quint64(1) << 40,
+                                (quint64(1) << 56) - 1, quint64(1) << 56, ~quint64(0)}) {
+        SCOPED_TRACE(value);
+        const QByteArray bytes = ArchiveBuilder::sevenZipNumber(value);
+        size_t position = 0;
+        uint64_t decoded = 0;
+        ASSERT_TRUE(QVReadSevenZipNumber(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                         size_t(bytes.size()), &position, &decoded));
+        EXPECT_EQ(decoded, value);
+        EXPECT_EQ(position, size_t(bytes.size()));
     }
 }

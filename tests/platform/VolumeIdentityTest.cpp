@@ -1,6 +1,7 @@
 #include "platform/VolumeIdentity.h"
 #include "platform/MountInfo.h"
 #include "platform/MountTableWatch.h"
+#include "platform/UniqueFd.h"
 #include "support/ChildTestRun.h"
 #include "support/TemporaryTree.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -17,6 +19,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#ifndef STATX_MNT_ID
+#define STATX_MNT_ID 0x1000U
+#endif
 
 namespace quorvel {
 namespace {
@@ -28,6 +35,11 @@ using VolumeIdentity::volumeUuid;
 std::string text(const std::optional<QString>& uuid)
 {
     return uuid ? uuid->toStdString() : std::string("(none)");
+}
+
+std::optional<MountInfoMiss> missOf(const std::expected<MountInfoEntry, MountInfoMiss>& entry)
+{
+    return entry ? std::nullopt : std::optional(entry.error());
 }
 
 struct stat lstatOf(const QString& path)
@@ -85,6 +97,34 @@ TEST(VolumeIdentityTest, DerivedUuidChangesWithEachInputAndNothingElse)
     }
 }
 
+TEST(VolumeIdentityTest, UnlistedUuidChangesWithTypeAndIdAndNeedsAnId)
+{
+    const QByteArray fsid = QByteArray::fromHex("0a0b0c0d01020304");
+    const struct
+    {
+        const char* label;
+        quint64 type;
+        QByteArray fsid;
+    } rows[] = {
+        {"reference", 0xEF53, fsid},
+        {"other type", 0x9123683E, fsid},
+        {"other fsid", 0xEF53, QByteArray::fromHex("0a0b0c0d01020305")},
+        {"type and fsid split elsewhere", 0xEF530, QByteArray::fromHex("a0b0c0d01020304")},
+    };
+    QSet<QString> seen{derivedVolumeUuid("ext4", "/dev/vda", fsid)};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        const auto uuid = VolumeIdentity::unlistedVolumeUuid(row.type, row.fsid);
+        ASSERT_TRUE(uuid);
+        EXPECT_EQ(text(uuid), text(VolumeIdentity::unlistedVolumeUuid(row.type, QByteArray(row.fsid))));
+        EXPECT_EQ(QUuid::fromString(*uuid).version(), QUuid::Sha1) << "a name-based UUID";
+        EXPECT_EQ(*uuid, uuid->toLower());
+        EXPECT_FALSE(seen.contains(*uuid)) << "collides with an earlier row";
+        seen.insert(*uuid);
+    }
+    EXPECT_FALSE(VolumeIdentity::unlistedVolumeUuid(0xEF53, QByteArray(8, '\0'))) << "a zero ID tells nothing apart";
+}
+
 TEST(VolumeIdentityTest, RefusesAnEntryThatIsNotTheOneDescribed)
 {
     test::TemporaryTree tree;
@@ -132,23 +172,23 @@ TEST(MountInfoTest, FindsTheMountByIdOrDevice)
     const struct
     {
         quint64 mountId;
-        bool found;
+        std::optional<MountInfoMiss> miss;
         const char* type;
         const char* source;
     } byId[] = {
-        {22, true, "proc", "proc"},
-        {28, true, "ext4", "/dev/vda"},
-        {67, true, "fuse.sshfs", "me@host:/srv"},
-        {68, true, "fuse.sshfs", "me@host:/srv/sub"},
-        {70, true, "tmpfs", "-"},
-        {71, false, "", ""},
-        {2, false, "", ""},
-        {6, false, "", ""},
+        {22, std::nullopt, "proc", "proc"},
+        {28, std::nullopt, "ext4", "/dev/vda"},
+        {67, std::nullopt, "fuse.sshfs", "me@host:/srv"},
+        {68, std::nullopt, "fuse.sshfs", "me@host:/srv/sub"},
+        {70, std::nullopt, "tmpfs", "-"},
+        {71, MountInfoMiss::notUnderstood, "", ""},
+        {2, MountInfoMiss::notListed, "", ""},
+        {6, MountInfoMiss::notListed, "", ""},
     };
     for (const auto& row : byId) {
         SCOPED_TRACE(row.mountId);
         const auto entry = MountInfo::entryForMount(table, row.mountId);
-        ASSERT_EQ(entry.has_value(), row.found);
+        ASSERT_EQ(missOf(entry), row.miss);
         if (entry) {
             EXPECT_EQ(entry->fileSystemType, QByteArray(row.type));
             EXPECT_EQ(entry->source, QByteArray(row.source));
@@ -157,8 +197,8 @@ TEST(MountInfoTest, FindsTheMountByIdOrDevice)
     const auto byDevice = MountInfo::entryForDevice(table, makedev(0, 41));
     ASSERT_TRUE(byDevice);
     EXPECT_EQ(byDevice->source, QByteArray("me@host:/srv")) << "the first mount of the device";
-    EXPECT_FALSE(MountInfo::entryForDevice(table, makedev(0, 4)));
-    EXPECT_FALSE(MountInfo::entryForMount(QByteArray(), 22));
+    EXPECT_EQ(missOf(MountInfo::entryForDevice(table, makedev(0, 4))), MountInfoMiss::notListed);
+    EXPECT_EQ(missOf(MountInfo::entryForMount(QByteArray(), 22)), MountInfoMiss::notListed);
 }
 
 // Helper: mounts two file systems in turn on one folder, in a mount namespace of its own.
@@ -218,6 +258,66 @@ TEST(VolumeIdentityTest, EveryMountHasItsOwnUuid)
     const QStringList uuids = child.reported(QStringLiteral("uuid"));
     ASSERT_EQ(uuids.size(), 2);
     EXPECT_NE(uuids[0], uuids[1]);
+}
+
+// Helper: looks at file systems whose mounts lie outside its root, as a process in a chroot does.
+TEST(VolumeIdentityChild, IdentifiesVolumesItsMountTableLacks)
+{
+    if (!test::isChildRun())
+        GTEST_SKIP() << "runs only as the child of VolumeIdentityTest.VolumesOutsideTheMountTableHaveStableUuids";
+    const QByteArray root = QFile::encodeName(test::childParameter("QUORVEL_NEW_ROOT"));
+    const QByteArray hidden = QFile::encodeName(test::childParameter("QUORVEL_HIDDEN_MOUNT_POINT"));
+    // A second file system, mounted outside the new root and reached only through a descriptor.
+    ASSERT_EQ(::mount("quorvel-hidden", hidden.constData(), "tmpfs", 0, nullptr), 0) << std::strerror(errno);
+    QFile hiddenItem(QFile::decodeName(hidden + "/item"));
+    ASSERT_TRUE(hiddenItem.open(QIODevice::WriteOnly));
+    hiddenItem.close();
+    const UniqueFd hiddenFolder(::open(hidden.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(hiddenFolder);
+    // The table the chroot sees lists /proc alone.
+    ASSERT_EQ(::mount("/proc", (root + "/proc").constData(), nullptr, MS_BIND | MS_REC, nullptr), 0)
+        << std::strerror(errno);
+    ASSERT_EQ(::chroot(root.constData()), 0) << std::strerror(errno);
+    ASSERT_EQ(::chdir("/"), 0);
+    struct statx rootInfo
+    {
+    };
+    ASSERT_EQ(::statx(AT_FDCWD, "/", 0, STATX_MNT_ID, &rootInfo), 0);
+    ASSERT_EQ(missOf(MountInfo::entryForMount(MountInfo::read(), rootInfo.stx_mnt_id)), MountInfoMiss::notListed);
+
+    const auto file = volumeUuid(QStringLiteral("/a"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(text(volumeUuid(QStringLiteral("/sub/b"))), text(file));
+    EXPECT_EQ(text(volumeUuid(QStringLiteral("/sub"))), text(file));
+    const auto other = volumeUuid(QStringLiteral("/proc/self/fd/%1/item").arg(hiddenFolder.get()));
+    ASSERT_TRUE(other);
+    EXPECT_NE(text(other), text(file)) << "another file system has another UUID";
+    test::reportToParent(QStringLiteral("uuid"), *file);
+}
+
+TEST(VolumeIdentityTest, VolumesOutsideTheMountTableHaveStableUuids)
+{
+    test::TemporaryTree tree;
+    const QString root = tree.makeDirectory(QStringLiteral("root"));
+    tree.makeDirectory(QStringLiteral("root/proc"));
+    tree.writeFile(QStringLiteral("root/a"));
+    tree.makeDirectory(QStringLiteral("root/sub"));
+    tree.writeFile(QStringLiteral("root/sub/b"));
+    const QString hidden = tree.makeDirectory(QStringLiteral("hidden"));
+
+    QStringList uuids;
+    for (int run = 0; run < 2; ++run) {
+        const test::ChildTestRun child(
+            QStringLiteral("VolumeIdentityChild.IdentifiesVolumesItsMountTableLacks"),
+            {{QStringLiteral("QUORVEL_NEW_ROOT"), root}, {QStringLiteral("QUORVEL_HIDDEN_MOUNT_POINT"), hidden}},
+            test::privateMountNamespace());
+        if (child.wasUnavailable())
+            GTEST_SKIP() << "this system allows no private mount namespace";
+        ASSERT_TRUE(child.passed()) << child.output();
+        uuids += child.reported(QStringLiteral("uuid"));
+    }
+    ASSERT_EQ(uuids.size(), 2);
+    EXPECT_EQ(uuids[0], uuids[1]) << "the same in every process";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <lzma.h>
 
 #include <sys/stat.h>
 
@@ -85,6 +86,12 @@ ArchiveBuilder& ArchiveBuilder::stored()
     return *this;
 }
 
+ArchiveBuilder& ArchiveBuilder::compression(const QByteArray& method)
+{
+    m_compression = method;
+    return *this;
+}
+
 ArchiveBuilder& ArchiveBuilder::encrypted(const QByteArray& passphrase)
 {
     m_passphrase = passphrase;
@@ -100,6 +107,10 @@ std::expected<void, QString> ArchiveBuilder::write(const QString& path) const
         return std::unexpected(errorText(raw));
     if (m_stored &&
         archive_write_set_options(raw, zip ? "zip:compression=store" : "7zip:compression=store") != ARCHIVE_OK)
+        return std::unexpected(errorText(raw));
+    if (!m_compression.isEmpty() &&
+        archive_write_set_options(
+            raw, (QByteArray(zip ? "zip" : "7zip") + ":compression=" + m_compression).constData()) != ARCHIVE_OK)
         return std::unexpected(errorText(raw));
     if (!m_passphrase.isEmpty()) {
         if (!zip || archive_write_set_options(raw, "zip:encryption=zipcrypt") != ARCHIVE_OK ||
@@ -249,6 +260,68 @@ QByteArray ArchiveBuilder::rar5MainHeader(quint64 archiveFlags, quint64 headerTy
     QByteArray archive = QByteArrayLiteral("\x52\x61\x72\x21\x1A\x07\x01\x00");
     appendLittleEndian(archive, crc32(sized), 4);
     return archive + sized;
+}
+
+QByteArray ArchiveBuilder::sevenZip(const QByteArray& packed, const QByteArray& nextHeader,
+                                    std::optional<quint64> declaredHeaderSize)
+{
+    QByteArray startHeader;
+    appendLittleEndian(startHeader, static_cast<quint64>(packed.size()), 8);
+    appendLittleEndian(startHeader, declaredHeaderSize.value_or(static_cast<quint64>(nextHeader.size())), 8);
+    appendLittleEndian(startHeader, crc32(nextHeader), 4);
+    QByteArray archive = QByteArrayLiteral("7z\xBC\xAF\x27\x1C\x00\x04");
+    appendLittleEndian(archive, crc32(startHeader), 4);
+    return archive + startHeader + packed + nextHeader;
+}
+
+QByteArray ArchiveBuilder::sevenZipEncodedHeader(quint64 packedSize, const QList<quint64>& unpackSizes)
+{
+    // Encoded header; pack info (position 0, one stream, its size); unpack info with its folders.
+    QByteArray header = QByteArrayLiteral("\x17\x06") + sevenZipNumber(0) + sevenZipNumber(1) + '\x09' +
+                        sevenZipNumber(packedSize) + '\x00' + QByteArrayLiteral("\x07\x0B") +
+                        sevenZipNumber(static_cast<quint64>(unpackSizes.size())) + '\x00';
+    for (qsizetype folder = 0; folder < unpackSizes.size(); ++folder) {
+        // One coder: a three-byte method ID (LZMA) with five property bytes.
+        header += sevenZipNumber(1) + QByteArrayLiteral("\x23\x03\x01\x01") + sevenZipNumber(5) +
+                  QByteArrayLiteral("\x5D\x00\x00\x01\x00");
+    }
+    header += '\x0C';
+    for (const quint64 size : unpackSizes)
+        header += sevenZipNumber(size);
+    return header + QByteArrayLiteral("\x00\x00");
+}
+
+QByteArray ArchiveBuilder::sevenZipCompressedHeader(const QByteArray& header)
+{
+    // The options the description's property bytes declare: lc 3, lp 0, pb 2, 64 KiB dictionary.
+    lzma_options_lzma options{};
+    lzma_lzma_preset(&options, 6);
+    options.dict_size = 65536;
+    options.lc = 3;
+    options.lp = 0;
+    options.pb = 2;
+    const lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    QByteArray packed(header.size() + header.size() / 2 + 4096, Qt::Uninitialized);
+    size_t written = 0;
+    if (lzma_raw_buffer_encode(filters, nullptr, reinterpret_cast<const uint8_t*>(header.constData()),
+                               size_t(header.size()), reinterpret_cast<uint8_t*>(packed.data()), &written,
+                               size_t(packed.size())) != LZMA_OK)
+        return {};
+    packed.truncate(qsizetype(written));
+    return sevenZip(packed, sevenZipEncodedHeader(quint64(packed.size()), {quint64(header.size())}));
+}
+
+QByteArray ArchiveBuilder::sevenZipNumber(quint64 value)
+{
+    // With n bytes after the first, the first byte has n leading one bits and 7 - n value bits.
+    int extraBytes = 0;
+    while (extraBytes < 8 && value >> (7 * extraBytes + 7) != 0)
+        ++extraBytes;
+    QByteArray bytes;
+    const quint64 high = extraBytes < 8 ? value >> (8 * extraBytes) : 0;
+    bytes.append(static_cast<char>(((0xFF00u >> extraBytes) & 0xFF) | high));
+    appendLittleEndian(bytes, value, extraBytes);
+    return bytes;
 }
 
 quint32 ArchiveBuilder::crc32(QByteArrayView bytes)

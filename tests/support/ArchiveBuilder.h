@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 namespace quorvel::test {
 
@@ -24,6 +25,8 @@ public:
     ArchiveBuilder& symbolicLink(const QString& path, const QString& target);
     // Entries without compression (quick to write, real size on disk).
     ArchiveBuilder& stored();
+    // The writer's compression method by libarchive's name ("lzma2", "deflate", ...).
+    ArchiveBuilder& compression(const QByteArray& method);
     // Traditional PKWARE encryption of every zip entry.
     ArchiveBuilder& encrypted(const QByteArray& passphrase);
 
@@ -44,6 +47,18 @@ public:
     // RAR 5 signature followed by a bare main header (or another header type) with these flags.
     [[nodiscard]] static QByteArray rar5MainHeader(quint64 archiveFlags, quint64 headerType = 1);
 
+    // A 7-Zip archive: `packed` bytes, then `nextHeader`, behind a start header that declares
+    // `declaredHeaderSize` for it (its real size when absent).
+    [[nodiscard]] static QByteArray sevenZip(const QByteArray& packed, const QByteArray& nextHeader,
+                                             std::optional<quint64> declaredHeaderSize = std::nullopt);
+    // The description a compressed 7-Zip header starts with: one pack stream of `packedSize` bytes
+    // at the start of the archive, and one LZMA folder per unpack size.
+    [[nodiscard]] static QByteArray sevenZipEncodedHeader(quint64 packedSize, const QList<quint64>& unpackSizes);
+    // A 7-Zip archive whose header is `header` compressed with LZMA, as sevenZipEncodedHeader() describes.
+    [[nodiscard]] static QByteArray sevenZipCompressedHeader(const QByteArray& header);
+    // A 7-Zip variable-length number in its shortest form.
+    [[nodiscard]] static QByteArray sevenZipNumber(quint64 value);
+
     [[nodiscard]] static quint32 crc32(QByteArrayView bytes);
 
 private:
@@ -60,6 +75,7 @@ private:
     Format m_format;
     QList<Item> m_items;
     bool m_stored = false;
+    QByteArray m_compression;
     QByteArray m_passphrase;
 };
 
