@@ -5,26 +5,39 @@
 
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 
 #include <exception>
 
 namespace quorvel {
 
-ControlConnection::ControlConnection(QLocalSocket* socket, ControlRequestHandler& handler, QObject* parent)
-    : QObject(parent), m_socket(socket), m_handler(handler)
+ControlConnection::ControlConnection(QLocalSocket* socket, ControlRequestHandler& handler,
+                                     ControlConnectionLimits limits, QObject* parent)
+    : QObject(parent), m_socket(socket), m_handler(handler), m_limits(limits), m_idleTimer(new QTimer(this))
 {
     m_socket->setParent(this);
     // Lines that arrive while an answer is pending wait in the socket, never more than one request's
     // worth, so a client cannot make us buffer without bound.
     m_socket->setReadBufferSize(ControlProtocol::maximumRequestBytes + 1);
+    m_idleTimer->setSingleShot(true);
+    m_idleTimer->setInterval(m_limits.idleTimeout);
+    connect(m_idleTimer, &QTimer::timeout, this, &ControlConnection::closeIdle);
     connect(m_socket, &QLocalSocket::readyRead, this, &ControlConnection::readRequests);
+    connect(m_socket, &QLocalSocket::bytesWritten, this, &ControlConnection::answersTaken);
     connect(m_socket, &QLocalSocket::disconnected, this, &QObject::deleteLater);
+    m_idleTimer->start();
     readRequests();
+}
+
+qint64 ControlConnection::unsentBytes() const
+{
+    return m_socket->bytesToWrite();
 }
 
 void ControlConnection::readRequests()
 {
-    while (!m_awaitingAnswer && m_socket->state() == QLocalSocket::ConnectedState) {
+    while (!m_awaitingAnswer && unsentBytes() <= m_limits.maximumUnsentBytes &&
+           m_socket->state() == QLocalSocket::ConnectedState) {
         m_buffer += m_socket->read(ControlProtocol::maximumRequestBytes + 1 - m_buffer.size());
         const qsizetype end = m_buffer.indexOf('\n');
         // The buffer holds at most one line's worth plus its end, so a line is too long exactly
@@ -36,8 +49,26 @@ void ControlConnection::readRequests()
         }
         const QByteArray line = m_buffer.left(end);
         m_buffer.remove(0, end + 1);
+        m_idleTimer->start();
         handleLine(line);
     }
+}
+
+void ControlConnection::answersTaken()
+{
+    if (!m_awaitingAnswer)
+        m_idleTimer->start();
+    // Reading stopped above the bound resumes once the client has taken enough.
+    readRequests();
+}
+
+void ControlConnection::closeIdle()
+{
+    if (m_awaitingAnswer)
+        return;
+    // Nothing is pending for a client that neither asks nor reads; what it left unread is dropped.
+    m_socket->abort();
+    deleteLater();
 }
 
 void ControlConnection::handleLine(const QByteArray& line)
@@ -52,6 +83,7 @@ void ControlConnection::handleLine(const QByteArray& line)
         return;
     }
     m_awaitingAnswer = true;
+    m_idleTimer->stop();
     static_cast<void>(answer(*request));
 }
 
@@ -71,6 +103,7 @@ QCoro::Task<> ControlConnection::answer(QJsonObject request)
         co_return;
     send(response);
     m_awaitingAnswer = false;
+    m_idleTimer->start();
     // Later lines are read from the event loop, so a handler that answers at once cannot recurse.
     QMetaObject::invokeMethod(this, &ControlConnection::readRequests, Qt::QueuedConnection);
 }

@@ -1,11 +1,12 @@
 #include "app/ControlServer.h"
 
-#include "app/ControlConnection.h"
+#include "app/ControlProtocol.h"
 #include "app/InstanceLock.h"
 #include "platform/PeerCredentials.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 namespace quorvel {
 
@@ -46,6 +47,14 @@ bool ControlServer::isListening() const
     return m_server->isListening();
 }
 
+qint64 ControlServer::unsentBytes() const
+{
+    qint64 total = 0;
+    for (const ControlConnection* connection : findChildren<ControlConnection*>(Qt::FindDirectChildrenOnly))
+        total += connection->unsentBytes();
+    return total;
+}
+
 void ControlServer::acceptPendingConnections()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
@@ -56,8 +65,26 @@ void ControlServer::acceptPendingConnections()
             Q_EMIT peerRefused();
             continue;
         }
-        new ControlConnection(socket, m_handler, this);
+        if (m_connectionCount >= m_maximumConnections) {
+            refuseBeyondMaximum(socket);
+            continue;
+        }
+        auto* connection = new ControlConnection(socket, m_handler, m_connectionLimits, this);
+        ++m_connectionCount;
+        connect(connection, &QObject::destroyed, this, [this] { --m_connectionCount; });
     }
+}
+
+void ControlServer::refuseBeyondMaximum(QLocalSocket* socket)
+{
+    socket->setParent(this);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    socket->write(ControlProtocol::encodeLine(ControlProtocol::failure(
+        QStringLiteral("Too many clients are connected to Quorvel (%1); try again in a moment.")
+            .arg(m_maximumConnections))));
+    // A client that does not read the refusal loses it: its answer is the closed connection.
+    QTimer::singleShot(std::chrono::seconds(1), socket, &QLocalSocket::abort);
+    socket->disconnectFromServer();
 }
 
 } // namespace quorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ControlConnection.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,6 +10,7 @@
 #include <expected>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace quorvel {
 
@@ -16,7 +19,8 @@ class InstanceLock;
 
 // The running instance's control socket: a QLocalServer on the socket file of the runtime folder
 // that accepts connections of processes running as the expected user only (checked with
-// SO_PEERCRED) and carries their JSON-line requests to the handler. Closing it, or destroying it,
+// SO_PEERCRED) and carries their JSON-line requests to the handler. It serves a bounded number of
+// clients at a time; one more is answered with an error and closed. Closing it, or destroying it,
 // removes the socket file.
 class ControlServer : public QObject
 {
@@ -40,6 +44,13 @@ public:
 
     // The user whose processes may connect; the current user unless a test says otherwise.
     void setExpectedPeerUserId(uid_t userId) { m_expectedPeerUserId = userId; }
+    // For connections accepted from now on.
+    void setConnectionLimits(ControlConnectionLimits limits) { m_connectionLimits = limits; }
+    void setMaximumConnections(int maximum) { m_maximumConnections = maximum; }
+
+    [[nodiscard]] int connectionCount() const { return m_connectionCount; }
+    // Answers written to all clients and not yet taken by them.
+    [[nodiscard]] qint64 unsentBytes() const;
 
 Q_SIGNALS:
     // A connection from another user, or one whose user cannot be told, was closed unanswered.
@@ -47,11 +58,16 @@ Q_SIGNALS:
 
 private:
     void acceptPendingConnections();
+    void refuseBeyondMaximum(QLocalSocket* socket);
 
     ControlRequestHandler& m_handler;
     QLocalServer* m_server;
     QString m_socketPath;
     uid_t m_expectedPeerUserId;
+    ControlConnectionLimits m_connectionLimits;
+    // Enough for every program of a session that might ask at once; each one costs a descriptor.
+    int m_maximumConnections = 64;
+    int m_connectionCount = 0;
 };
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "app/HeadlessSession.h"
 
 #include "app/ControlServer.h"
+#include "platform/TerminalOutput.h"
 
 #include <QCoroTask>
 #include <QTextStream>
@@ -97,7 +98,8 @@ void HeadlessSession::showStatus()
 
 void HeadlessSession::writeLine(const QString& text)
 {
-    m_out << timestamp(m_clock()) << ' ' << text << '\n';
+    // One line per entry: a status that quotes a name cannot start a line of its own.
+    m_out << timestamp(m_clock()) << ' ' << TerminalOutput::printable(text) << '\n';
     m_out.flush();
 }
 

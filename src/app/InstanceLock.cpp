@@ -13,7 +13,7 @@ QString InstanceLockError::description() const
     case Kind::alreadyRunning:
         return QStringLiteral("Quorvel is already running for this user (its claim is held on %1).").arg(detail);
     case Kind::unusableFolder:
-        return QStringLiteral("Cannot use the runtime folder: %1").arg(detail);
+        return QStringLiteral("Cannot prepare the folders of the instance: %1").arg(detail);
     case Kind::unusableLockFile:
         return QStringLiteral("Cannot lock %1: %2").arg(detail, PosixFileSystem::errorDescription(error));
     }
@@ -23,8 +23,7 @@ QString InstanceLockError::description() const
 std::expected<InstanceLock, InstanceLockError> InstanceLock::acquire(const RuntimeFolder& folder)
 {
     if (auto prepared = folder.prepare(); !prepared)
-        return std::unexpected(
-            InstanceLockError{InstanceLockError::Kind::unusableFolder, prepared.error().description(), 0});
+        return std::unexpected(InstanceLockError{InstanceLockError::Kind::unusableFolder, prepared.error(), 0});
     auto descriptor = ExclusiveLockFile::claim(folder.lockFilePath());
     if (!descriptor) {
         const auto kind = descriptor.error() == EWOULDBLOCK ? InstanceLockError::Kind::alreadyRunning

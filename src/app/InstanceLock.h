@@ -8,14 +8,14 @@
 
 namespace quorvel {
 
-// The claim to be the user's one running instance: an exclusive flock on the lock file of the
-// runtime folder, held until this object is destroyed. Taking it is atomic, and the kernel drops
+// The claim to be the user's one running instance: an exclusive flock on the lock file beside the
+// databases, held until this object is destroyed. Taking it is atomic, and the kernel drops
 // it when the process ends in any way, so an instance that was killed leaves no claim behind.
 // Holding it is what entitles a process to replace the control socket file and to write the stores.
 class InstanceLock
 {
 public:
-    // Prepares the runtime folder (mode 0700) and takes the claim without waiting.
+    // Prepares the runtime folder (mode 0700) and the data folder and takes the claim without waiting.
     [[nodiscard]] static std::expected<InstanceLock, InstanceLockError> acquire(const RuntimeFolder& folder);
 
     InstanceLock(InstanceLock&&) noexcept = default;

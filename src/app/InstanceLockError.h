@@ -9,7 +9,7 @@ struct InstanceLockError
 {
     enum class Kind {
         alreadyRunning,   // another process holds the claim
-        unusableFolder,   // the runtime folder is missing, foreign or open to others
+        unusableFolder,   // the runtime folder is foreign or open to others, or a folder cannot be made
         unusableLockFile, // the lock file cannot be opened or locked (errno in `error`)
     };
 

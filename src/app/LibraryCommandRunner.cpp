@@ -91,7 +91,7 @@ ExitCode LibraryCommandRunner::run(const LibraryCommandRequest& request, bool js
 
 ExitCode LibraryCommandRunner::fail(const QString& message)
 {
-    m_err << "quorvel: " << message << '\n';
+    m_err << "quorvel: " << TerminalOutput::printableLines(message) << '\n';
     return ExitCode::failure;
 }
 
@@ -130,10 +130,11 @@ ExitCode LibraryCommandRunner::listHistory(const LibraryCommandRequest& request,
     }
     for (const OperationRecord& record : records) {
         m_out << HistoryExportEncoder::timestamp(record.performedAt) << '\t'
-              << (record.succeeded ? QStringLiteral("ok") : QStringLiteral("failed")) << '\t' << record.fileName << '\t'
-              << record.destinationPath;
+              << (record.succeeded ? QStringLiteral("ok") : QStringLiteral("failed")) << '\t'
+              << TerminalOutput::printable(record.fileName) << '\t'
+              << TerminalOutput::printable(record.destinationPath);
         if (record.errorMessage)
-            m_out << '\t' << *record.errorMessage;
+            m_out << '\t' << TerminalOutput::printable(*record.errorMessage);
         m_out << '\n';
     }
     m_out << records.size() << " of " << total << " records\n";
@@ -174,7 +175,7 @@ ExitCode LibraryCommandRunner::listFiles(const LibraryCommandRequest& request, b
     for (const IndexedDownloadFile& file : files) {
         m_out << (file.modificationDate ? HistoryExportEncoder::timestamp(*file.modificationDate) : QStringLiteral("-"))
               << '\t' << (file.isPresent ? QStringLiteral("present") : QStringLiteral("unavailable")) << '\t'
-              << file.relativePath << '\n';
+              << TerminalOutput::printable(file.relativePath) << '\n';
     }
     m_out << files.size() << " of " << total << " files\n";
     return ExitCode::success;

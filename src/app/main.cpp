@@ -9,6 +9,7 @@
 #include "app/SetupFolderChoice.h"
 #include "platform/ProcessDescriptorLimit.h"
 #include "platform/TerminalInput.h"
+#include "platform/TerminalOutput.h"
 #include "platform/TerminationSignalNotifier.h"
 
 #include <QCoreApplication>
@@ -41,18 +42,18 @@ std::optional<bool> askOnTerminal(const QString& question, QTextStream& out)
     return answer == QStringLiteral("y") || answer == QStringLiteral("yes");
 }
 
-int runInstance(QCoreApplication& app, const ShellCommand& command, QTextStream& out, QTextStream& err,
-                const std::optional<QJsonObject>& firstRequest = std::nullopt)
+int runInstance(QCoreApplication& app, const RuntimeFolder& folder, const ShellCommand& command, QTextStream& out,
+                QTextStream& err, const std::optional<QJsonObject>& firstRequest = std::nullopt)
 {
     // There is no tray application yet, so every run is headless for now.
     if (!command.headless)
         out << "The tray icon is not available yet; running headless.\n";
     const TerminationSignalNotifier termination;
-    HeadlessSession session(RuntimeFolder::forCurrentUser(), &makeController, out);
+    HeadlessSession session(folder, &makeController, out);
     QObject::connect(&termination, &TerminationSignalNotifier::terminationRequested, &session, &HeadlessSession::stop);
     QObject::connect(&session, &HeadlessSession::finished, &app, [] { QCoreApplication::exit(0); });
     if (auto started = session.start(); !started) {
-        err << "quorvel: " << started.error() << '\n';
+        err << "quorvel: " << TerminalOutput::printableLines(started.error()) << '\n';
         return int(ExitCode::failure);
     }
     if (firstRequest)
@@ -81,6 +82,14 @@ int main(int argc, char* argv[])
         return int(ExitCode::usageError);
     }
 
+    const auto folder = [&]() -> std::optional<RuntimeFolder> {
+        auto found = RuntimeFolder::forCurrentUser();
+        if (found)
+            return std::move(*found);
+        err << "quorvel: " << TerminalOutput::printable(found.error()) << '\n';
+        return std::nullopt;
+    };
+
     switch (command->verb) {
     case ShellCommand::Verb::help:
         out << CommandLine::helpText();
@@ -88,8 +97,10 @@ int main(int argc, char* argv[])
     case ShellCommand::Verb::version:
         out << CommandLine::versionText();
         return int(ExitCode::success);
-    case ShellCommand::Verb::run:
-        return runInstance(app, *command, out, err);
+    case ShellCommand::Verb::run: {
+        const std::optional<RuntimeFolder> runtime = folder();
+        return runtime ? runInstance(app, *runtime, *command, out, err) : int(ExitCode::failure);
+    }
     case ShellCommand::Verb::history:
     case ShellCommand::Verb::files:
     case ShellCommand::Verb::exportHistory:
@@ -102,20 +113,24 @@ int main(int argc, char* argv[])
     case ShellCommand::Verb::organize:
         break;
     case ShellCommand::Verb::openToday: {
+        const std::optional<RuntimeFolder> runtime = folder();
+        if (!runtime)
+            return int(ExitCode::failure);
         // Forwarded to the running instance; without one, this process becomes it and opens the
         // folder once its start has finished.
-        InstanceCommandRunner forwarder(RuntimeFolder::forCurrentUser(), SetupFolderChoice::forCurrentUser(),
-                                        &makeController, out, err);
+        InstanceCommandRunner forwarder(*runtime, SetupFolderChoice::forCurrentUser(), &makeController, out, err);
         if (const std::optional<ExitCode> forwarded = QCoro::waitFor(forwarder.forward(*command)))
             return int(*forwarded);
         QJsonObject request{{ControlProtocol::commandKey, ControlProtocol::openTodayCommand}};
         if (command->displayID)
             request.insert(ControlProtocol::displayIDKey, *command->displayID);
-        return runInstance(app, *command, out, err, request);
+        return runInstance(app, *runtime, *command, out, err, request);
     }
     }
-    InstanceCommandRunner runner(RuntimeFolder::forCurrentUser(), SetupFolderChoice::forCurrentUser(), &makeController,
-                                 out, err);
+    const std::optional<RuntimeFolder> runtime = folder();
+    if (!runtime)
+        return int(ExitCode::failure);
+    InstanceCommandRunner runner(*runtime, SetupFolderChoice::forCurrentUser(), &makeController, out, err);
     runner.setConfirmation([&out](const QString& question) { return askOnTerminal(question, out); });
     return int(QCoro::waitFor(runner.run(*command)));
 }

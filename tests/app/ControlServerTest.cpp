@@ -87,7 +87,7 @@ protected:
     [[nodiscard]] QString socketPath() const { return m_folder.controlSocketPath(); }
 
     QTemporaryDir m_base;
-    RuntimeFolder m_folder{m_base.filePath(u"quorvel"_s)};
+    RuntimeFolder m_folder{m_base.filePath(u"quorvel"_s), m_base.filePath(u"data"_s)};
     std::optional<InstanceLock> m_lock;
     RecordingController handler;
     ControlServer server{handler};
@@ -200,4 +200,100 @@ TEST_F(ControlServerTest, keepsAnswersInOrderWhileTheHandlerSuspends)
     const auto next = sendFromAnotherThread(socketPath(), statusRequest);
     ASSERT_TRUE(next) << next.error().description().toStdString();
     EXPECT_EQ(*next, ControlProtocol::success({{u"echo"_s, u"status"_s}}));
+}
+
+TEST_F(ControlServerTest, stopsReadingAClientThatDoesNotTakeItsAnswersAndResumesWhenItDoes)
+{
+    // Answers far larger than the requests and a small bound, so that the bound is soon reached.
+    handler.answer = ControlProtocol::success({{u"pad"_s, QString(1000, u'x')}});
+    constexpr qint64 bound = 64 * 1024;
+    server.setConnectionLimits({.maximumUnsentBytes = bound, .idleTimeout = std::chrono::minutes(5)});
+    listen();
+
+    constexpr int sent = 5000;
+    QByteArray requests;
+    for (int index = 0; index < sent; ++index)
+        requests += "{\"command\":\"status\"}\n";
+    QLocalSocket client;
+    client.setReadBufferSize(1); // takes next to nothing until told otherwise
+    client.connectToServer(socketPath());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write(requests);
+    qsizetype handled = -1;
+    while (handler.requests.size() != handled) {
+        handled = handler.requests.size();
+        QTest::qWait(200);
+    }
+    const qint64 largestAnswer = ControlProtocol::encodeLine(handler.answer).size();
+    EXPECT_LE(server.unsentBytes(), bound + largestAnswer);
+    EXPECT_LT(handler.requests.size(), sent / 2);
+
+    client.setReadBufferSize(0);
+    int answers = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            while (client.canReadLine())
+                answers += ControlProtocol::decodeLine(client.readLine().trimmed()) == handler.answer ? 1 : 0;
+            return answers == sent;
+        },
+        30000))
+        << answers;
+    EXPECT_EQ(handler.requests.size(), sent);
+}
+
+TEST_F(ControlServerTest, servesABoundedNumberOfClientsAndRefusesOneMore)
+{
+    server.setMaximumConnections(2);
+    listen();
+    QLocalSocket first;
+    QLocalSocket second;
+    for (QLocalSocket* socket : {&first, &second}) {
+        socket->connectToServer(socketPath());
+        ASSERT_TRUE(socket->waitForConnected(5000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == 2; }, 5000));
+
+    QLocalSocket third;
+    third.connectToServer(socketPath());
+    QByteArray refusal;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            refusal += third.readAll();
+            return third.state() == QLocalSocket::UnconnectedState;
+        },
+        5000));
+    refusal += third.readAll();
+    const auto answer = ControlProtocol::decodeLine(refusal.trimmed());
+    ASSERT_TRUE(answer) << refusal.toStdString();
+    EXPECT_EQ(answer->value(u"ok"_s), QJsonValue(false));
+    EXPECT_TRUE(answer->value(u"error"_s).toString().contains(u"Too many"_s));
+    EXPECT_EQ(server.connectionCount(), 2);
+    EXPECT_EQ(first.state(), QLocalSocket::ConnectedState);
+    EXPECT_EQ(second.state(), QLocalSocket::ConnectedState);
+
+    // Once a client leaves, the next one is served.
+    first.disconnectFromServer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == 1; }, 5000));
+    const auto served = sendFromAnotherThread(socketPath(), statusRequest);
+    EXPECT_TRUE(served) << served.error().description().toStdString();
+}
+
+TEST_F(ControlServerTest, closesAnIdleConnectionButNotOneWaitingForItsAnswer)
+{
+    // The answer takes longer than the idle timeout.
+    handler.suspendFor = std::chrono::milliseconds(600);
+    server.setConnectionLimits({.maximumUnsentBytes = 1024 * 1024, .idleTimeout = std::chrono::milliseconds(200)});
+    listen();
+    QLocalSocket client;
+    client.connectToServer(socketPath());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write("{\"command\":\"status\"}\n");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.canReadLine(); }, 5000));
+    EXPECT_EQ(ControlProtocol::decodeLine(client.readLine().trimmed()), handler.answer);
+    EXPECT_EQ(client.state(), QLocalSocket::ConnectedState);
+
+    // Silent afterwards, it is closed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == 0; }, 5000));
 }

@@ -36,7 +36,7 @@ protected:
     [[nodiscard]] QStringList lines() const { return m_output.split(u'\n', Qt::SkipEmptyParts); }
 
     QTemporaryDir m_base;
-    RuntimeFolder m_folder{m_base.filePath(u"quorvel"_s)};
+    RuntimeFolder m_folder{m_base.filePath(u"quorvel"_s), m_base.filePath(u"data"_s)};
     QString m_output;
     QTextStream m_out{&m_output};
     RecordingController* controller = nullptr;
@@ -60,16 +60,19 @@ TEST_F(HeadlessSessionTest, printsEachNewStatusLineWithItsTimeAndStopsCleanly)
     controller->publish(u"已授权“下载”文件夹。"_s, true);
     controller->publish(u"已授权“下载”文件夹。"_s, true); // not new: not printed again
     controller->publish(u"自动整理已暂停。"_s, true);
+    // A status that quotes a stranger's name stays one line that cannot steer the terminal.
+    controller->publish(u"已整理 a\x1b]0;x\x07\nforged"_s, true);
 
     const QString stamp = HeadlessSession::timestamp(m_moment);
     const QStringList printed = lines();
-    ASSERT_EQ(printed.size(), 4);
+    ASSERT_EQ(printed.size(), 5);
     for (const QString& line : printed)
         EXPECT_TRUE(line.startsWith(stamp + u' ')) << line.toStdString();
     EXPECT_TRUE(printed[0].contains(m_folder.controlSocketPath()));
     EXPECT_TRUE(printed[1].contains(u"run 'quorvel setup'"_s)); // no folder when the start finished
     EXPECT_EQ(printed[2], stamp + u" 已授权“下载”文件夹。"_s);
     EXPECT_EQ(printed[3], stamp + u" 自动整理已暂停。"_s);
+    EXPECT_EQ(printed[4], stamp + u" 已整理 a\\x1b]0;x\\x07\\nforged"_s);
 
     QSignalSpy finished(&session, &HeadlessSession::finished);
     session.stop();

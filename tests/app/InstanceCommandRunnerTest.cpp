@@ -58,7 +58,7 @@ protected:
     }
 
     QTemporaryDir m_base;
-    RuntimeFolder m_folder{m_base.filePath(u"quorvel"_s)};
+    RuntimeFolder m_folder{m_base.filePath(u"quorvel"_s), m_base.filePath(u"data"_s)};
     QString m_output;
     QString m_errors;
     QTextStream m_out{&m_output};

@@ -29,7 +29,7 @@ mode_t permissionsOf(const QString& path)
 TEST(InstanceLock, onlyOneHolderAtATimeAndTheClaimEndsWithIt)
 {
     QTemporaryDir base;
-    const RuntimeFolder folder(base.filePath(u"quorvel"_s));
+    const RuntimeFolder folder(base.filePath(u"quorvel"_s), base.filePath(u"data"_s));
 
     std::optional<InstanceLock> first;
     {
@@ -87,11 +87,66 @@ TEST(InstanceLock, refusesARuntimeFolderOthersCouldReach)
         QTemporaryDir base;
         const QString path = base.filePath(u"quorvel"_s);
         row.prepare(base.path(), path);
-        const auto lock = InstanceLock::acquire(RuntimeFolder(path));
+        const auto lock = InstanceLock::acquire(RuntimeFolder(path, base.filePath(u"data"_s)));
         ASSERT_FALSE(lock);
         EXPECT_EQ(lock.error().kind, InstanceLockError::Kind::unusableFolder);
-        // Nothing was repaired or created inside.
+        // Nothing was repaired or created inside, and no claim was taken.
         EXPECT_FALSE(QFile::exists(path + u"/instance.lock"_s));
+        EXPECT_FALSE(QFile::exists(base.filePath(u"data/instance.lock"_s)));
+    }
+}
+
+TEST(InstanceLock, isKeptBesideTheDatabasesWhateverTheRuntimeFolder)
+{
+    QTemporaryDir base;
+    const QString data = base.filePath(u"data/com.tessmark.Quorvel"_s);
+    ASSERT_TRUE(QDir().mkpath(base.filePath(u"run-a"_s)));
+    ASSERT_TRUE(QDir().mkpath(base.filePath(u"run-b"_s)));
+    const RuntimeFolder first(base.filePath(u"run-a/quorvel"_s), data);
+    const RuntimeFolder second(base.filePath(u"run-b/quorvel"_s), data);
+    EXPECT_EQ(first.lockFilePath(), data + u"/instance.lock"_s);
+    EXPECT_NE(first.controlSocketPath(), second.controlSocketPath());
+
+    const auto held = InstanceLock::acquire(first);
+    ASSERT_TRUE(held) << held.error().description().toStdString();
+    const auto refused = InstanceLock::acquire(second);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, InstanceLockError::Kind::alreadyRunning);
+
+    // Another data folder means other databases, so another instance may run on them.
+    EXPECT_TRUE(InstanceLock::acquire(RuntimeFolder(second.path(), base.filePath(u"other-data"_s))));
+}
+
+TEST(RuntimeFolder, takesOnlyAnAbsoluteBaseAndDataFolder)
+{
+    struct Row
+    {
+        const char* name;
+        QString base;
+        QString dataFolder;
+        std::optional<QString> socket; // none: refused
+        QString complaint;
+    };
+    const QString data = u"/home/u/.local/share/com.tessmark.Quorvel"_s;
+    const QList<Row> rows{
+        {"absolute", u"/run/user/4242"_s, data, u"/run/user/4242/quorvel/control"_s, {}},
+        {"trailing slash", u"/run/user/4242/"_s, data, u"/run/user/4242/quorvel/control"_s, {}},
+        {"unset with no fallback", QString(), data, std::nullopt, u"XDG_RUNTIME_DIR is unset"_s},
+        {"relative", u"run"_s, data, std::nullopt, u"absolute path, not “run”"_s},
+        {"dot-relative", u"./run/user"_s, data, std::nullopt, u"absolute path"_s},
+        {"no data folder", u"/run/user/4242"_s, QString(), std::nullopt, u"data folder"_s},
+        {"relative data folder", u"/run/user/4242"_s, u"share/q"_s, std::nullopt, u"data folder"_s},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto folder = RuntimeFolder::under(row.base, row.dataFolder);
+        ASSERT_EQ(folder.has_value(), row.socket.has_value());
+        if (folder) {
+            EXPECT_EQ(folder->controlSocketPath(), *row.socket);
+            EXPECT_EQ(folder->lockFilePath(), data + u"/instance.lock"_s);
+        } else {
+            EXPECT_TRUE(folder.error().contains(row.complaint)) << folder.error().toStdString();
+        }
     }
 }
 
@@ -106,7 +161,11 @@ TEST(RuntimeFolder, followsXdgRuntimeDir)
             qunsetenv("XDG_RUNTIME_DIR");
     });
     qputenv("XDG_RUNTIME_DIR", "/run/user/4242/");
-    const RuntimeFolder folder = RuntimeFolder::forCurrentUser();
-    EXPECT_EQ(folder.path(), u"/run/user/4242/quorvel"_s);
-    EXPECT_EQ(folder.controlSocketPath(), u"/run/user/4242/quorvel/control"_s);
+    const auto folder = RuntimeFolder::forCurrentUser();
+    ASSERT_TRUE(folder) << folder.error().toStdString();
+    EXPECT_EQ(folder->path(), u"/run/user/4242/quorvel"_s);
+    EXPECT_EQ(folder->controlSocketPath(), u"/run/user/4242/quorvel/control"_s);
+
+    qputenv("XDG_RUNTIME_DIR", "relative/run");
+    EXPECT_FALSE(RuntimeFolder::forCurrentUser());
 }

@@ -182,4 +182,42 @@ TEST(LibraryExportProgress, ALongExportReportsItsProgressOnlyWhenAsked)
     }
 }
 
+// A stranger chose these names: printed raw, the first would retitle the terminal and forge a line.
+TEST_F(LibraryCommandProgramTest, TextListingsShowControlCharactersInNamesEscaped)
+{
+    const QString hostile = u"a\x1b]0;owned\x07\n2026-12-15T00:00:00Z\tpresent\tforged.png"_s;
+    const QString shown = u"a\\x1b]0;owned\\x07\\n2026-12-15T00:00:00Z\\tpresent\\tforged.png"_s;
+    {
+        auto index = DownloadsIndexStore::open(m_indexPath);
+        ASSERT_TRUE(index.has_value());
+        ASSERT_TRUE(index
+                        ->reconcile({snapshot(u"2026-12-15/"_s + hostile, 1'765'000'300)},
+                                    QDateTime::fromSecsSinceEpoch(1'765'000'400, QTimeZone::utc()))
+                        .has_value());
+        auto history = HistoryStore::open(m_historyPath);
+        ASSERT_TRUE(history.has_value());
+        ASSERT_TRUE(history->append({record(500, hostile, false)}).has_value());
+    }
+
+    const auto files = m_sandbox.run({u"files"_s, u"forged"_s});
+    ASSERT_EQ(files.exitCode, 0) << files.err.toStdString();
+    EXPECT_EQ(files.out, u"2025-12-06T05:51:40Z\tpresent\t2026-12-15/"_s + shown + u"\n1 of 1 files\n"_s)
+        << files.out.toStdString();
+
+    const auto history = m_sandbox.run({u"history"_s, u"forged"_s});
+    ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
+    EXPECT_EQ(history.out.count(u'\n'), 2) << history.out.toStdString();
+    EXPECT_TRUE(history.out.contains(u"\tfailed\t"_s + shown + u"\t/home/u/Downloads/2026-12-15/"_s + shown +
+                                     u"\t无法移动文件\n"_s))
+        << history.out.toStdString();
+    EXPECT_FALSE(history.out.contains(QChar(0x1b)));
+
+    // JSON escapes by its own rules and carries the name unchanged.
+    const auto json = m_sandbox.run({u"files"_s, u"forged"_s, u"--json"_s});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray listed = QJsonDocument::fromJson(json.out.toUtf8()).object().value(u"records"_s).toArray();
+    ASSERT_EQ(listed.size(), 1) << json.out.toStdString();
+    EXPECT_EQ(listed.at(0).toObject().value(u"fileName"_s).toString(), hostile);
+}
+
 } // namespace

@@ -30,6 +30,8 @@ public:
     [[nodiscard]] QString configHome() const { return m_base + QStringLiteral("/config"); }
     [[nodiscard]] QString dataHome() const { return m_base + QStringLiteral("/data"); }
     [[nodiscard]] QString runtimeFolder() const { return m_base + QStringLiteral("/run/quorvel"); }
+    // Where the databases and the instance lock live.
+    [[nodiscard]] QString supportFolder() const { return dataHome() + QStringLiteral("/com.tessmark.Quorvel"); }
     [[nodiscard]] QString socketPath() const { return runtimeFolder() + QStringLiteral("/control"); }
 
     // Adds (or replaces) a variable of the programs' environment.
