@@ -7,6 +7,7 @@
 #include "controller/ExistingFileDateResolver.h"
 #include "controller/SupportedSourceURL.h"
 #include "core/ArchiveTargetOwnershipPolicy.h"
+#include "core/BrowserPlaceholderRule.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "extraction/ArchiveManifestReader.h"
 #include "extraction/ExtractedFolderMove.h"
@@ -20,6 +21,7 @@
 #include "records/IndexedDownloadFileLocationResolver.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -96,17 +98,16 @@ CandidatePipeline::~CandidatePipeline()
 std::optional<QString> CandidatePipeline::captureCurrentFilesAsBaseline()
 {
     if (!m_context.downloadsPath) {
-        m_baselineIdentities.clear();
+        m_baseline.clear();
         return std::nullopt;
     }
     const auto listing = m_context.scanner.snapshotsDirectlyInside(*m_context.downloadsPath);
     if (!listing)
         return QStringLiteral("无法读取“下载”文件夹：") + listing.error().description();
-    QSet<QString> identities;
-    identities.reserve(listing->size());
+    KnownFileSet baseline;
     for (const TopLevelFileSnapshot& snapshot : *listing)
-        identities.insert(snapshot.identity);
-    m_baselineIdentities = std::move(identities);
+        baseline.insert(snapshot);
+    m_baseline = std::move(baseline);
     return std::nullopt;
 }
 
@@ -191,8 +192,9 @@ bool CandidatePipeline::enqueuePendingCandidate(const TopLevelFileSnapshot& snap
                                                 ExistingFileOrganizationScope scope,
                                                 const std::optional<ExtractedFolderEvidence>& extractedFolder)
 {
-    if (m_pending.contains(snapshot.identity))
+    if (isPending(snapshot))
         return false;
+    removePendingCandidate(snapshot.identity);
     const Uptime now = m_context.uptime();
     PendingCandidate candidate;
     candidate.snapshot = snapshot;
@@ -231,6 +233,12 @@ bool CandidatePipeline::enqueuePendingCandidate(const TopLevelFileSnapshot& snap
     }
     m_pending.insert(snapshot.identity, std::move(candidate));
     return true;
+}
+
+bool CandidatePipeline::isPending(const TopLevelFileSnapshot& file) const
+{
+    const auto found = m_pending.constFind(file.identity);
+    return found != m_pending.constEnd() && isSameFile(found.key(), found->snapshot.incarnation, file);
 }
 
 const PendingCandidate* CandidatePipeline::pendingCandidate(const QString& identity) const
@@ -526,8 +534,10 @@ void CandidatePipeline::reconcilePending(Scan& scan)
             scan.table.insert(identity, *fresh);
     }
 
+    // Gone, or its inode now belongs to a new file, which discovery takes up as such.
     for (const QString& identity : m_pending.keys()) {
-        if (!scan.table.contains(identity)) {
+        const auto listed = scan.table.constFind(identity);
+        if (listed == scan.table.constEnd() || !isPending(*listed)) {
             removePendingCandidate(identity);
             m_processingIdentities.remove(identity);
         }
@@ -560,13 +570,27 @@ void CandidatePipeline::discover(Scan& scan)
         const bool hasEvidence = evidence != scan.recognition.evidenceByFolderIdentity.constEnd();
         if (!hasEvidence && !m_context.scanner.policy().isFileCandidate(snapshot))
             continue;
-        if (!policy.sourceDay(snapshot, m_baselineIdentities.contains(snapshot.identity), now))
+        if (!policy.sourceDay(snapshot, m_baseline.contains(snapshot), now))
             continue;
-        if (m_pending.contains(snapshot.identity))
+        if (isPending(snapshot))
             continue;
         enqueuePendingCandidate(snapshot, CandidateOrigin::runtimeDownload, ExistingFileOrganizationScope::topLevel,
                                 hasEvidence ? std::optional(*evidence) : std::nullopt);
     }
+}
+
+// The browser renames the finished download over its placeholder; until then the placeholder
+// waits, however long it has been quiet.
+bool CandidatePipeline::isBrowserPlaceholder(const TopLevelFileSnapshot& file, const Scan& scan) const
+{
+    if (file.size != 0u)
+        return false;
+    const BrowserPlaceholderRule rule(m_context.scanner.policy());
+    const QString folder = PosixPath::standardized(QFileInfo(file.url).path());
+    if (folder == scan.root)
+        return rule.isPlaceholder(file, scan.listing);
+    const auto items = m_context.scanner.snapshotsDirectlyInside(folder);
+    return items && rule.isPlaceholder(file, *items);
 }
 
 bool CandidatePipeline::runtimeWorldChanged(qint64 generation) const
@@ -625,6 +649,10 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
     if (!stored.isFolder()) {
         if (!fresh.size) {
             stored.waitingReason = Reason::stillChanging;
+            co_return nextCandidate;
+        }
+        if (isBrowserPlaceholder(fresh, scan)) {
+            stored.waitingReason = Reason::awaitingBrowserDownload;
             co_return nextCandidate;
         }
         quiet = stored.finalization.observe(fresh.size, fresh.modificationTimestamp, observedAt) ==
@@ -806,7 +834,7 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
                   recheckedAt - taken.folderFinalization->lastActivityUptime() >= folderQuietInterval
             : taken.finalizationMonitor && taken.finalizationMonitor->hasBeenQuiet(fileQuietInterval, recheckedAt);
     const auto again = m_context.scanner.snapshot(taken.snapshot.url);
-    const bool unchanged = again && again->identity == identity && again->size == fresh.size &&
+    const bool unchanged = again && isSameFile(identity, fresh.incarnation, *again) && again->size == fresh.size &&
                            again->modificationDate == fresh.modificationDate &&
                            again->modificationTimestamp == fresh.modificationTimestamp;
     if (!stillFinal || !unchanged || (isRuntime && policy.sourceDay(*again, false, m_context.clock()) != sourceDay)) {
@@ -851,7 +879,7 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
         taken.isFolder() ? std::optional(HistoryFileCategory::other) : std::nullopt, trigger, performedAt);
     if (result.succeeded) {
         removePendingCandidate(identity);
-        m_baselineIdentities.insert(identity);
+        m_baseline.insert(taken.snapshot);
         ++scan.succeeded;
         if (!managed)
             ++scan.existingFolderCount;

@@ -5,6 +5,7 @@
 #include "controller/PendingCandidate.h"
 #include "controller/PendingItemReport.h"
 #include "core/ArchiveDay.h"
+#include "core/KnownFileSet.h"
 #include "core/TopLevelFileSnapshot.h"
 #include "extraction/ExtractionRecognition.h"
 #include "records/OperationRecord.h"
@@ -72,8 +73,9 @@ public:
     // folder). On a listing failure the baseline keeps its content and the failure's text is
     // returned: the caller revokes access with it.
     [[nodiscard]] std::optional<QString> captureCurrentFilesAsBaseline();
-    [[nodiscard]] const QSet<QString>& baselineIdentities() const { return m_baselineIdentities; }
-    void clearBaseline() { m_baselineIdentities.clear(); }
+    // The items of the baseline and every item filed since: not new downloads.
+    [[nodiscard]] const KnownFileSet& baseline() const { return m_baseline; }
+    void clearBaseline() { m_baseline.clear(); }
 
     void startRootMonitor();
     void stopRootMonitor();
@@ -98,13 +100,15 @@ public:
     [[nodiscard]] bool isScanInProgress() const { return m_scanInProgress; }
     [[nodiscard]] int completedScanCount() const { return m_completedScans; }
 
-    // Stores a candidate unless its identity is pending already; false when it was not stored
-    // (a file whose monitor cannot start, evidence that does not fit). The caller checks
-    // isPending() first.
+    // Stores a candidate unless this file is pending already; false when it was not stored (a file
+    // whose monitor cannot start, evidence that does not fit). The caller checks isPending() first.
+    // A pending entry of an earlier file with the same identity gives way.
     bool enqueuePendingCandidate(const TopLevelFileSnapshot& snapshot, CandidateOrigin origin,
                                  ExistingFileOrganizationScope scope,
                                  const std::optional<ExtractedFolderEvidence>& extractedFolder);
     [[nodiscard]] bool isPending(const QString& identity) const { return m_pending.contains(identity); }
+    // Pending as this very file, not as an earlier one whose inode it was given.
+    [[nodiscard]] bool isPending(const TopLevelFileSnapshot& file) const;
     [[nodiscard]] const PendingCandidate* pendingCandidate(const QString& identity) const;
     [[nodiscard]] qsizetype pendingCount() const { return m_pending.size(); }
     void handleFinalizationEvent(const FileFinalizationEvent& event, const QString& identity);
@@ -142,6 +146,7 @@ private:
     void discover(Scan& scan);
     [[nodiscard]] bool automaticOrganizationRuns() const;
     [[nodiscard]] bool runtimeWorldChanged(qint64 generation) const;
+    [[nodiscard]] bool isBrowserPlaceholder(const TopLevelFileSnapshot& file, const Scan& scan) const;
     void setWaitingReason(const QString& identity, const QString& reason);
     void startScanTask(bool discoverAutomaticFiles);
     void runDebouncedRootScan();
@@ -150,7 +155,7 @@ private:
     ControllerContext& m_context;
     CandidatePipelineHooks m_hooks;
     Timing m_timing;
-    QSet<QString> m_baselineIdentities;
+    KnownFileSet m_baseline;
     QHash<QString, PendingCandidate> m_pending;
     QSet<QString> m_processingIdentities;
     std::unique_ptr<DirectoryEventMonitor> m_rootMonitor;

@@ -16,6 +16,7 @@ inline const QString paused = QStringLiteral("paused");
 inline const QString notOnboarded = QStringLiteral("not yet onboarded");
 inline const QString notAFile = QStringLiteral("no longer a plain file");
 inline const QString filing = QStringLiteral("being filed");
+inline const QString awaitingBrowserDownload = QStringLiteral("waiting for the browser's download to finish");
 
 // "quiet for 1.2 of 2 s"; "still changing" when nothing has been quiet yet.
 [[nodiscard]] QString quietFor(Uptime quiet, Uptime interval);

@@ -75,7 +75,7 @@ QCoro::Task<> ExistingFilesOrganizer::organizeExistingFiles(ExistingFileOrganiza
     int enqueued = 0;
     for (const TopLevelFileSnapshot& item : selection.items) {
         // An earlier run (or the automatic scan) owns it already.
-        if (m_pipeline.isPending(item.identity))
+        if (m_pipeline.isPending(item))
             continue;
         const auto evidence = selection.recognition.evidenceByFolderIdentity.constFind(item.identity);
         const std::optional<ExtractedFolderEvidence> extractedFolder =
@@ -117,7 +117,7 @@ ExistingFilesOrganizer::planExistingFiles(ExistingFileOrganizationScope scope)
     }
     QList<TopLevelFileSnapshot> items;
     for (const TopLevelFileSnapshot& item : selection.items) {
-        if (!m_pipeline.isPending(item.identity))
+        if (!m_pipeline.isPending(item))
             items.append(item);
     }
     co_return ExistingFilesMovePlanner(root, m_context.clock(), ControllerContext::calendar()).plan(items);

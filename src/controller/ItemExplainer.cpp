@@ -86,7 +86,7 @@ ItemExplanation ItemExplainer::explainFile(const TopLevelFileSnapshot& file) con
     }
 
     const bool delayed = m_context.state.delayedOrganizationEnabled();
-    const bool isBaseline = m_pipeline.baselineIdentities().contains(file.identity);
+    const bool isBaseline = m_pipeline.baseline().contains(file);
     if (isBaseline && !delayed)
         return explained(path, Verdict::baseline,
                          QStringLiteral("baseline: it was already in the folder when Quorvel began watching it, so "

@@ -27,9 +27,19 @@ bool DownloadCandidatePolicy::isEligible(const QString& fileName, bool isHidden,
 {
     if (isHidden || fileName.startsWith(u'.') || isDirectory)
         return false;
+    return !hasTemporarySuffix(fileName);
+}
+
+bool DownloadCandidatePolicy::hasTemporarySuffix(const QString& fileName) const
+{
     const QString lowered = fileName.toLower();
-    return std::none_of(m_temporarySuffixes.cbegin(), m_temporarySuffixes.cend(),
-                        [&](const QString& suffix) { return lowered.endsWith(suffix); });
+    return std::ranges::any_of(m_temporarySuffixes, [&](const QString& suffix) { return lowered.endsWith(suffix); });
+}
+
+bool DownloadCandidatePolicy::isTemporarySuffix(QStringView text) const
+{
+    const QString lowered = text.toString().toLower();
+    return m_temporarySuffixes.contains(lowered);
 }
 
 bool DownloadCandidatePolicy::isFileCandidate(const TopLevelFileSnapshot& snapshot) const

@@ -22,6 +22,11 @@ public:
 
     [[nodiscard]] bool isEligible(const QString& fileName, bool isHidden, bool isDirectory) const;
 
+    // The name ends in one of the suffixes, in any case.
+    [[nodiscard]] bool hasTemporarySuffix(const QString& fileName) const;
+    // The text is exactly one of the suffixes, in any case.
+    [[nodiscard]] bool isTemporarySuffix(QStringView text) const;
+
     // Not a symbolic link, a regular file, and an eligible name.
     [[nodiscard]] bool isFileCandidate(const TopLevelFileSnapshot& snapshot) const;
 

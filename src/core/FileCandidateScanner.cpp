@@ -19,10 +19,14 @@
 
 namespace quorvel {
 
-namespace {
+FileCandidateScanner::IdentitySource FileCandidateScanner::fileSystemIdentities()
+{
+    return [](const QString& path) { return FileSystemIdentity::identifier(path, false, false); };
+}
 
 // The attributes of one entry; `name` is relative to `directoryFd` (AT_FDCWD for a path).
-std::optional<TopLevelFileSnapshot> snapshotOf(int directoryFd, const char* name, const QString& path)
+std::optional<TopLevelFileSnapshot> FileCandidateScanner::snapshotOf(int directoryFd, const char* name,
+                                                                     const QString& path) const
 {
     struct statx info
     {
@@ -36,7 +40,7 @@ std::optional<TopLevelFileSnapshot> snapshotOf(int directoryFd, const char* name
 
     TopLevelFileSnapshot snapshot;
     snapshot.url = path;
-    snapshot.identity = FileSystemIdentity::identifier(path, false, false).value_or(PosixPath::standardized(path));
+    snapshot.identity = m_identities(path).value_or(PosixPath::standardized(path));
     snapshot.fileName = PosixPath::lastComponent(path);
     snapshot.isHidden = snapshot.fileName.startsWith(u'.');
     const mode_t type = info.stx_mode & S_IFMT;
@@ -52,10 +56,12 @@ std::optional<TopLevelFileSnapshot> snapshotOf(int directoryFd, const char* name
         snapshot.modificationDate = utcDate(info.stx_mtime);
         snapshot.modificationTimestamp = FileTimestamp::fromStatx(info.stx_mtime);
     }
+    if (info.stx_mask & STATX_BTIME)
+        snapshot.incarnation = FileTimestamp::fromStatx(info.stx_btime);
+    else if (info.stx_mask & STATX_CTIME)
+        snapshot.incarnation = FileTimestamp::fromStatx(info.stx_ctime);
     return snapshot;
 }
-
-} // namespace
 
 QString FileCandidateScannerError::description() const
 {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <optional>
 
 namespace quorvel {
@@ -17,8 +18,15 @@ namespace quorvel {
 class FileCandidateScanner
 {
 public:
+    // The identity text of the item at a path (its final link not followed); none on any doubt.
+    using IdentitySource = std::function<std::optional<QString>(const QString& path)>;
+    [[nodiscard]] static IdentitySource fileSystemIdentities();
+
     FileCandidateScanner() = default;
-    explicit FileCandidateScanner(DownloadCandidatePolicy policy) : m_policy(std::move(policy)) {}
+    explicit FileCandidateScanner(DownloadCandidatePolicy policy, IdentitySource identities = fileSystemIdentities())
+        : m_policy(std::move(policy)), m_identities(std::move(identities))
+    {
+    }
 
     [[nodiscard]] const DownloadCandidatePolicy& policy() const { return m_policy; }
 
@@ -35,7 +43,11 @@ public:
     [[nodiscard]] bool isExtractedFolderCandidate(const TopLevelFileSnapshot& snapshot) const;
 
 private:
+    [[nodiscard]] std::optional<TopLevelFileSnapshot> snapshotOf(int directoryFd, const char* name,
+                                                                 const QString& path) const;
+
     DownloadCandidatePolicy m_policy;
+    IdentitySource m_identities = fileSystemIdentities();
 };
 
 } // namespace quorvel

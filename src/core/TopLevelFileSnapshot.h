@@ -26,8 +26,20 @@ struct TopLevelFileSnapshot
     std::optional<QDateTime> modificationDate;          // to the millisecond, as records store it
     std::optional<FileTimestamp> modificationTimestamp; // the same time to the nanosecond, for change checks
     std::optional<QDateTime> addedToDirectoryDate;      // not reported on Linux; the only mutable field
+    // Tells this file from a later one given the same inode after it was freed: the birth time where
+    // the file system keeps one, else the change time when the snapshot was taken.
+    std::optional<FileTimestamp> incarnation;
 
     friend bool operator==(const TopLevelFileSnapshot&, const TopLevelFileSnapshot&) = default;
 };
+
+// The same file, not merely the same identity text: an identity names an inode, which the file
+// system hands to a new file once the old one is deleted. Without an incarnation on either side only
+// the identity can be compared.
+[[nodiscard]] inline bool isSameFile(const QString& identity, const std::optional<FileTimestamp>& incarnation,
+                                     const TopLevelFileSnapshot& file)
+{
+    return identity == file.identity && (!incarnation || !file.incarnation || *incarnation == *file.incarnation);
+}
 
 } // namespace quorvel

@@ -9,6 +9,7 @@
 #include "controller/LibraryQueries.h"
 #include "core/ArchiveEngine.h"
 #include "core/ArchivePathRouter.h"
+#include "core/FileCandidateScanner.h"
 #include "core/FileSystemIdentity.h"
 #include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
@@ -22,7 +23,10 @@
 #include <QFile>
 #include <QPointer>
 #include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,8 @@ class CandidatePipelineTest : public ::testing::Test
 protected:
     void start(ArchiveFileOperations operations = ArchiveFileOperations::live())
     {
+        if (identities)
+            operations.itemIdentity = identities;
         environment.settings().setValue(ControllerPreferences::onboardingCompletedKey, true);
         environment.chooser.answer = environment.downloads();
         QuorvelControllerDependencies dependencies;
@@ -60,6 +66,8 @@ protected:
         dependencies.engineOperations = std::move(operations);
         controller = std::make_unique<QuorvelController>(std::move(dependencies));
         controller->context().uptime = [this] { return uptime; };
+        if (identities)
+            controller->context().scanner = FileCandidateScanner(DownloadCandidatePolicy(), identities);
         pipeline().setTiming({1h, 1h, false});
         // Tree changes would restart quiet intervals and start scans the test did not ask for.
         QObject::disconnect(&controller->library().reconciler(), nullptr, &pipeline(), nullptr);
@@ -75,7 +83,13 @@ protected:
     CandidatePipeline& pipeline() { return controller->pipeline(); }
     const ControllerState& state() { return controller->state(); }
 
-    bool scan() { return runVoidTask(pipeline().scanAndProcessCandidates(/*discoverAutomaticFiles=*/true)); }
+    // A scan a file monitor started on its own would take this request over without running it
+    // now, so that one is let finish first.
+    bool scan()
+    {
+        return QTest::qWaitFor([this] { return !pipeline().isScanInProgress(); }) &&
+               runVoidTask(pipeline().scanAndProcessCandidates(/*discoverAutomaticFiles=*/true));
+    }
 
     QString write(const QString& name, const QByteArray& contents = QByteArrayLiteral("data"))
     {
@@ -117,6 +131,8 @@ protected:
     }
 
     ControllerTestEnvironment environment;
+    // Absent: the file system's identities, for the pipeline's scans and the engine's checks alike.
+    FileCandidateScanner::IdentitySource identities;
     std::unique_ptr<QuorvelController> controller;
     QDateTime now = QDateTime(QDate::currentDate(), QTime(12, 0));
     Uptime uptime = 1000s;
@@ -157,7 +173,7 @@ TEST_F(CandidatePipelineTest, AGrowingFileIsFiledOnlyOnceItWasQuietForTwoSeconds
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QFile::exists(filed));
     EXPECT_EQ(pipeline().pendingCount(), 0);
-    EXPECT_TRUE(pipeline().baselineIdentities().contains(identity(filed)));
+    EXPECT_TRUE(pipeline().baseline().contains(*controller->context().scanner.snapshot(filed)));
     const QList<OperationRecord> records = history();
     ASSERT_EQ(records.size(), 1);
     EXPECT_TRUE(records[0].succeeded);
@@ -353,6 +369,203 @@ TEST_F(CandidatePipelineTest, DelayedModeFilesTodaysDownloadsJustAfterMidnightUn
     ASSERT_TRUE(scan());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QFile::exists(dayFolder(arrival) + QStringLiteral("/late.pdf")));
+}
+
+// --- Browser placeholders ------------------------------------------------------------------------
+
+// A browser's download as seen in the folder: a randomly named partial file first, then an empty
+// placeholder under the final name, the data growing in a partial file named after it, and at the
+// end that file renamed over the placeholder. The parameter: the growing partial file's name.
+class BrowserPlaceholderTest : public CandidatePipelineTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(BrowserPlaceholderTest, TheDownloadReplacingItsPlaceholderIsFiledOnceUnderItsName)
+{
+    start();
+    const QString downloads = environment.downloads();
+    // t = 0: a random name is tried, then used for the partial file.
+    QFile::remove(write(QStringLiteral("RsFQIhvY.bin"), {}));
+    const QString random = write(QStringLiteral("RsFQIhvY.bin.part"), {});
+    ASSERT_TRUE(scan());
+    // t = 0.1 s: the placeholder.
+    uptime += 100ms;
+    const QString placeholder = write(QStringLiteral("ff.bin"), {});
+    ASSERT_TRUE(scan());
+    ASSERT_TRUE(pending(placeholder));
+    const QString placeholderIdentity = identity(placeholder);
+    // t = 0.2 s: the partial file takes its name after the placeholder and grows for 4 s.
+    uptime += 100ms;
+    const QString partial = downloads + u'/' + QString::fromUtf8(GetParam());
+    ASSERT_TRUE(QFile::rename(random, partial));
+    QByteArray data;
+    for (int second = 0; second < 4; ++second) {
+        const QByteArray chunk(64 * 1024, char('a' + second));
+        data += chunk;
+        QFile file(partial);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(chunk), chunk.size());
+        file.close();
+        uptime += 1s;
+        ASSERT_TRUE(scan());
+    }
+    // Quiet and empty for almost 4 s, yet not filed.
+    EXPECT_TRUE(QFile::exists(placeholder));
+    EXPECT_EQ(waitingReason(placeholder), QStringLiteral("waiting for the browser's download to finish"));
+    const PendingItemReport report{placeholder, CandidateOrigin::runtimeDownload,
+                                   QStringLiteral("waiting for the browser's download to finish")};
+    EXPECT_TRUE(pipeline().pendingItemReports().contains(report));
+    EXPECT_TRUE(history().isEmpty());
+
+    // The finished download replaces the placeholder.
+    std::error_code renameError;
+    std::filesystem::rename(partial.toStdString(), placeholder.toStdString(), renameError);
+    ASSERT_FALSE(renameError) << renameError.message();
+    ASSERT_TRUE(scan());
+    EXPECT_FALSE(pipeline().pendingCandidate(placeholderIdentity));
+    ASSERT_TRUE(pending(placeholder));
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+
+    const QString filed = todayFolder() + QStringLiteral("/ff.bin");
+    QFile result(filed);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(result.readAll(), data);
+    EXPECT_EQ(QDir(todayFolder()).entryList(QDir::Files), QStringList{QStringLiteral("ff.bin")});
+    EXPECT_FALSE(QFile::exists(placeholder));
+    EXPECT_EQ(pipeline().pendingCount(), 0);
+    const QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records[0].succeeded);
+    EXPECT_EQ(records[0].destinationPath, filed);
+}
+
+INSTANTIATE_TEST_SUITE_P(PartialNames, BrowserPlaceholderTest,
+                         ::testing::Values("ff.jihR-NxY.bin.part", "ff.bin.part"));
+
+TEST_F(CandidatePipelineTest, AnEmptyDownloadWithoutAPartialNeighbourIsFiled)
+{
+    start();
+    write(QStringLiteral("other.bin.part"), "data");
+    const QString path = write(QStringLiteral("empty.bin"), {});
+    ASSERT_TRUE(scan());
+    ASSERT_TRUE(pending(path));
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(todayFolder() + QStringLiteral("/empty.bin")));
+    const QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records[0].succeeded);
+}
+
+// --- Reused inodes ---------------------------------------------------------------------------------
+
+// How the pipeline knew the earlier file whose identity a new download is given.
+enum class EarlierFile { inBaseline, filed, pendingManually };
+
+class ReusedIdentityTest : public CandidatePipelineTest, public ::testing::WithParamInterface<EarlierFile>
+{
+protected:
+    // Identity texts by path; every other path keeps its own.
+    QHash<QString, QString> sharedIdentities;
+};
+
+TEST_P(ReusedIdentityTest, ANewDownloadGivenAnEarlierFilesIdentityIsFiledAsNew)
+{
+    identities = [this](const QString& path) {
+        const auto shared = sharedIdentities.constFind(path);
+        return shared != sharedIdentities.constEnd() ? std::optional(*shared)
+                                                     : FileSystemIdentity::identifier(path, false, false);
+    };
+    const EarlierFile earlier = GetParam();
+    QString earlierPath = environment.downloads() + QStringLiteral("/earlier.pdf");
+    if (earlier == EarlierFile::inBaseline)
+        write(QStringLiteral("earlier.pdf"));
+    start();
+    switch (earlier) {
+    case EarlierFile::inBaseline:
+        break;
+    case EarlierFile::filed:
+        write(QStringLiteral("earlier.pdf"));
+        ASSERT_TRUE(scan());
+        uptime += 3s;
+        ASSERT_TRUE(scan());
+        earlierPath = todayFolder() + QStringLiteral("/earlier.pdf");
+        ASSERT_TRUE(QFile::exists(earlierPath));
+        break;
+    case EarlierFile::pendingManually:
+        write(QStringLiteral("earlier.pdf"));
+        ASSERT_TRUE(pipeline().enqueuePendingCandidate(*controller->context().scanner.snapshot(earlierPath),
+                                                       CandidateOrigin::manualExistingFile,
+                                                       ExistingFileOrganizationScope::topLevel, std::nullopt));
+        break;
+    }
+    const auto earlierFile = controller->context().scanner.snapshot(earlierPath);
+    ASSERT_TRUE(earlierFile);
+    const qsizetype recordsBefore = history().size();
+
+    // File times are coarse: a moment later, the new file's birth time differs.
+    ASSERT_TRUE(QFile::remove(earlierPath));
+    QTest::qWait(20);
+    const QString path = write(QStringLiteral("new.pdf"));
+    sharedIdentities.insert(path, earlierFile->identity);
+    const auto newFile = controller->context().scanner.snapshot(path);
+    ASSERT_TRUE(newFile);
+    ASSERT_EQ(newFile->identity, earlierFile->identity);
+    ASSERT_NE(newFile->incarnation, earlierFile->incarnation);
+
+    ASSERT_TRUE(scan());
+    const PendingCandidate* candidate = pipeline().pendingCandidate(newFile->identity);
+    ASSERT_TRUE(candidate);
+    EXPECT_EQ(candidate->snapshot.url, path);
+    EXPECT_EQ(candidate->origin, CandidateOrigin::runtimeDownload);
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(todayFolder() + QStringLiteral("/new.pdf")));
+    const QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), recordsBefore + 1);
+    const auto record = std::ranges::find(records, QStringLiteral("new.pdf"), &OperationRecord::fileName);
+    ASSERT_NE(record, records.end());
+    EXPECT_TRUE(record->succeeded);
+    EXPECT_EQ(record->trigger, HistoryOperationTrigger::automaticDownload);
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlierFiles, ReusedIdentityTest,
+                         ::testing::Values(EarlierFile::inBaseline, EarlierFile::filed, EarlierFile::pendingManually));
+
+// The same on the real file system, which hands freed inodes to the next new files: ten files of
+// the baseline are deleted, ten new downloads arrive, and every one of them is filed.
+TEST_F(CandidatePipelineTest, NewDownloadsOnTheInodesOfDeletedBaselineFilesAreFiled)
+{
+    constexpr int count = 10;
+    QStringList old;
+    for (int index = 0; index < count; ++index)
+        old.append(write(QStringLiteral("old-%1.pdf").arg(index)));
+    start();
+    QSet<QString> freed;
+    for (const QString& path : std::as_const(old)) {
+        freed.insert(identity(path));
+        ASSERT_TRUE(QFile::remove(path));
+    }
+    // File times are coarse: a moment later, the new files' birth times differ.
+    QTest::qWait(20);
+    QStringList names;
+    int reused = 0;
+    for (int index = 0; index < count; ++index) {
+        names.append(QStringLiteral("new-%1.pdf").arg(index));
+        reused += freed.contains(identity(write(names.last()))) ? 1 : 0;
+    }
+    if (reused == 0)
+        GTEST_SKIP() << "the file system handed none of the freed inodes to the new files";
+
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(pipeline().pendingCount(), count);
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(QDir(todayFolder()).entryList(QDir::Files), names) << reused << " inodes reused";
+    EXPECT_EQ(history().size(), count);
 }
 
 // --- Failures ----------------------------------------------------------------------------------

@@ -255,9 +255,9 @@ TEST(QuorvelControllerTest, ChoosingTheDownloadsFolderAuthorisesItAndCapturesThe
     EXPECT_TRUE(controller->state().hasFolderAccess());
     EXPECT_EQ(controller->state().folderDisplayName(), QStringLiteral("~/Downloads"));
     EXPECT_EQ(controller->downloadsPath(), environment.downloads());
-    const auto identity = FileSystemIdentity::identifier(existing, false, false);
-    ASSERT_TRUE(identity);
-    EXPECT_TRUE(controller->pipeline().baselineIdentities().contains(*identity));
+    const auto snapshot = controller->context().scanner.snapshot(existing);
+    ASSERT_TRUE(snapshot);
+    EXPECT_TRUE(controller->pipeline().baseline().contains(*snapshot));
     EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("已授权“下载”文件夹。"));
 }
 
@@ -439,12 +439,12 @@ TEST(QuorvelControllerTest, RevocationClearsEverythingBoundToTheFolder)
     environment.chooser.answer = environment.downloads();
     const auto controller = environment.makeController();
     ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
-    ASSERT_FALSE(controller->pipeline().baselineIdentities().isEmpty());
+    ASSERT_FALSE(controller->pipeline().baseline().isEmpty());
 
     controller->revokeFolderAccess(QStringLiteral("Revoked."), /*clearBookmark=*/true);
     EXPECT_FALSE(controller->state().hasFolderAccess());
     EXPECT_FALSE(controller->downloadsPath());
-    EXPECT_TRUE(controller->pipeline().baselineIdentities().isEmpty());
+    EXPECT_TRUE(controller->pipeline().baseline().isEmpty());
     EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("Revoked."));
     EXPECT_FALSE(environment.settings().contains(QStringLiteral("Quorvel.DownloadsSecurityScopedBookmark")));
 
@@ -462,14 +462,14 @@ TEST(QuorvelControllerTest, ResumingRecapturesTheBaseline)
     controller->togglePaused();
     ASSERT_TRUE(controller->state().isPaused());
     const QString arrivedWhilePaused = environment.tree().writeFile(QStringLiteral("Downloads/while-paused.bin"));
-    const auto identity = FileSystemIdentity::identifier(arrivedWhilePaused, false, false);
-    ASSERT_TRUE(identity);
-    EXPECT_FALSE(controller->pipeline().baselineIdentities().contains(*identity));
+    const auto snapshot = controller->context().scanner.snapshot(arrivedWhilePaused);
+    ASSERT_TRUE(snapshot);
+    EXPECT_FALSE(controller->pipeline().baseline().contains(*snapshot));
 
     controller->togglePaused();
     EXPECT_FALSE(controller->state().isPaused());
     EXPECT_EQ(controller->state().statusMessage(), QStringLiteral("自动整理已开启。"));
-    EXPECT_TRUE(controller->pipeline().baselineIdentities().contains(*identity));
+    EXPECT_TRUE(controller->pipeline().baseline().contains(*snapshot));
 }
 
 TEST(QuorvelControllerTest, OnboardingNeedsStoresAndAFolder)

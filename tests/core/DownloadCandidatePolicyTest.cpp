@@ -1,4 +1,5 @@
 #include "core/DownloadCandidatePolicy.h"
+#include "core/BrowserPlaceholderRule.h"
 #include "core/TopLevelFileSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,57 @@ TEST(DownloadCandidatePolicyTest, FileCandidatesAreRegularFilesOnly)
     TopLevelFileSnapshot partial = file;
     partial.fileName = QStringLiteral("a.zip.part");
     EXPECT_FALSE(policy.isFileCandidate(partial));
+}
+
+TEST(BrowserPlaceholderRuleTest, PartialDownloadNamesTable)
+{
+    struct Row
+    {
+        const char16_t* partial;
+        const char16_t* file;
+        bool belongs;
+    };
+    const Row rows[] = {
+        {u"ff.jihR-NxY.bin.part", u"ff.bin", true}, // stem, random infix, extension
+        {u"ff.bin.part", u"ff.bin", true},
+        {u"FF.BIN.PART", u"ff.bin", false}, // the name itself is compared exactly
+        {u"ff.bin.PART", u"ff.bin", true},  // the suffix in any case
+        {u"archive.tar.x1Y2.gz.part", u"archive.tar.gz", true},
+        {u"README.crdownload", u"README", true}, // no extension: only the whole name plus a suffix
+        {u"README.x1Y2.part", u"README", false},
+        {u"RsFQIhvY.bin.part", u"ff.bin", false}, // a random name belongs to no placeholder
+        {u"ffmpeg.bin.part", u"ff.bin", false},
+        {u"ff.bin.partial", u"ff.bin", false},
+        {u"ff.jihR-NxY.bin", u"ff.bin", false}, // no temporary suffix
+        {u"ff.bin.part", u"", false},
+        {u".part", u".bashrc", false},
+    };
+    const BrowserPlaceholderRule rule;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.partial).toStdString() + " / " +
+                     QString::fromUtf16(row.file).toStdString());
+        EXPECT_EQ(rule.isPartialDownloadOf(QString::fromUtf16(row.partial), QString::fromUtf16(row.file)), row.belongs);
+    }
+}
+
+TEST(BrowserPlaceholderRuleTest, OnlyAnEmptyRegularFileWithAPartialNeighbourIsAPlaceholder)
+{
+    const auto item = [](const char* name, std::optional<quint64> size) {
+        TopLevelFileSnapshot snapshot;
+        snapshot.fileName = QString::fromUtf8(name);
+        snapshot.isRegularFile = true;
+        snapshot.size = size;
+        return snapshot;
+    };
+    const TopLevelFileSnapshot placeholder = item("ff.bin", 0);
+    const QList<TopLevelFileSnapshot> folder{item("notes.txt", 3), placeholder, item("ff.jihR-NxY.bin.part", 4096)};
+    const BrowserPlaceholderRule rule;
+    EXPECT_TRUE(rule.isPlaceholder(placeholder, folder));
+    EXPECT_FALSE(rule.isPlaceholder(placeholder, {item("notes.txt", 3), placeholder}));
+    EXPECT_FALSE(rule.isPlaceholder(item("ff.bin", 1), folder));
+    TopLevelFileSnapshot link = placeholder;
+    link.isSymbolicLink = true;
+    EXPECT_FALSE(rule.isPlaceholder(link, folder));
 }
 
 } // namespace

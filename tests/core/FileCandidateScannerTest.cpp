@@ -71,6 +71,12 @@ TEST_F(FileCandidateScannerTest, ListsEveryKindWithItsAttributes)
     ASSERT_TRUE(pdf.modificationDate.has_value());
     EXPECT_EQ(pdf.modificationDate->toMSecsSinceEpoch(), 1'700'000'000'123);
     EXPECT_EQ(pdf.creationDate, PosixFileSystem::birthTime(file));
+    // The birth time, to the nanosecond, tells the file from a later one on the same inode.
+    ASSERT_TRUE(pdf.incarnation.has_value());
+    if (pdf.creationDate) {
+        EXPECT_EQ(pdf.incarnation->seconds * 1000 + pdf.incarnation->nanoseconds / 1'000'000,
+                  pdf.creationDate->toMSecsSinceEpoch());
+    }
     EXPECT_FALSE(pdf.addedToDirectoryDate.has_value());
 
     EXPECT_EQ(byName[QStringLiteral("empty.txt")].size, 0u); // zero stays zero
