@@ -557,6 +557,47 @@ INSTANTIATE_TEST_SUITE_P(Change, ChangedDayFolderTest,
                          ::testing::Values(DayFolderChange::removed, DayFolderChange::replacedUnmarked,
                                            DayFolderChange::removedWithIntent));
 
+// A writer that opens the file after it was found unused, just before its move, keeps it where it
+// is; the attempt is recorded as busy and the file is filed once the writer let go.
+TEST_F(CandidatePipelineTest, AFileOpenedForWritingJustBeforeItsMoveStaysAndIsTriedAgain)
+{
+    auto writer = std::make_shared<UniqueFd>();
+    auto opened = std::make_shared<std::atomic<bool>>(false);
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.lockFile = [writer, opened, live = operations.lockFile](const QString& path) {
+        auto lock = live(path);
+        if (!opened->exchange(true))
+            writer->reset(::open(PosixPath::encode(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        return lock;
+    };
+    start(std::move(operations));
+    const QString path = write(QStringLiteral("a.iso"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+    if (!pipeline().canTellOpenFiles())
+        GTEST_SKIP() << "this system refuses write leases, so open files cannot be told";
+
+    ASSERT_TRUE(*writer);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(todayFolder() + QStringLiteral("/a.iso")));
+    QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_FALSE(records[0].succeeded);
+    EXPECT_EQ(records[0].errorMessage, QStringLiteral("文件仍被其他进程占用：a.iso"));
+    ASSERT_TRUE(pending(path));
+    EXPECT_EQ(pending(path)->failureCount, 1);
+
+    writer->reset();
+    uptime += 3s;
+    now = now.addSecs(3);
+    ASSERT_TRUE(scan());
+    EXPECT_TRUE(QFile::exists(todayFolder() + QStringLiteral("/a.iso")));
+    records = history();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_TRUE(records[0].succeeded);
+}
+
 TEST_F(CandidatePipelineTest, AHistoryRecordThatCannotBeSavedPausesWithoutBatchTextOrNotification)
 {
     environment.settings().setValue(ControllerPreferences::notificationsEnabledKey, true);

@@ -571,6 +571,51 @@ TEST_F(ArchiveEngineTest, SourceSwappedAfterItWasLockedIsNotMoved)
     }
 }
 
+TEST_F(ArchiveEngineTest, AFileOpenedSinceItWasFoundUnusedIsNotMoved)
+{
+    const QString source = tree.writeFile(QStringLiteral("movie.mkv"));
+    {
+        const UniqueFd probe(::open(PosixPath::encode(source).constData(), O_RDONLY | O_CLOEXEC));
+        if (WriteLeaseProbe::probe(probe.get()) == WriteLeaseProbe::Result::unsupported)
+            GTEST_SKIP() << "this system refuses write leases, so open files cannot be told";
+    }
+    // A writer that takes no flock opens the file after the lock is taken, just before the rename.
+    bool opensWriter = true;
+    UniqueFd writer;
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.lockFile = [&, liveLock = operations.lockFile](const QString& path) {
+        auto lock = liveLock(path);
+        if (std::exchange(opensWriter, false))
+            writer.reset(::open(PosixPath::encode(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        return lock;
+    };
+    const ArchiveEngine racing(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
+
+    const auto refused = racing.moveFile(source, today, today, root(), std::nullopt, std::nullopt);
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(refused.succeeded);
+    EXPECT_EQ(refused.errorMessage, QStringLiteral("文件仍被其他进程占用：movie.mkv"));
+    EXPECT_TRUE(tree.exists(QStringLiteral("movie.mkv")));
+    EXPECT_FALSE(tree.exists(QStringLiteral("Day 2024-06-20/movie.mkv")));
+
+    writer.reset();
+    const auto moved = racing.moveFile(source, today, today, root(), std::nullopt, std::nullopt);
+    EXPECT_TRUE(moved.succeeded) << moved.errorMessage.value_or(QString()).toStdString();
+    EXPECT_TRUE(tree.exists(QStringLiteral("Day 2024-06-20/movie.mkv")));
+}
+
+TEST_F(ArchiveEngineTest, AFailedCreationNamesTheDayFolderNotItsStagingFolder)
+{
+    // A Downloads folder the user cannot write to: making the hidden staging folder fails.
+    ASSERT_EQ(::chmod(PosixPath::encode(root()).constData(), 0555), 0);
+    const QString message = test::textWithoutPrivileges([this] {
+        return engine.prepareTargetFolder(today, today, root()).errorMessage.value_or(QStringLiteral("(none)"));
+    });
+    ::chmod(PosixPath::encode(root()).constData(), 0700);
+    EXPECT_TRUE(message.endsWith(tree.path(QStringLiteral("Day 2024-06-20")))) << message.toStdString();
+    EXPECT_FALSE(message.contains(ManagedFolderCreator::temporaryPrefix)) << message.toStdString();
+}
+
 TEST_F(ArchiveEngineTest, NameThatAppearsBeforeTheRenameIsNeverOverwritten)
 {
     ArchiveFileOperations operations = ArchiveFileOperations::live();
