@@ -6,7 +6,6 @@
 #include "controller/ControllerContext.h"
 #include "controller/ExistingFileDateResolver.h"
 #include "controller/SupportedSourceURL.h"
-#include "core/ArchiveTargetOwnershipPolicy.h"
 #include "core/BrowserPlaceholderRule.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "extraction/ArchiveManifestReader.h"
@@ -771,8 +770,27 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
             if (found != folders.end())
                 existing = *found;
         }
-        const ArchiveTargetOwnershipDecision decision =
-            ArchiveTargetOwnershipPolicy::evaluate(preparation, existing, sourceDay.encoded());
+        auto deciding = m_context.archiveEngine.read([preparation, existing, root](ArchiveEngine& engine) {
+            return engine.decideTargetOwnership(preparation, existing, root);
+        });
+        const ArchiveTargetOwnershipDecision decision = co_await deciding;
+        if (!self)
+            co_return stopProcessing;
+        // A registration replaces the stale record; any other use must not leave it behind.
+        if (decision.dropsStaleRecord && decision.kind != ArchiveTargetOwnershipDecision::Kind::registerFolder) {
+            const bool forgotten = co_await forgetManagedFolder(sourceDay.encoded());
+            if (!self)
+                co_return stopProcessing;
+            if (!forgotten) {
+                if (preparation.wasCreated)
+                    co_await discardPreparation();
+                if (!self)
+                    co_return stopProcessing;
+                m_processingIdentities.remove(identity);
+                scan.managedFolderFailed = true;
+                co_return stopProcessing;
+            }
+        }
         switch (decision.kind) {
         case ArchiveTargetOwnershipDecision::Kind::useManaged:
             managed = true;
@@ -972,6 +990,25 @@ QCoro::Task<bool> CandidatePipeline::persistManagedFolder(ManagedDayFolder folde
         if (m_hooks.pauseAfterBlockingFailure)
             m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法保存受管理目录信息，自动整理已暂停：") +
                                               saved.error().description());
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> CandidatePipeline::forgetManagedFolder(QString id)
+{
+    if (!m_context.metadataStore)
+        co_return false;
+    QPointer<CandidatePipeline> self(this);
+    auto removing =
+        m_context.metadataStore->write([id](LocalMetadataStore& store) { return store.removeManagedFolder(id); });
+    const auto removed = co_await removing;
+    if (!self)
+        co_return false;
+    if (!removed) {
+        if (m_hooks.pauseAfterBlockingFailure)
+            m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法更新受管理目录记录；自动整理已暂停：") +
+                                              removed.error().description());
         co_return false;
     }
     co_return true;

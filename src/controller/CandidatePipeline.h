@@ -128,6 +128,8 @@ public:
     // Saving a record or a managed folder; false (and organisation blocked) when the store failed.
     QCoro::Task<bool> persistOperation(OperationRecord record);
     QCoro::Task<bool> persistManagedFolder(ManagedDayFolder folder);
+    // Removes the record of a day folder that is gone.
+    QCoro::Task<bool> forgetManagedFolder(QString id);
 
 Q_SIGNALS:
     // A scan ended (after its batch report), for tests and the status command.

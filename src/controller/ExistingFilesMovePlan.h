@@ -20,7 +20,7 @@ struct PlannedMove
     QStringList foldersToCreate;
     // Why the item would wait before it is moved ("still changing", "locked by another process"…).
     std::optional<QString> waitingReason;
-    // Why the item would fail (no date to file it under).
+    // Why the item would fail (no date to file it under, a day folder the run would refuse).
     std::optional<QString> failure;
 
     friend bool operator==(const PlannedMove&, const PlannedMove&) = default;

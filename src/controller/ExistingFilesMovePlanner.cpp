@@ -1,6 +1,7 @@
 #include "controller/ExistingFilesMovePlanner.h"
 
 #include "controller/ExistingFileDateResolver.h"
+#include "core/ArchiveEngine.h"
 #include "core/ArchiveFileOperations.h"
 #include "core/ArchivePathRouter.h"
 #include "core/CollisionNameResolver.h"
@@ -28,8 +29,10 @@ QString ExistingFilesMovePlan::text() const
     return lines;
 }
 
-ExistingFilesMovePlanner::ExistingFilesMovePlanner(QString root, QDateTime now, ArchiveCalendar calendar)
-    : m_root(PosixPath::standardized(root)), m_now(std::move(now)), m_calendar(std::move(calendar))
+ExistingFilesMovePlanner::ExistingFilesMovePlanner(const ArchiveEngine& engine, QString root, QDateTime now,
+                                                   ArchiveCalendar calendar, QList<ManagedDayFolder> managedFolders)
+    : m_engine(engine), m_root(PosixPath::standardized(root)), m_now(std::move(now)), m_calendar(std::move(calendar)),
+      m_managedFolders(std::move(managedFolders))
 {
 }
 
@@ -46,7 +49,7 @@ ExistingFilesMovePlan ExistingFilesMovePlanner::plan(const QList<TopLevelFileSna
 PlannedMove ExistingFilesMovePlanner::planOne(const TopLevelFileSnapshot& item,
                                               QHash<QString, QSet<QString>>& namesTaken) const
 {
-    const ArchiveFileOperations operations = ArchiveFileOperations::live();
+    const ArchiveFileOperations& operations = m_engine.operations();
     PlannedMove move;
     move.sourcePath = PosixPath::standardized(item.url);
     move.isFolder = item.isDirectory;
@@ -57,7 +60,12 @@ PlannedMove ExistingFilesMovePlanner::planOne(const TopLevelFileSnapshot& item,
         move.failure = ExistingFileDateResolver::missingDatesMessage();
         return move;
     }
-    const ArchiveRoute route = ArchivePathRouter(m_calendar).route(*day, ArchiveDay::fromDate(m_now, m_calendar));
+    const ArchiveDay today = ArchiveDay::fromDate(m_now, m_calendar);
+    if (const auto refusal = m_engine.targetRefusal(*day, today, m_root, m_managedFolders)) {
+        move.failure = refusal;
+        return move;
+    }
+    const ArchiveRoute route = ArchivePathRouter(m_calendar).route(*day, today);
 
     QString folder = m_root;
     QString deepestExisting = m_root;

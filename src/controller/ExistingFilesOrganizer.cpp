@@ -120,7 +120,17 @@ ExistingFilesOrganizer::planExistingFiles(ExistingFileOrganizationScope scope)
         if (!m_pipeline.isPending(item))
             items.append(item);
     }
-    co_return ExistingFilesMovePlanner(root, m_context.clock(), ControllerContext::calendar()).plan(items);
+    auto loading = m_context.metadataStore->read([](LocalMetadataStore& store) { return store.loadManagedFolders(); });
+    const QList<ManagedDayFolder> managedFolders = co_await std::move(loading);
+    if (!self)
+        co_return std::unexpected(folderRequiredMessage);
+    // The engine's own checks, on its worker as for a run.
+    auto planning =
+        m_context.archiveEngine.read([root, now = m_context.clock(), calendar = ControllerContext::calendar(), items,
+                                      managedFolders](ArchiveEngine& engine) {
+            return ExistingFilesMovePlanner(engine, root, now, calendar, managedFolders).plan(items);
+        });
+    co_return co_await std::move(planning);
 }
 
 QCoro::Task<ExistingFilesOrganizer::Selection> ExistingFilesOrganizer::select(ExistingFileOrganizationScope scope,

@@ -66,46 +66,53 @@ QCoro::Task<ItemExplanation> ItemExplainer::explain(QString path)
         auto folder = explainFolder(*snapshot, root);
         co_return co_await std::move(folder);
     }
-    co_return explainFile(*snapshot);
+    auto file = explainFile(*snapshot);
+    co_return co_await std::move(file);
 }
 
-ItemExplanation ItemExplainer::explainFile(const TopLevelFileSnapshot& file) const
+QCoro::Task<ItemExplanation> ItemExplainer::explainFile(TopLevelFileSnapshot file)
 {
     const QString path = PosixPath::standardized(file.url);
     if (!file.isRegularFile)
-        return explained(path, Verdict::notEligible,
-                         QStringLiteral("not a regular file (a device, socket or pipe): only files and extracted "
-                                        "folders are filed"));
+        co_return explained(path, Verdict::notEligible,
+                            QStringLiteral("not a regular file (a device, socket or pipe): only files and extracted "
+                                           "folders are filed"));
     const QString lowered = file.fileName.toLower();
     for (const QString& suffix : m_context.scanner.policy().temporarySuffixes()) {
         if (lowered.endsWith(suffix))
-            return explained(path, Verdict::notEligible,
-                             QStringLiteral("its name ends in the temporary download suffix \"%1\": a download in "
-                                            "progress is filed once it is renamed to its final name")
-                                 .arg(suffix));
+            co_return explained(path, Verdict::notEligible,
+                                QStringLiteral("its name ends in the temporary download suffix \"%1\": a download in "
+                                               "progress is filed once it is renamed to its final name")
+                                    .arg(suffix));
     }
 
     const bool delayed = m_context.state.delayedOrganizationEnabled();
     const bool isBaseline = m_pipeline.baseline().contains(file);
     if (isBaseline && !delayed)
-        return explained(path, Verdict::baseline,
-                         QStringLiteral("baseline: it was already in the folder when Quorvel began watching it, so "
-                                        "only a manual run ('quorvel organize') files it, under its own date"));
+        co_return explained(path, Verdict::baseline,
+                            QStringLiteral("baseline: it was already in the folder when Quorvel began watching it, so "
+                                           "only a manual run ('quorvel organize') files it, under its own date"));
     const auto day = AutomaticOrganizationPolicy(delayed, ControllerContext::calendar())
                          .sourceDay(file, isBaseline, m_context.clock());
     if (!day)
-        return explained(path, Verdict::noDayYet,
-                         QStringLiteral("no day yet: in delayed mode today's downloads stay where they are and are "
-                                        "filed on a later day"));
+        co_return explained(path, Verdict::noDayYet,
+                            QStringLiteral("no day yet: in delayed mode today's downloads stay where they are and are "
+                                           "filed on a later day"));
     const QString folder = ArchivePathRouter::dayFolderName(*day);
+    auto checking = targetRefusal(*day);
+    if (const std::optional<QString> refusal = co_await std::move(checking))
+        co_return explained(path, Verdict::targetRefused,
+                            QStringLiteral("a new download, but filing it into \"%1\" would be refused now: %2 It "
+                                           "stays where it is and is tried again later")
+                                .arg(folder, *refusal));
     if (m_context.state.isPaused())
-        return explained(
+        co_return explained(
             path, Verdict::paused,
             QStringLiteral("automatic organisation is paused; once resumed it is filed into \"%1\"").arg(folder));
-    return explained(path, Verdict::willBeFiled,
-                     QStringLiteral("a new download: filed into \"%1\" once it has stayed unchanged for 2 s and no "
-                                    "other process holds it")
-                         .arg(folder));
+    co_return explained(path, Verdict::willBeFiled,
+                        QStringLiteral("a new download: filed into \"%1\" once it has stayed unchanged for 2 s and no "
+                                       "other process holds it")
+                            .arg(folder));
 }
 
 QCoro::Task<ItemExplanation> ItemExplainer::explainFolder(TopLevelFileSnapshot folder, QString root)
@@ -174,6 +181,19 @@ QCoro::Task<ItemExplanation> ItemExplainer::explainMissing(QString path)
         co_return explained(path, Verdict::missing,
                             QStringLiteral("no longer there; an item of that name is in today's folder"), todayItem);
     co_return explained(path, Verdict::missing, QStringLiteral("nothing is there"));
+}
+
+QCoro::Task<std::optional<QString>> ItemExplainer::targetRefusal(ArchiveDay day)
+{
+    if (!m_context.metadataStore || !m_context.downloadsPath)
+        co_return std::nullopt;
+    const QString root = *m_context.downloadsPath;
+    const ArchiveDay today = ArchiveDay::fromDate(m_context.clock(), ControllerContext::calendar());
+    auto loading = m_context.metadataStore->read([](LocalMetadataStore& store) { return store.loadManagedFolders(); });
+    const QList<ManagedDayFolder> records = co_await std::move(loading);
+    auto checking = m_context.archiveEngine.read(
+        [day, today, root, records](ArchiveEngine& engine) { return engine.targetRefusal(day, today, root, records); });
+    co_return co_await std::move(checking);
 }
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/ItemExplanation.h"
+#include "core/ArchiveDay.h"
 #include "core/TopLevelFileSnapshot.h"
 
 #include <QString>
@@ -27,7 +28,9 @@ public:
 private:
     QCoro::Task<ItemExplanation> explainMissing(QString path);
     QCoro::Task<ItemExplanation> explainFolder(TopLevelFileSnapshot folder, QString root);
-    [[nodiscard]] ItemExplanation explainFile(const TopLevelFileSnapshot& file) const;
+    QCoro::Task<ItemExplanation> explainFile(TopLevelFileSnapshot file);
+    // Why a filing into the day folder of `day` would be refused now; absent when it would not.
+    QCoro::Task<std::optional<QString>> targetRefusal(ArchiveDay day);
 
     ControllerContext& m_context;
     CandidatePipeline& m_pipeline;

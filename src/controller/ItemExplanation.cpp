@@ -31,6 +31,8 @@ QString ItemExplanation::verdictName(Verdict verdict)
         return QStringLiteral("pending");
     case Verdict::paused:
         return QStringLiteral("paused");
+    case Verdict::targetRefused:
+        return QStringLiteral("targetRefused");
     case Verdict::willBeFiled:
         return QStringLiteral("willBeFiled");
     }

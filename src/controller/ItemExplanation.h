@@ -24,6 +24,7 @@ struct ItemExplanation
         noDayYet,                // delayed mode: filed on a later day
         pending,                 // waiting to be filed (the reason says for what)
         paused,                  // would be filed, but automatic organisation is paused
+        targetRefused,           // eligible, but its day folder would be refused (the reason says why)
         willBeFiled,             // eligible and new: filed once final
     };
 

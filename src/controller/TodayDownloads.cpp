@@ -2,7 +2,6 @@
 
 #include "controller/ControllerContext.h"
 #include "controller/TodayFileLocationResolver.h"
-#include "core/ArchiveTargetOwnershipPolicy.h"
 #include "core/FileSystemIdentity.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "monitoring/DirectoryEventMonitor.h"
@@ -274,8 +273,24 @@ QCoro::Task<bool> TodayDownloads::acceptPreparedFolder(ArchiveFolderPreparationR
         }
     }
 
-    const ArchiveTargetOwnershipDecision decision =
-        ArchiveTargetOwnershipPolicy::evaluate(preparation, existing, dateIdentifier);
+    auto deciding = m_context.archiveEngine.read([preparation, existing, root](ArchiveEngine& engine) {
+        return engine.decideTargetOwnership(preparation, existing, root);
+    });
+    const ArchiveTargetOwnershipDecision decision = co_await deciding;
+    if (!self)
+        co_return false;
+    // A registration replaces the stale record; any other use must not leave it behind.
+    if (decision.dropsStaleRecord && decision.kind != ArchiveTargetOwnershipDecision::Kind::registerFolder) {
+        auto forgetting = forgetManagedFolder(dateIdentifier);
+        const bool forgotten = co_await forgetting;
+        if (!self)
+            co_return false;
+        if (!forgotten) {
+            auto discarding = discardIfCreated(preparation, root);
+            co_await discarding;
+            co_return false;
+        }
+    }
     switch (decision.kind) {
     case ArchiveTargetOwnershipDecision::Kind::useManaged:
     case ArchiveTargetOwnershipDecision::Kind::useUnmanaged:
@@ -324,6 +339,22 @@ QCoro::Task<bool> TodayDownloads::persistManagedFolder(ManagedDayFolder folder)
     if (!saved) {
         m_pauseAfterBlockingFailure(QStringLiteral("无法保存受管理目录信息，自动整理已暂停：") +
                                     saved.error().description());
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> TodayDownloads::forgetManagedFolder(QString id)
+{
+    QPointer<TodayDownloads> self(this);
+    auto removing =
+        m_context.metadataStore->write([id](LocalMetadataStore& store) { return store.removeManagedFolder(id); });
+    const auto removed = co_await removing;
+    if (!self)
+        co_return false;
+    if (!removed) {
+        m_pauseAfterBlockingFailure(QStringLiteral("无法更新受管理目录记录；自动整理已暂停：") +
+                                    removed.error().description());
         co_return false;
     }
     co_return true;

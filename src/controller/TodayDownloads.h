@@ -81,6 +81,8 @@ private:
     // The record keeping of a prepared folder; false when the folder must not be used.
     QCoro::Task<bool> acceptPreparedFolder(ArchiveFolderPreparationResult preparation, QString dateIdentifier);
     QCoro::Task<bool> persistManagedFolder(ManagedDayFolder folder);
+    // Removes the record of a day folder that is gone.
+    QCoro::Task<bool> forgetManagedFolder(QString id);
     QCoro::Task<> discardIfCreated(ArchiveFolderPreparationResult preparation, QString root);
 
     ControllerContext& m_context;

@@ -4,6 +4,7 @@
 #include "core/HeldAdvisoryFileLock.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "platform/PosixPath.h"
+#include "platform/WriteLeaseProbe.h"
 
 #include <sys/stat.h>
 
@@ -278,9 +279,15 @@ ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const Archi
 
         if (expectedSourceIdentity && m_operations.itemIdentity(standardSource) != expectedSourceIdentity)
             return std::unexpected(ArchiveEngineError{Kind::sourceIdentityChanged, standardSource}.description());
-        // Last check before the rename: the name must still lead to the file the lock is held on.
-        if (const auto* lock = std::get_if<HeldAdvisoryFileLock>(&hold); lock && !lock->isHeldOn(standardSource))
-            return std::unexpected(ArchiveEngineError{Kind::sourceIdentityChanged, standardSource}.description());
+        // Last checks before the rename: the name must still lead to the file the lock is held on, and
+        // nobody may have opened it since it was found unused (a writer need not take a flock). The
+        // lease probe runs on the held descriptor: another of ours would count as an opener itself.
+        if (const auto* lock = std::get_if<HeldAdvisoryFileLock>(&hold)) {
+            if (!lock->isHeldOn(standardSource))
+                return std::unexpected(ArchiveEngineError{Kind::sourceIdentityChanged, standardSource}.description());
+            if (WriteLeaseProbe::probe(lock->descriptor()) == WriteLeaseProbe::Result::openElsewhere)
+                return std::unexpected(ArchiveEngineError{Kind::sourceIsBusy, standardSource}.description());
+        }
         if (alreadyInPlace)
             return {};
         // Never replaces: a name that appeared since the collision check makes the move fail.

@@ -6,9 +6,12 @@
 #include "core/ArchiveMigrationCancellationToken.h"
 #include "core/ArchiveMoveHold.h"
 #include "core/ArchivePathRouter.h"
+#include "core/ArchiveTargetOwnershipPolicy.h"
 #include "core/ManagedFolderCreator.h"
 #include "core/ManagedFolderDescriptor.h"
 #include "core/ManagedFolderMigrationResult.h"
+
+#include <QList>
 
 #include <memory>
 
@@ -27,6 +30,23 @@ public:
     // Creates (or finds) the day's folder chain and marks what it created.
     [[nodiscard]] ArchiveFolderPreparationResult prepareTargetFolder(const ArchiveDay& day, const ArchiveDay& reference,
                                                                      const QString& root) const;
+    // What preparing the day folder would find, changing nothing: the same route, link and type
+    // checks. `wasCreated` says the folder would be made (then marked for the day, without identity).
+    [[nodiscard]] ArchiveFolderPreparationResult inspectTargetFolder(const ArchiveDay& day, const ArchiveDay& reference,
+                                                                     const QString& root) const;
+    // Whether the folder a day's record names is gone: nothing, or something other than the recorded
+    // folder, at its path. A path that cannot be reached safely, or an identity that cannot be read,
+    // proves nothing.
+    [[nodiscard]] bool isRecordedFolderGone(const ManagedDayFolder& record, const QString& root) const;
+    // Whether a prepared (or inspected) day folder may be used, given the day's stored record.
+    [[nodiscard]] ArchiveTargetOwnershipDecision
+    decideTargetOwnership(const ArchiveFolderPreparationResult& preparation,
+                          const std::optional<ManagedDayFolder>& record, const QString& root) const;
+    // Why filing into the day folder of `day` would be refused now, by the same checks and decision
+    // as a filing, given the stored records; absent when it would not. Changes nothing.
+    [[nodiscard]] std::optional<QString> targetRefusal(const ArchiveDay& day, const ArchiveDay& reference,
+                                                       const QString& root,
+                                                       const QList<ManagedDayFolder>& records) const;
     // Removes a folder that the preparation created if it is still empty and still the same folder.
     bool discardPreparedTargetFolderIfEmpty(const ArchiveFolderPreparationResult& preparation,
                                             const QString& root) const;

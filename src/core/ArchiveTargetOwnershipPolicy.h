@@ -19,16 +19,21 @@ struct ArchiveTargetOwnershipDecision
 
     Kind kind;
     QString message;
+    // The day's record names a folder that is no longer there: a registration replaces the record,
+    // any other outcome removes it first.
+    bool dropsStaleRecord = false;
 
     friend bool operator==(const ArchiveTargetOwnershipDecision&, const ArchiveTargetOwnershipDecision&) = default;
 };
 
 namespace ArchiveTargetOwnershipPolicy {
 
-// Whether a prepared day folder may be used, given the stored record of that day (if any).
+// Whether a prepared day folder may be used, given the stored record of that day (if any) and
+// whether the folder that record names is gone from its place. A record whose folder is gone is
+// treated as no record, as a migration pass would drop it; one with a migration intent still refuses.
 [[nodiscard]] ArchiveTargetOwnershipDecision evaluate(const ArchiveFolderPreparationResult& preparation,
                                                       const std::optional<ManagedDayFolder>& existingFolder,
-                                                      const QString& dateIdentifier);
+                                                      bool recordedFolderIsGone, const QString& dateIdentifier);
 
 } // namespace ArchiveTargetOwnershipPolicy
 } // namespace quorvel

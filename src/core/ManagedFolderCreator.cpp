@@ -65,20 +65,22 @@ std::expected<bool, QString> ManagedFolderCreator::createLevel(const QString& ro
     const QString temporary = temporaryName();
     const QString temporaryRelative = (QStringList(parentComponents) << temporary).join(u'/');
     const QString temporaryPath = PosixPath::appending(parent, temporary);
+    // The staging name is an implementation detail: a failure names the folder being made.
+    const auto namingTarget = [&](QString error) { return error.replace(temporaryPath, target); };
     if (auto created = m_operations.createDirectory(root, temporaryRelative); !created)
-        return std::unexpected(created.error());
+        return std::unexpected(namingTarget(created.error()));
     const auto discardTemporary = [&] { static_cast<void>(m_operations.removeItem(root, temporaryRelative)); };
 
     // A container whose marker cannot be written is still created; a day folder is not.
     if (auto marked = m_operations.markFolder(temporaryPath, dayIdentifier); !marked && dayIdentifier) {
         discardTemporary();
-        return std::unexpected(marked.error());
+        return std::unexpected(namingTarget(marked.error()));
     }
     if (auto moved = m_operations.moveItem(temporaryPath, target); !moved) {
         discardTemporary();
         if (m_operations.fileExists(target))
             return false; // appeared meanwhile: the caller treats it as any existing folder
-        return std::unexpected(moved.error());
+        return std::unexpected(namingTarget(moved.error()));
     }
     if (auto synced = m_operations.syncFolder(parent); !synced)
         return std::unexpected(synced.error());

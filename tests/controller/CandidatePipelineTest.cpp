@@ -11,6 +11,9 @@
 #include "core/ArchivePathRouter.h"
 #include "core/FileCandidateScanner.h"
 #include "core/FileSystemIdentity.h"
+#include "core/QuorvelDirectoryOwnershipMarker.h"
+#include "platform/PosixPath.h"
+#include "platform/UniqueFd.h"
 #include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
 #include "records/SqliteConnection.h"
@@ -30,7 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
+
+#include <fcntl.h>
 
 using namespace std::chrono_literals;
 
@@ -666,31 +673,143 @@ TEST_F(CandidatePipelineTest, AnAttemptAbandonedForAConfigurationChangeRemovesTh
     EXPECT_EQ(pending(path)->failureCount, 0);
 }
 
-TEST_F(CandidatePipelineTest, AFolderRejectedByTheOwnershipRulesIsRemovedAgainWhenItWasCreated)
+// --- Today's folder ------------------------------------------------------------------------------
+
+// The parameter: what became of today's folder after a first filing.
+enum class DayFolderChange { removed, replacedUnmarked, removedWithIntent };
+
+class ChangedDayFolderTest : public CandidatePipelineTest, public ::testing::WithParamInterface<DayFolderChange>
 {
+protected:
+    QList<ManagedDayFolder> managedFolders()
+    {
+        auto loading = controller->context().metadataStore->read(
+            [](LocalMetadataStore& store) { return store.loadManagedFolders(); });
+        loading.waitForFinished();
+        return loading.result();
+    }
+
+    bool saveManagedFolder(const ManagedDayFolder& folder)
+    {
+        auto saving = controller->context().metadataStore->write(
+            [folder](LocalMetadataStore& store) { return store.upsertManagedFolder(folder).has_value(); });
+        saving.waitForFinished();
+        return saving.result();
+    }
+};
+
+// A record whose folder is gone gives way as a migration pass would drop it, and the download goes
+// into a newly made folder; a saved migration intent still refuses, and a folder made for the
+// attempt is removed again.
+TEST_P(ChangedDayFolderTest, TheNextDownloadIsFiledUnlessAMigrationIntentIsSaved)
+{
+    const DayFolderChange change = GetParam();
     const QString today = ArchiveDay::fromDate(now).encoded();
     start();
-    // Recorded after the start, whose migration pass would drop a record of a folder that is gone.
-    auto recording = controller->context().metadataStore->write([today](LocalMetadataStore& store) {
-        return store.upsertManagedFolder(ManagedDayFolder(today, QStringLiteral("elsewhere"), std::nullopt))
-            .has_value();
-    });
-    recording.waitForFinished();
-    ASSERT_TRUE(recording.result());
-    const QString path = write(QStringLiteral("a.pdf"));
+    write(QStringLiteral("first.pdf"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+    ASSERT_TRUE(QFile::exists(todayFolder() + QStringLiteral("/first.pdf")));
+    ASSERT_EQ(managedFolders().size(), 1);
+
+    // Moved out of Downloads rather than deleted, so its inode cannot be handed on.
+    ASSERT_TRUE(QDir().rename(todayFolder(), environment.tree().path(QStringLiteral("moved-away"))));
+    if (change == DayFolderChange::replacedUnmarked) {
+        ASSERT_TRUE(QDir().mkdir(todayFolder()));
+    }
+    if (change == DayFolderChange::removedWithIntent) {
+        ManagedDayFolder withIntent = managedFolders().constFirst();
+        withIntent.pendingRelativePath = QStringLiteral("Month 2000-01/Day 2000-01-01");
+        withIntent.pendingDestinationExpectedAbsent = true;
+        ASSERT_TRUE(saveManagedFolder(withIntent));
+    }
+    const QString path = write(QStringLiteral("second.pdf"));
     ASSERT_TRUE(scan());
     uptime += 3s;
     ASSERT_TRUE(scan());
 
-    EXPECT_FALSE(QFileInfo::exists(todayFolder()));
-    EXPECT_TRUE(QFile::exists(path));
+    // Both records carry the same fixed time: the second filing is found by its name.
     const QList<OperationRecord> records = history();
+    ASSERT_EQ(records.size(), 2);
+    const auto second = std::ranges::find(records, QStringLiteral("second.pdf"), &OperationRecord::fileName);
+    ASSERT_NE(second, records.end());
+    const OperationRecord& record = *second;
+    const QList<ManagedDayFolder> folders = managedFolders();
+    switch (change) {
+    case DayFolderChange::removed:
+        EXPECT_TRUE(record.succeeded);
+        EXPECT_EQ(record.errorMessage, std::nullopt);
+        EXPECT_TRUE(QFile::exists(todayFolder() + QStringLiteral("/second.pdf")));
+        EXPECT_EQ(QuorvelDirectoryOwnershipMarker::dateIdentifier(todayFolder()), today);
+        ASSERT_EQ(folders.size(), 1);
+        EXPECT_EQ(folders[0].directoryIdentity, FileSystemIdentity::identifier(todayFolder(), true, false));
+        EXPECT_EQ(pipeline().pendingCount(), 0);
+        break;
+    case DayFolderChange::replacedUnmarked:
+        EXPECT_TRUE(record.succeeded);
+        EXPECT_TRUE(QFile::exists(todayFolder() + QStringLiteral("/second.pdf")));
+        EXPECT_EQ(QuorvelDirectoryOwnershipMarker::dateIdentifier(todayFolder()), std::nullopt)
+            << "the user's folder is used, never claimed";
+        EXPECT_TRUE(folders.isEmpty()) << "the stale record is dropped";
+        break;
+    case DayFolderChange::removedWithIntent:
+        EXPECT_FALSE(record.succeeded);
+        EXPECT_EQ(record.errorMessage, QStringLiteral("同一日期已有其他受管理目录或未完成迁移，已拒绝覆盖记录。"));
+        EXPECT_EQ(record.destinationPath, todayFolder() + QStringLiteral("/second.pdf"));
+        EXPECT_TRUE(QFile::exists(path));
+        EXPECT_FALSE(QFileInfo::exists(todayFolder())) << "the folder made for the attempt is removed again";
+        ASSERT_EQ(folders.size(), 1);
+        EXPECT_TRUE(folders[0].pendingRelativePath);
+        ASSERT_TRUE(pending(path));
+        EXPECT_EQ(pending(path)->failureCount, 1);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Change, ChangedDayFolderTest,
+                         ::testing::Values(DayFolderChange::removed, DayFolderChange::replacedUnmarked,
+                                           DayFolderChange::removedWithIntent));
+
+// A writer that opens the file after it was found unused, just before its move, keeps it where it
+// is; the attempt is recorded as busy and the file is filed once the writer let go.
+TEST_F(CandidatePipelineTest, AFileOpenedForWritingJustBeforeItsMoveStaysAndIsTriedAgain)
+{
+    auto writer = std::make_shared<UniqueFd>();
+    auto opened = std::make_shared<std::atomic<bool>>(false);
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.lockFile = [writer, opened, live = operations.lockFile](const QString& path) {
+        auto lock = live(path);
+        if (!opened->exchange(true))
+            writer->reset(::open(PosixPath::encode(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        return lock;
+    };
+    start(std::move(operations));
+    const QString path = write(QStringLiteral("a.iso"));
+    ASSERT_TRUE(scan());
+    uptime += 3s;
+    ASSERT_TRUE(scan());
+    if (!pipeline().canTellOpenFiles())
+        GTEST_SKIP() << "this system refuses write leases, so open files cannot be told";
+
+    ASSERT_TRUE(*writer);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(todayFolder() + QStringLiteral("/a.iso")));
+    QList<OperationRecord> records = history();
     ASSERT_EQ(records.size(), 1);
     EXPECT_FALSE(records[0].succeeded);
-    EXPECT_EQ(records[0].errorMessage, QStringLiteral("同一日期已有其他受管理目录或未完成迁移，已拒绝覆盖记录。"));
-    EXPECT_EQ(records[0].destinationPath, todayFolder() + QStringLiteral("/a.pdf"));
+    EXPECT_EQ(records[0].errorMessage, QStringLiteral("文件仍被其他进程占用：a.iso"));
     ASSERT_TRUE(pending(path));
     EXPECT_EQ(pending(path)->failureCount, 1);
+
+    writer->reset();
+    uptime += 3s;
+    now = now.addSecs(3);
+    ASSERT_TRUE(scan());
+    EXPECT_TRUE(QFile::exists(todayFolder() + QStringLiteral("/a.iso")));
+    records = history();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_TRUE(records[0].succeeded);
 }
 
 TEST_F(CandidatePipelineTest, AHistoryRecordThatCannotBeSavedPausesWithoutBatchTextOrNotification)

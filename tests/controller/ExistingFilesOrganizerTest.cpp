@@ -9,6 +9,7 @@
 #include "core/FileSystemIdentity.h"
 #include "core/ManagedDayFolder.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
+#include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
 #include "support/ForeignProcessLock.h"
 #include "support/TaskRunner.h"
@@ -91,13 +92,26 @@ public:
         return sources;
     }
 
+    // Records the folder with the identity it has now (none when it does not exist).
     bool addManagedFolder(const QString& dateIdentifier, const QString& relativePath)
     {
-        const ManagedDayFolder folder(dateIdentifier, relativePath, std::nullopt);
+        return saveManagedFolder(ManagedDayFolder(dateIdentifier, relativePath,
+                                                  FileSystemIdentity::identifier(path(relativePath), true, false)));
+    }
+    bool saveManagedFolder(const ManagedDayFolder& folder)
+    {
         auto saving = controller->context().metadataStore->write(
             [folder](LocalMetadataStore& store) { return store.upsertManagedFolder(folder).has_value(); });
         saving.waitForFinished();
         return saving.result();
+    }
+    QList<OperationRecord> history()
+    {
+        auto reading = controller->context().historyStore->read(
+            [](HistoryStore& store) { return store.page(HistoryFilter{}, std::nullopt, 100); });
+        reading.waitForFinished();
+        const auto page = reading.result();
+        return page ? page->records : QList<OperationRecord>{};
     }
 
     ControllerTestEnvironment environment;
@@ -348,8 +362,17 @@ TEST(ExistingFilesOrganizerTest, ADryRunNamesCollisionsAndNewFoldersAndChangesNo
     }
     EXPECT_TRUE((*plan)->text().contains(topA + QStringLiteral(" → ") + dayFolder + QStringLiteral("/a (1).txt")));
 
-    // Seen from two years on, the day needs its year and month folders, none of which exists.
+    // Seen from two years on, the day needs its year and month folders, none of which exists. By then
+    // a migration pass would have moved the recorded folder; a record still at the old place refuses.
     fixture.now = QDateTime::currentDateTime().addYears(2);
+    const auto refused = runTask(fixture.controller->planExistingFiles(Scope::topLevel));
+    ASSERT_TRUE(refused && *refused);
+    for (const PlannedMove& move : (*refused)->moves)
+        EXPECT_EQ(move.failure, QStringLiteral("同一日期已有其他受管理目录或未完成迁移，已拒绝覆盖记录。"));
+    auto forgetting = fixture.controller->context().metadataStore->write(
+        [id = today.encoded()](LocalMetadataStore& store) { return store.removeManagedFolder(id).has_value(); });
+    forgetting.waitForFinished();
+    ASSERT_TRUE(forgetting.result());
     const auto later = runTask(fixture.controller->planExistingFiles(Scope::topLevel));
     ASSERT_TRUE(later && *later);
     EXPECT_EQ(fullListing(fixture.environment.downloads()), before);
@@ -364,6 +387,80 @@ TEST(ExistingFilesOrganizerTest, ADryRunNamesCollisionsAndNewFoldersAndChangesNo
     }
     ASSERT_EQ((*later)->moves.size(), 2);
     EXPECT_FALSE(QFileInfo::exists(year));
+}
+
+// Whatever state today's folder is in, a dry run promises exactly what the run then does: the same
+// move, or the same refusal.
+TEST(ExistingFilesOrganizerTest, ADryRunAndTheRunAgreeOnTheDayFolder)
+{
+    const QString conflict = QStringLiteral("同一日期已有其他受管理目录或未完成迁移，已拒绝覆盖记录。");
+    enum class Arrange { removed, removedWithIntent, replacedByLink, replacedUnmarked, markedForAnotherDay, foreign };
+    const struct
+    {
+        const char* name;
+        Arrange arrange;
+        std::optional<QString> refusal; // absent: filed into today's folder
+        bool createsFolder;
+    } rows[] = {
+        {"removed after a filing", Arrange::removed, std::nullopt, true},
+        {"removed, migration intent saved", Arrange::removedWithIntent, conflict, false},
+        {"replaced by a link", Arrange::replacedByLink, QStringLiteral("目标路径无效。"), false},
+        {"replaced by an unmarked folder", Arrange::replacedUnmarked, std::nullopt, false},
+        {"replaced by a folder of another day", Arrange::markedForAnotherDay,
+         QStringLiteral("目标目录属于另一个日期，已拒绝移动。"), false},
+        {"the user's unrecorded folder of that name", Arrange::foreign, std::nullopt, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        OrganizerFixture fixture;
+        const ArchiveDay today = ArchiveDay::fromDate(QDateTime::currentDateTime());
+        const QString name = ArchivePathRouter::dayFolderName(today);
+        const QString dayFolder = fixture.path(name);
+        const QString file = fixture.write(QStringLiteral("report.txt"));
+        setModificationTime(file, QDateTime::currentDateTime().addSecs(-3600));
+        ASSERT_TRUE(fixture.authorize());
+
+        if (row.arrange != Arrange::foreign) {
+            ASSERT_TRUE(QuorvelDirectoryOwnershipMarker::mark(fixture.makeFolder(name), today.encoded()));
+            ManagedDayFolder record(today.encoded(), name, FileSystemIdentity::identifier(dayFolder, true, false));
+            if (row.arrange == Arrange::removedWithIntent) {
+                record.pendingRelativePath = QStringLiteral("Month 2000-01/Day 2000-01-01");
+                record.pendingDestinationExpectedAbsent = true;
+            }
+            ASSERT_TRUE(fixture.saveManagedFolder(record));
+            // Moved out of Downloads rather than deleted, so its inode cannot be handed on.
+            ASSERT_TRUE(QDir().rename(dayFolder, fixture.environment.tree().path(QStringLiteral("moved-away"))));
+        }
+        if (row.arrange == Arrange::replacedByLink)
+            fixture.environment.tree().makeSymbolicLink(
+                QStringLiteral("Downloads/") + name,
+                fixture.environment.tree().makeDirectory(QStringLiteral("Elsewhere")));
+        if (row.arrange == Arrange::replacedUnmarked || row.arrange == Arrange::foreign)
+            fixture.makeFolder(name);
+        if (row.arrange == Arrange::markedForAnotherDay) {
+            ASSERT_TRUE(QuorvelDirectoryOwnershipMarker::mark(fixture.makeFolder(name), QStringLiteral("2000-01-01")));
+        }
+
+        const auto plan = runTask(fixture.controller->planExistingFiles(Scope::topLevel));
+        ASSERT_TRUE(plan && *plan);
+        ASSERT_EQ((*plan)->moves.size(), 1);
+        const PlannedMove& move = (*plan)->moves.constFirst();
+        EXPECT_EQ(move.failure, row.refusal);
+        EXPECT_EQ(move.destinationPath,
+                  row.refusal ? std::nullopt : std::optional(dayFolder + QStringLiteral("/report.txt")));
+        EXPECT_EQ(move.foldersToCreate, row.createsFolder ? QStringList{dayFolder} : QStringList{});
+
+        ASSERT_TRUE(runVoidTask(fixture.controller->organizeExistingFiles(Scope::topLevel)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.history().isEmpty(); }, 15000));
+        const OperationRecord record = fixture.history().constFirst();
+        EXPECT_EQ(record.succeeded, !row.refusal);
+        EXPECT_EQ(record.errorMessage, row.refusal);
+        EXPECT_EQ(QFileInfo::exists(file), row.refusal.has_value());
+        if (!row.refusal) {
+            EXPECT_EQ(record.destinationPath, dayFolder + QStringLiteral("/report.txt"));
+            EXPECT_TRUE(QFileInfo::exists(dayFolder + QStringLiteral("/report.txt")));
+        }
+    }
 }
 
 TEST(ExistingFilesOrganizerTest, ADryRunListsFilesThatWouldWait)

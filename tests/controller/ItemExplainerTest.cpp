@@ -96,6 +96,31 @@ TEST(ItemExplainerTest, EachItemGetsTheRuleThatDecidesIt)
          {QStringLiteral("Plain"), Verdict::extractedFoldersOff, QStringLiteral("extracted-folder handling is off")}});
 }
 
+// The explanation applies the run's own checks of the day folder: a refusal is named, not hidden
+// behind "will be filed".
+TEST(ItemExplainerTest, ADayFolderTheRunWouldRefuseIsNamed)
+{
+    ControllerTestEnvironment environment;
+    test::TemporaryTree& tree = environment.tree();
+    const auto controller = environment.makeController();
+    environment.chooser.answer = environment.downloads();
+    ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+    // Paused, so the new file stays unfiled and unpending while it is explained.
+    controller->setPaused(true);
+    tree.writeFile(QStringLiteral("Downloads/new.txt"));
+    const QString today = ArchivePathRouter::dayFolderName(ArchiveDay::fromDate(QDateTime::currentDateTime()));
+    const QString todayPath = QStringLiteral("Downloads/") + today;
+
+    expectRows(*controller, environment.downloads(), {{QStringLiteral("new.txt"), Verdict::paused, today}});
+    tree.makeSymbolicLink(todayPath, tree.makeDirectory(QStringLiteral("Elsewhere")));
+    expectRows(*controller, environment.downloads(),
+               {{QStringLiteral("new.txt"), Verdict::targetRefused, QStringLiteral("目标路径无效。")}});
+    ASSERT_TRUE(QFile::remove(tree.path(todayPath)));
+    ASSERT_TRUE(QuorvelDirectoryOwnershipMarker::mark(tree.makeDirectory(todayPath), QStringLiteral("2000-01-01")));
+    expectRows(*controller, environment.downloads(),
+               {{QStringLiteral("new.txt"), Verdict::targetRefused, QStringLiteral("另一个日期")}});
+}
+
 TEST(ItemExplainerTest, AnItemThatIsGoneIsTracedToWhereItWasFiled)
 {
     ControllerTestEnvironment environment;

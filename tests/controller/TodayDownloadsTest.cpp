@@ -299,6 +299,22 @@ TEST_F(TodayDownloadsTest, AFolderCreatedForARejectedOpenIsDiscarded)
     EXPECT_TRUE(m_fileManager.calls().isEmpty());
 }
 
+TEST_F(TodayDownloadsTest, OpeningAfterTheRecordedFolderWasRemovedMakesAndRecordsANewOne)
+{
+    EXPECT_TRUE(openToday());
+    const QString folder = todayFolder();
+    // Moved out of Downloads rather than deleted, so its inode cannot be handed on.
+    ASSERT_TRUE(QDir().rename(folder, m_environment.tree().path(u"moved-away"_s)));
+
+    EXPECT_TRUE(openToday());
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QuorvelDirectoryOwnershipMarker::dateIdentifier(folder), todayIdentifier());
+    EXPECT_EQ(managedFolders(),
+              (QList<ManagedDayFolder>{ManagedDayFolder(todayIdentifier(), relativeTodayFolder(),
+                                                        FileSystemIdentity::identifier(folder, true, false))}));
+    EXPECT_EQ(m_fileManager.calls().size(), 2);
+}
+
 TEST_F(TodayDownloadsTest, ARecordThatCannotBeSavedPausesAndDiscardsTheNewFolder)
 {
     // The store's folder turns into a file: the next atomic write cannot create its temporary file.

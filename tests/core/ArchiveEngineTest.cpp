@@ -2,10 +2,17 @@
 #include "core/CollisionNameResolver.h"
 #include "core/FileSystemIdentity.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
+#include "platform/PosixPath.h"
+#include "platform/UniqueFd.h"
+#include "platform/WriteLeaseProbe.h"
 #include "support/ForeignProcessLock.h"
 #include "support/TemporaryTree.h"
+#include "support/WithoutPrivileges.h"
 
 #include <QDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +186,114 @@ TEST_F(ArchiveEngineTest, MonthFolderSwappedForALinkAfterTheRouteCheckLeadsNowhe
         EXPECT_EQ(outside.exists(QStringLiteral("Day 2024-06-05")), row.outsideHoldsAnEmptyDayFolder)
             << "nothing outside removed either";
         QDir().rmdir(outside.path(QStringLiteral("Day 2024-06-05")));
+    }
+}
+
+// The day's record against what is on disk: a record whose folder is gone gives way, one with a
+// migration intent never does.
+TEST_F(ArchiveEngineTest, ARecordWhoseFolderIsGoneGivesWayToANewFolder)
+{
+    using Kind = ArchiveTargetOwnershipDecision::Kind;
+    const QString dayPath = QStringLiteral("Day 2024-06-20");
+    enum class Change { none, removed, replacedUnmarked, replacedByFile };
+    const struct
+    {
+        const char* name;
+        Change change;
+        bool pendingIntent;
+        ArchiveTargetOwnershipDecision expected;
+        bool preparationSucceeds;
+    } rows[] = {
+        {"folder in place", Change::none, false, {Kind::useManaged, {}}, true},
+        {"folder removed", Change::removed, false, {Kind::registerFolder, {}, true}, true},
+        {"an unmarked folder of that name instead",
+         Change::replacedUnmarked,
+         false,
+         {Kind::useUnmanaged, {}, true},
+         true},
+        {"folder removed, migration intent saved",
+         Change::removed,
+         true,
+         {Kind::reject, QStringLiteral("同一日期已有其他受管理目录或未完成迁移，已拒绝覆盖记录。")},
+         true},
+        {"a file of that name instead", Change::replacedByFile, false, {}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto first = engine.prepareTargetFolder(today, today, root());
+        ASSERT_TRUE(first.succeeded);
+        ManagedDayFolder record(today.encoded(), dayPath, first.directoryIdentity);
+        if (row.pendingIntent) {
+            record.pendingRelativePath = QStringLiteral("Month 2024-06/Day 2024-06-20");
+            record.pendingDestinationExpectedAbsent = true;
+        }
+        tree.makeDirectory(QStringLiteral("keep")); // keeps the old inode from being reused
+        if (row.change != Change::none) {
+            ASSERT_TRUE(QDir().rename(first.folderPath, tree.path(QStringLiteral("keep/old"))));
+        }
+        if (row.change == Change::replacedUnmarked)
+            tree.makeDirectory(dayPath);
+        if (row.change == Change::replacedByFile)
+            tree.writeFile(dayPath);
+
+        EXPECT_EQ(engine.isRecordedFolderGone(record, root()), row.change != Change::none);
+        const auto inspected = engine.inspectTargetFolder(today, today, root());
+        const auto prepared = engine.prepareTargetFolder(today, today, root());
+        EXPECT_EQ(inspected.succeeded, row.preparationSucceeds);
+        ASSERT_EQ(prepared.succeeded, row.preparationSucceeds);
+        if (!row.preparationSucceeds) {
+            EXPECT_EQ(inspected.errorMessage, prepared.errorMessage);
+        } else {
+            EXPECT_EQ(engine.decideTargetOwnership(inspected, record, root()), row.expected) << "before preparing";
+            EXPECT_EQ(engine.decideTargetOwnership(prepared, record, root()), row.expected);
+        }
+        QDir(tree.path(QStringLiteral("keep"))).removeRecursively();
+        QDir(tree.path(dayPath)).removeRecursively();
+        QFile::remove(tree.path(dayPath));
+    }
+}
+
+TEST_F(ArchiveEngineTest, InspectionFindsWhatPreparationWouldWithoutChangingAnything)
+{
+    test::TemporaryTree elsewhere;
+    const struct
+    {
+        const char* name;
+        std::function<void()> arrange;
+        std::optional<QString> error;
+        bool wouldCreate;
+        std::optional<QString> marker;
+    } rows[] = {
+        {"nothing there", [] {}, std::nullopt, true, QStringLiteral("2024-06-05")},
+        {"the user's month folder", [&] { tree.makeDirectory(QStringLiteral("Month 2024-06")); }, std::nullopt, true,
+         QStringLiteral("2024-06-05")},
+        {"an unmarked day folder", [&] { tree.makeDirectory(QStringLiteral("Month 2024-06/Day 2024-06-05")); },
+         std::nullopt, false, std::nullopt},
+        {"a marked day folder",
+         [&] {
+             ASSERT_TRUE(Marker::mark(tree.makeDirectory(QStringLiteral("Month 2024-06/Day 2024-06-05")),
+                                      QStringLiteral("2024-06-04")));
+         },
+         std::nullopt, false, QStringLiteral("2024-06-04")},
+        {"a month folder that is a link",
+         [&] { tree.makeSymbolicLink(QStringLiteral("Month 2024-06"), elsewhere.root()); },
+         ArchiveEngine::invalidRouteMessage, false, std::nullopt},
+        {"a month folder that is a file", [&] { tree.writeFile(QStringLiteral("Month 2024-06")); },
+         QStringLiteral("迁移目标不是文件夹：Month 2024-06"), false, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.arrange();
+        const QStringList before = QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const auto inspected = engine.inspectTargetFolder(oldDay, today, root());
+        EXPECT_EQ(inspected.succeeded, !row.error);
+        EXPECT_EQ(inspected.errorMessage, row.error);
+        EXPECT_EQ(inspected.wasCreated, row.wouldCreate);
+        EXPECT_EQ(inspected.ownershipDateIdentifier, row.marker);
+        EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_EQ(tree.exists(QStringLiteral("Month 2024-06/Day 2024-06-05")), !row.wouldCreate && !row.error);
+        QFile::remove(tree.path(QStringLiteral("Month 2024-06")));
+        QDir(tree.path(QStringLiteral("Month 2024-06"))).removeRecursively();
     }
 }
 
@@ -454,6 +569,51 @@ TEST_F(ArchiveEngineTest, SourceSwappedAfterItWasLockedIsNotMoved)
         QFile::remove(tree.path(QStringLiteral("locked.jpg")));
         QFile::remove(tree.path(QStringLiteral("Day 2024-06-20/photo.jpg")));
     }
+}
+
+TEST_F(ArchiveEngineTest, AFileOpenedSinceItWasFoundUnusedIsNotMoved)
+{
+    const QString source = tree.writeFile(QStringLiteral("movie.mkv"));
+    {
+        const UniqueFd probe(::open(PosixPath::encode(source).constData(), O_RDONLY | O_CLOEXEC));
+        if (WriteLeaseProbe::probe(probe.get()) == WriteLeaseProbe::Result::unsupported)
+            GTEST_SKIP() << "this system refuses write leases, so open files cannot be told";
+    }
+    // A writer that takes no flock opens the file after the lock is taken, just before the rename.
+    bool opensWriter = true;
+    UniqueFd writer;
+    ArchiveFileOperations operations = ArchiveFileOperations::live();
+    operations.lockFile = [&, liveLock = operations.lockFile](const QString& path) {
+        auto lock = liveLock(path);
+        if (std::exchange(opensWriter, false))
+            writer.reset(::open(PosixPath::encode(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        return lock;
+    };
+    const ArchiveEngine racing(ArchiveCalendar(QTimeZone("Europe/Berlin")), operations);
+
+    const auto refused = racing.moveFile(source, today, today, root(), std::nullopt, std::nullopt);
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(refused.succeeded);
+    EXPECT_EQ(refused.errorMessage, QStringLiteral("文件仍被其他进程占用：movie.mkv"));
+    EXPECT_TRUE(tree.exists(QStringLiteral("movie.mkv")));
+    EXPECT_FALSE(tree.exists(QStringLiteral("Day 2024-06-20/movie.mkv")));
+
+    writer.reset();
+    const auto moved = racing.moveFile(source, today, today, root(), std::nullopt, std::nullopt);
+    EXPECT_TRUE(moved.succeeded) << moved.errorMessage.value_or(QString()).toStdString();
+    EXPECT_TRUE(tree.exists(QStringLiteral("Day 2024-06-20/movie.mkv")));
+}
+
+TEST_F(ArchiveEngineTest, AFailedCreationNamesTheDayFolderNotItsStagingFolder)
+{
+    // A Downloads folder the user cannot write to: making the hidden staging folder fails.
+    ASSERT_EQ(::chmod(PosixPath::encode(root()).constData(), 0555), 0);
+    const QString message = test::textWithoutPrivileges([this] {
+        return engine.prepareTargetFolder(today, today, root()).errorMessage.value_or(QStringLiteral("(none)"));
+    });
+    ::chmod(PosixPath::encode(root()).constData(), 0700);
+    EXPECT_TRUE(message.endsWith(tree.path(QStringLiteral("Day 2024-06-20")))) << message.toStdString();
+    EXPECT_FALSE(message.contains(ManagedFolderCreator::temporaryPrefix)) << message.toStdString();
 }
 
 TEST_F(ArchiveEngineTest, NameThatAppearsBeforeTheRenameIsNeverOverwritten)

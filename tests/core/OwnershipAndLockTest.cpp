@@ -158,28 +158,56 @@ TEST(ArchiveTargetOwnershipPolicyTest, DecidesFromPreparationAndRecord)
         const char* name;
         ArchiveFolderPreparationResult preparation;
         std::optional<ManagedDayFolder> record;
+        bool recordedFolderIsGone;
         ArchiveTargetOwnershipDecision expected;
     } rows[] = {
-        {"managed, marker agrees", preparation(false, date), record, {Kind::useManaged, {}}},
-        {"managed, marker missing", preparation(false, std::nullopt), record, {Kind::repairMarker, {}}},
+        {"managed, marker agrees", preparation(false, date), record, false, {Kind::useManaged, {}}},
+        {"managed, marker missing", preparation(false, std::nullopt), record, false, {Kind::repairMarker, {}}},
         {"managed, marker of another day",
          preparation(false, QStringLiteral("2024-05-04")),
          record,
+         false,
          {Kind::reject, QStringLiteral("目标日期目录的所有权标记与受管理记录不一致。")}},
-        {"record with pending migration", preparation(false, date), pending, {Kind::reject, conflict}},
-        {"record elsewhere", preparation(false, date), elsewhere, {Kind::reject, conflict}},
-        {"record of another folder", preparation(false, date), otherIdentity, {Kind::reject, conflict}},
-        {"no record, new folder", preparation(true, date), std::nullopt, {Kind::registerFolder, {}}},
-        {"no record, existing unmarked", preparation(false, std::nullopt), std::nullopt, {Kind::useUnmanaged, {}}},
-        {"no record, existing marked", preparation(false, date), std::nullopt, {Kind::registerFolder, {}}},
+        {"record with pending migration", preparation(false, date), pending, false, {Kind::reject, conflict}},
+        {"record elsewhere", preparation(false, date), elsewhere, false, {Kind::reject, conflict}},
+        {"record of another folder", preparation(false, date), otherIdentity, false, {Kind::reject, conflict}},
+        {"folder of the record gone, a new one made",
+         preparation(true, date),
+         record,
+         true,
+         {Kind::registerFolder, {}, true}},
+        {"folder of the record replaced by an unmarked one",
+         preparation(false, std::nullopt),
+         otherIdentity,
+         true,
+         {Kind::useUnmanaged, {}, true}},
+        {"folder of the record replaced by one of another day",
+         preparation(false, QStringLiteral("2024-05-04")),
+         record,
+         true,
+         {Kind::reject, QStringLiteral("目标目录属于另一个日期，已拒绝移动。"), true}},
+        {"folder of the record gone, migration intent saved",
+         preparation(true, date),
+         pending,
+         true,
+         {Kind::reject, conflict}},
+        {"no record, new folder", preparation(true, date), std::nullopt, false, {Kind::registerFolder, {}}},
+        {"no record, existing unmarked",
+         preparation(false, std::nullopt),
+         std::nullopt,
+         false,
+         {Kind::useUnmanaged, {}}},
+        {"no record, existing marked", preparation(false, date), std::nullopt, false, {Kind::registerFolder, {}}},
         {"no record, marked for another day",
          preparation(false, QStringLiteral("2024-05-04")),
          std::nullopt,
+         false,
          {Kind::reject, QStringLiteral("目标目录属于另一个日期，已拒绝移动。")}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ArchiveTargetOwnershipPolicy::evaluate(row.preparation, row.record, date), row.expected);
+        EXPECT_EQ(ArchiveTargetOwnershipPolicy::evaluate(row.preparation, row.record, row.recordedFolderIsGone, date),
+                  row.expected);
     }
 }
 
