@@ -3,12 +3,15 @@
 #include "app/ControlClient.h"
 #include "app/ControlProtocol.h"
 #include "app/InstanceLock.h"
+#include "platform/TerminalOutput.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QTextStream>
 
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -53,8 +56,14 @@ QString displayed(const QJsonValue& value)
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     if (value.isBool())
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (value.isDouble())
-        return QString::number(value.toDouble());
+    if (value.isDouble()) {
+        // Counts arrive as JSON numbers, which are doubles: whole ones print as whole numbers.
+        const double number = value.toDouble();
+        constexpr double largestExactInteger = 9007199254740992.0; // 2^53
+        if (std::trunc(number) == number && std::abs(number) <= largestExactInteger)
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
     return QStringLiteral("null");
 }
 
@@ -207,13 +216,14 @@ void InstanceCommandRunner::printStatus(const QJsonObject& answer)
     for (auto field = answer.constBegin(); field != answer.constEnd(); ++field) {
         if (field.key() != ControlProtocol::okKey && field.key() != ControlProtocol::pendingItemsKey &&
             field.key() != ControlProtocol::canTellOpenFilesKey)
-            m_out << field.key() << ": " << displayed(field.value()) << '\n';
+            m_out << TerminalOutput::printable(field.key()) << ": "
+                  << TerminalOutput::printable(displayed(field.value())) << '\n';
     }
     const QJsonArray pending = answer.value(ControlProtocol::pendingItemsKey).toArray();
     for (const QJsonValue& item : pending) {
         const QJsonObject entry = item.toObject();
-        m_out << "pending: " << entry.value(QStringLiteral("path")).toString() << " — "
-              << entry.value(QStringLiteral("waitingReason")).toString() << '\n';
+        m_out << "pending: " << TerminalOutput::printable(entry.value(QStringLiteral("path")).toString()) << " — "
+              << TerminalOutput::printable(entry.value(QStringLiteral("waitingReason")).toString()) << '\n';
     }
     if (answer.contains(ControlProtocol::canTellOpenFilesKey) &&
         !answer.value(ControlProtocol::canTellOpenFilesKey).toBool())
@@ -233,7 +243,10 @@ ExitCode InstanceCommandRunner::report(const QJsonObject& answer, const ShellCom
             printStatus(answer);
         }
     } else if (const QJsonValue message = answer.value(ControlProtocol::messageKey); message.isString()) {
-        m_out << message.toString() << '\n';
+        // An explanation is one line about one item; other messages may list one item a line.
+        m_out << (command.verb == ShellCommand::Verb::explain ? TerminalOutput::printable(message.toString())
+                                                              : TerminalOutput::printableLines(message.toString()))
+              << '\n';
     }
     m_out.flush();
     return ExitCode::success;
@@ -241,7 +254,7 @@ ExitCode InstanceCommandRunner::report(const QJsonObject& answer, const ShellCom
 
 ExitCode InstanceCommandRunner::fail(const QString& message, ExitCode code)
 {
-    m_err << "quorvel: " << message << '\n';
+    m_err << "quorvel: " << TerminalOutput::printableLines(message) << '\n';
     m_err.flush();
     return code;
 }

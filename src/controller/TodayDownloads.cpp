@@ -248,11 +248,8 @@ QCoro::Task<bool> TodayDownloads::openTodayFolder(std::optional<QString> targetD
     const FinderFolderPresenter::Result result = co_await opening;
     if (!self)
         co_return false;
-    if (result == FinderFolderPresenter::Result::openedUnplaced)
-        setStatusMessage(QStringLiteral("已打开今日文件夹，但未能把访达窗口定位到点击的显示器。请检查 Quorvel "
-                                        "的“自动化 → 访达”权限。"));
-    else if (result == FinderFolderPresenter::Result::failed)
-        setStatusMessage(QStringLiteral("无法在访达中打开今日文件夹。"));
+    if (result == FinderFolderPresenter::Result::failed)
+        setStatusMessage(QStringLiteral("无法在文件管理器中打开今日文件夹。"));
     co_return result != FinderFolderPresenter::Result::failed;
 }
 

@@ -9,8 +9,8 @@
 
 namespace quorvel {
 
-// Why an export failed: the database (query, decoding, the temporary file) or the file system
-// while writing and putting the file in place, passed on as it reported it.
+// Why an export failed: the database (query, decoding) or the file system while creating the
+// temporary file, writing it and putting it in place, passed on as it reported it.
 struct HistoryExportError
 {
     std::variant<HistoryStoreError, DurableFile::Failure> cause;

@@ -482,12 +482,13 @@ std::expected<qint64, HistoryExportError> HistoryStore::exportRecords(const Hist
     // The temporary file lies in the destination's own folder, so the final rename never crosses
     // file systems; an uncommitted QSaveFile removes it on every early return.
     QSaveFile file(destinationPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return storeFailure(HistoryStoreError(Kind::execute, QStringLiteral("无法创建临时导出文件。")));
     const auto fileFailure = [&destinationPath](QString reason) {
         return std::unexpected(
             HistoryExportError{DurableFile::Failure{DurableFile::Failure::Step::write, destinationPath, reason}});
     };
+    // The destination's folder refused it; the database is not at fault.
+    if (!file.open(QIODevice::WriteOnly))
+        return fileFailure(QStringLiteral("无法创建临时导出文件（") + file.errorString() + u'）');
     const auto write = [&file](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); };
 
     HistoryExportEncoder encoder(format);

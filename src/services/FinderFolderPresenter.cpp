@@ -8,9 +8,18 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <QCoroProcess>
+
 #include <algorithm>
 
 namespace quorvel {
+
+namespace {
+
+// xdg-open hands the folder to a handler and exits; one that takes longer runs the handler itself.
+constexpr std::chrono::seconds xdgOpenWait{5};
+
+} // namespace
 
 FinderFolderPresenter::FinderFolderPresenter(std::shared_ptr<FreedesktopFileManager> fileManager,
                                              OrdinaryOpen ordinaryOpen, ScreenList screens)
@@ -26,10 +35,9 @@ QCoro::Task<FinderFolderPresenter::Result> FinderFolderPresenter::open(QString f
                                                                        std::optional<QString> targetDisplayID)
 {
     auto opening = openOrdinarily(folder);
-    const bool shown = co_await opening;
-    if (!shown)
-        co_return Result::failed;
-    co_return targetDisplayID ? Result::openedUnplaced : Result::opened;
+    // No window can be placed from here, so a requested display is not a reason to say more.
+    static_cast<void>(targetDisplayID);
+    co_return co_await opening ? Result::opened : Result::failed;
 }
 
 QCoro::Task<bool> FinderFolderPresenter::reveal(QString item)
@@ -37,7 +45,7 @@ QCoro::Task<bool> FinderFolderPresenter::reveal(QString item)
     auto showing = m_fileManager->showItems(QStringList(item));
     if (co_await showing)
         co_return true;
-    co_return m_ordinaryOpen(QFileInfo(item).absolutePath());
+    co_return co_await m_ordinaryOpen(QFileInfo(item).absolutePath());
 }
 
 QCoro::Task<bool> FinderFolderPresenter::openOrdinarily(QString folder)
@@ -45,7 +53,7 @@ QCoro::Task<bool> FinderFolderPresenter::openOrdinarily(QString folder)
     auto showing = m_fileManager->showFolders(QStringList(folder));
     if (co_await showing)
         co_return true;
-    co_return m_ordinaryOpen(folder);
+    co_return co_await m_ordinaryOpen(folder);
 }
 
 std::optional<FinderWindowPlacement> FinderFolderPresenter::placementFor(const QString& targetDisplayID) const
@@ -74,9 +82,24 @@ QList<FinderFolderPresenter::Screen> FinderFolderPresenter::applicationScreens()
     return screens;
 }
 
-bool FinderFolderPresenter::openWithXdgOpen(const QString& path)
+QCoro::Task<bool> FinderFolderPresenter::openWithXdgOpen(QString path)
 {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+    // Owned by itself: a handler xdg-open runs in the foreground may outlive the wait below.
+    auto* process = new QProcess();
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(QStringLiteral("xdg-open"), {path});
+    if (!process->waitForStarted()) {
+        process->deleteLater();
+        co_return false;
+    }
+    if (!co_await qCoro(process).waitForFinished(xdgOpenWait)) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        co_return true;
+    }
+    const bool succeeded = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    process->deleteLater();
+    co_return succeeded;
 }
 
 } // namespace quorvel

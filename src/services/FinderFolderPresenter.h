@@ -17,16 +17,14 @@ namespace quorvel {
 class FreedesktopFileManager;
 
 // Shows folders and items in the desktop's file manager (FileManager1), falling back to the ordinary
-// open (xdg-open) when no file manager answers. FileManager1 cannot place windows, so a requested
-// display is reported as opened without placement.
+// open (xdg-open) when no file manager answers. Neither can place a window on a display, so a
+// requested display changes nothing: the folder is simply opened.
 class FinderFolderPresenter
 {
 public:
     enum class Result {
-        placed,         // shown in a new window on the requested display
-        opened,         // no display requested; shown the ordinary way
-        openedUnplaced, // a display was requested but the window could not be placed there
-        failed,         // nothing could show the folder
+        opened, // shown the ordinary way
+        failed, // nothing could show the folder
     };
 
     // A screen as Qt reports it (origin at the virtual desktop's top-left, y downwards).
@@ -37,7 +35,8 @@ public:
         QRectF availableGeometry;
     };
 
-    using OrdinaryOpen = std::function<bool(const QString& path)>;
+    // Whether the folder or file at `path` was shown.
+    using OrdinaryOpen = std::function<QCoro::Task<bool>(QString path)>;
     using ScreenList = std::function<QList<Screen>()>;
 
     // Absent arguments take the session bus, xdg-open and the application's screens.
@@ -55,7 +54,9 @@ public:
     [[nodiscard]] std::optional<FinderWindowPlacement> placementFor(const QString& targetDisplayID) const;
 
     [[nodiscard]] static QList<Screen> applicationScreens();
-    [[nodiscard]] static bool openWithXdgOpen(const QString& path);
+    // Counts only when xdg-open exits with 0; one still running after a while (a handler that stays
+    // in the foreground) has shown the folder.
+    [[nodiscard]] static QCoro::Task<bool> openWithXdgOpen(QString path);
 
 private:
     QCoro::Task<bool> openOrdinarily(QString folder);

@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -54,6 +57,45 @@ TEST(QuorvelProgram, headlessRunAnswersOverTheSocketRefusesASecondAndStopsOnSigt
     EXPECT_EQ(headless->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(headless->exitCode(), 0);
     EXPECT_FALSE(QFile::exists(sandbox.socketPath()));
+}
+
+TEST(QuorvelProgram, refusesARuntimeFolderThatIsNotAbsolute)
+{
+    ProgramSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    sandbox.setEnvironmentVariable(u"XDG_RUNTIME_DIR"_s, u"run"_s);
+    for (const QStringList& arguments :
+         {QStringList{u"--headless"_s}, QStringList{u"status"_s}, QStringList{u"setup"_s}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const auto finished = sandbox.run(arguments);
+        EXPECT_EQ(finished.exitCode, 1);
+        EXPECT_TRUE(finished.err.contains(u"XDG_RUNTIME_DIR must be an absolute path"_s)) << finished.err.toStdString();
+        // Nothing was made relative to the working folder, and no claim was taken.
+        EXPECT_FALSE(QFileInfo::exists(sandbox.home() + u"/run"_s));
+        EXPECT_FALSE(QFileInfo::exists(sandbox.supportFolder() + u"/instance.lock"_s));
+    }
+}
+
+TEST(QuorvelProgram, aSecondInstanceWithAnotherRuntimeFolderOnTheSameDatabasesIsRefused)
+{
+    ProgramSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    const auto headless = sandbox.start({u"--headless"_s});
+    QString printed;
+    ASSERT_TRUE(waitForOutput(*headless, printed, headlessBanner)) << headless->readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(sandbox.supportFolder() + u"/instance.lock"_s));
+
+    const QString otherRuntime = sandbox.home() + u"/other-run"_s;
+    ASSERT_TRUE(QDir().mkpath(otherRuntime));
+    sandbox.setEnvironmentVariable(u"XDG_RUNTIME_DIR"_s, otherRuntime);
+    const auto second = sandbox.run({u"--headless"_s});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains(u"already running"_s)) << second.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(otherRuntime + u"/quorvel/control"_s));
+    EXPECT_EQ(headless->state(), QProcess::Running);
+
+    headless->terminate();
+    ASSERT_TRUE(headless->waitForFinished(5000));
 }
 
 TEST(QuorvelProgram, setupAuthorisesTheDownloadsFolderForTheNextRun)
@@ -159,7 +201,7 @@ TEST(QuorvelProgram, setupRefusesTheHomeFolderRootAndOtherFolders)
         EXPECT_EQ(finished.exitCode, 1);
         for (const QString& word : row.mentioned)
             EXPECT_TRUE(finished.err.contains(word)) << finished.err.toStdString();
-        EXPECT_FALSE(QFile::exists(sandbox.runtimeFolder() + u"/instance.lock"_s)); // nothing was started
+        EXPECT_FALSE(QFile::exists(sandbox.supportFolder() + u"/instance.lock"_s)); // nothing was started
     }
 }
 
@@ -168,7 +210,7 @@ TEST(QuorvelProgram, forwardsVerbsToTheRunningInstance)
     const ProgramSandbox sandbox;
     ASSERT_TRUE(sandbox.isValid());
     // This test process is the running instance.
-    auto lock = InstanceLock::acquire(RuntimeFolder(sandbox.runtimeFolder()));
+    auto lock = InstanceLock::acquire(RuntimeFolder(sandbox.runtimeFolder(), sandbox.supportFolder()));
     ASSERT_TRUE(lock);
     RecordingController instance;
     ControlServer server(instance);
@@ -184,8 +226,26 @@ TEST(QuorvelProgram, forwardsVerbsToTheRunningInstance)
         QString err;
     };
     const QJsonObject state = ControlProtocol::success({{u"isPaused"_s, false}, {u"statusMessage"_s, u"已开启。"_s}});
+    // Counts print as whole numbers, and names a stranger chose print escaped.
+    const QJsonObject busy = ControlProtocol::success(
+        {{u"filedToday"_s, 1000000},
+         {u"pendingItems"_s, QJsonArray{QJsonObject{{u"path"_s, u"/d/\x1b]0;owned\x07.bin\nforged"_s},
+                                                    {u"waitingReason"_s, u"locked"_s}}}},
+         {u"statusMessage"_s, u"已整理 a\u202etxt.exe"_s}});
     const QList<Row> rows{
         {{u"status"_s}, state, {{u"command"_s, u"status"_s}}, 0, u"isPaused: false\nstatusMessage: 已开启。\n"_s, {}},
+        {{u"status"_s},
+         busy,
+         {{u"command"_s, u"status"_s}},
+         0,
+         u"filedToday: 1000000\nstatusMessage: 已整理 a\\u202etxt.exe\npending: /d/\\x1b]0;owned\\x07.bin\\nforged — locked\n"_s,
+         {}},
+        {{u"explain"_s, u"/d/x"_s},
+         ControlProtocol::success({{u"message"_s, u"/d/a\nb.txt: waits\x1b[2J"_s}}),
+         {{u"command"_s, u"explain"_s}, {u"path"_s, u"/d/x"_s}},
+         0,
+         u"/d/a\\nb.txt: waits\\x1b[2J\n"_s,
+         {}},
         {{u"status"_s, u"--json"_s},
          state,
          {{u"command"_s, u"status"_s}},
@@ -324,10 +384,12 @@ TEST(QuorvelProgram, openTodayWithoutAnInstanceBecomesItAndOpensAfterStarting)
 
     const auto instance = open.sandbox.start({u"open-today"_s, u"--display"_s, u"DP-1"_s});
     QString printed;
-    ASSERT_TRUE(waitForOutput(*instance, printed, u"已打开今日文件夹，但未能把访达窗口定位到点击的显示器"_s))
+    ASSERT_TRUE(waitForOutput(*instance, printed, u"已创建今日文件夹。"_s))
         << printed.toStdString() << instance->readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo(open.todayFolder()).isDir());
-    EXPECT_EQ(open.fileManager.calls().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.fileManager.calls().size() == 1; }, 10000));
+    // The display cannot be honoured on this desktop; the folder is simply opened.
+    EXPECT_FALSE(printed.contains(u"访达"_s)) << printed.toStdString();
 
     // It is the running instance now.
     const auto status = open.sandbox.run({u"status"_s, u"--json"_s});
@@ -335,4 +397,33 @@ TEST(QuorvelProgram, openTodayWithoutAnInstanceBecomesItAndOpensAfterStarting)
     instance->terminate();
     ASSERT_TRUE(instance->waitForFinished(5000));
     EXPECT_EQ(instance->exitCode(), 0);
+}
+
+TEST(QuorvelProgram, openTodayFailsWhenXdgOpenFails)
+{
+    OpenTodaySandbox open;
+    ASSERT_TRUE(open.sandbox.isValid());
+    ASSERT_TRUE(open.fileManager.isServing());
+    const auto setup = open.sandbox.run({u"setup"_s});
+    ASSERT_EQ(setup.exitCode, 0) << setup.err.toStdString();
+    // No file manager takes the folder, and xdg-open finds no handler for it.
+    open.fileManager.failCalls();
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile xdgOpen(bin.filePath(u"xdg-open"_s));
+    ASSERT_TRUE(xdgOpen.open(QIODevice::WriteOnly));
+    xdgOpen.write("#!/bin/sh\nexit 3\n");
+    xdgOpen.close();
+    ASSERT_TRUE(xdgOpen.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    open.sandbox.setEnvironmentVariable(u"PATH"_s, bin.path());
+
+    const auto headless = open.sandbox.start({u"--headless"_s});
+    QString printed;
+    ASSERT_TRUE(waitForOutput(*headless, printed, headlessBanner)) << headless->readAllStandardError().toStdString();
+    const auto opened = open.sandbox.run({u"open-today"_s, u"--display"_s, u"DP-1"_s});
+    EXPECT_EQ(opened.exitCode, 1);
+    EXPECT_EQ(opened.err, u"quorvel: 无法在文件管理器中打开今日文件夹。\n"_s);
+
+    headless->terminate();
+    ASSERT_TRUE(headless->waitForFinished(5000));
 }

@@ -61,7 +61,7 @@ std::unique_ptr<QuorvelController> ControllerTestEnvironment::makeController(boo
         folderPresenter ? folderPresenter
                         : std::make_shared<FinderFolderPresenter>(
                               std::make_shared<FreedesktopFileManager>(QStringLiteral("unix:path=/nonexistent/bus")),
-                              [](const QString&) { return true; });
+                              [](QString) -> QCoro::Task<bool> { co_return true; });
     return std::make_unique<QuorvelController>(std::move(dependencies));
 }
 

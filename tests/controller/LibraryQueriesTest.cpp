@@ -54,7 +54,8 @@ protected:
         ASSERT_TRUE(m_bus.isValid()) << m_bus.errorString().toStdString();
         ASSERT_TRUE(m_fileManager.isServing());
         m_environment.folderPresenter = std::make_shared<FinderFolderPresenter>(
-            std::make_shared<FreedesktopFileManager>(m_bus.address()), [](const QString&) { return true; },
+            std::make_shared<FreedesktopFileManager>(m_bus.address()),
+            [](QString) -> QCoro::Task<bool> { co_return true; },
             [] { return QList<FinderFolderPresenter::Screen>{}; });
         m_environment.clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(12, 0)); };
         m_controller = m_environment.makeController();

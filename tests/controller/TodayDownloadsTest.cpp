@@ -30,8 +30,6 @@ using test::runTask;
 using test::runVoidTask;
 
 const QString createdMessage = u"已创建今日文件夹。"_s;
-const QString unplacedMessage =
-    u"已打开今日文件夹，但未能把访达窗口定位到点击的显示器。请检查 Quorvel 的“自动化 → 访达”权限。"_s;
 
 void setModificationTime(const QString& path, const QDateTime& time)
 {
@@ -60,9 +58,9 @@ protected:
         ASSERT_TRUE(m_fileManager.isServing());
         m_environment.folderPresenter = std::make_shared<FinderFolderPresenter>(
             std::make_shared<FreedesktopFileManager>(m_bus.address()),
-            [this](const QString& path) {
+            [this](QString path) -> QCoro::Task<bool> {
                 m_ordinaryOpens.append(path);
-                return true;
+                co_return true;
             },
             [] { return QList<FinderFolderPresenter::Screen>{}; });
         m_controller = m_environment.makeController();
@@ -250,10 +248,10 @@ TEST_F(TodayDownloadsTest, OpeningCreatesMarksRegistersListsAndShowsTodaysFolder
     EXPECT_EQ(m_fileManager.calls(), (QList<test::FakeFileManager::Call>{{u"ShowFolders"_s, {fileUri(folder)}}}));
     EXPECT_TRUE(today().isTodayMonitorRunning()) << "the refresh armed the monitor on the new folder";
 
-    // Again, on a display: nothing new is recorded, and the window could not be placed.
+    // Again, on a display: nothing new is recorded, and a placement the desktop cannot make is no news.
     EXPECT_TRUE(openToday(u"DP-1"_s));
     EXPECT_EQ(managedFolders().size(), 1);
-    EXPECT_EQ(state().statusMessage(), unplacedMessage);
+    EXPECT_EQ(state().statusMessage(), createdMessage);
     EXPECT_EQ(m_fileManager.calls().size(), 2);
 }
 

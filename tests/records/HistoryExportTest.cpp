@@ -224,9 +224,14 @@ TEST_F(HistoryExportTest, AMissingDestinationFolderFailsClearlyAndCreatesNothing
     auto exported = store.exportRecords(HistoryFilter{}, m_tree.path(QStringLiteral("out/missing/history.csv")),
                                         HistoryExportFormat::csv);
     ASSERT_FALSE(exported.has_value());
-    EXPECT_EQ(exported.error(),
-              HistoryExportError{HistoryStoreError(Kind::execute, QStringLiteral("无法创建临时导出文件。"))});
-    EXPECT_EQ(exported.error().description(), QStringLiteral("无法更新整理历史数据库：无法创建临时导出文件。"));
+    // The folder is at fault, not the history database.
+    const auto* failure = std::get_if<DurableFile::Failure>(&exported.error().cause);
+    ASSERT_NE(failure, nullptr) << exported.error().description().toStdString();
+    EXPECT_EQ(failure->path, m_tree.path(QStringLiteral("out/missing/history.csv")));
+    const QString description = exported.error().description();
+    EXPECT_TRUE(description.contains(QStringLiteral("无法创建临时导出文件"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("out/missing/history.csv"))) << description.toStdString();
+    EXPECT_FALSE(description.contains(QStringLiteral("数据库"))) << description.toStdString();
     EXPECT_TRUE(exportFolderEntries().isEmpty());
 }
 

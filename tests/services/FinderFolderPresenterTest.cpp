@@ -6,6 +6,10 @@
 #include "support/PrivateSessionBus.h"
 #include "support/TaskRunner.h"
 
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -69,8 +73,8 @@ TEST(FinderFolderPresenter, PlacementUsesTheMatchingScreenAndThePrimaryAtTheOrig
         {u"SMALL"_s, QRectF(0, 900, 200, 200), QRectF(0, 900, 200, 200)},
     };
     const FinderFolderPresenter presenter(
-        std::make_shared<FreedesktopFileManager>(u"unix:path=/nonexistent"_s), [](const QString&) { return true; },
-        [&] { return screens; });
+        std::make_shared<FreedesktopFileManager>(u"unix:path=/nonexistent"_s),
+        [](QString) -> QCoro::Task<bool> { co_return true; }, [&] { return screens; });
     EXPECT_EQ(presenter.placementFor(u"MAIN"_s)->frame, QRectF(220, 113, 1000, 700));
     EXPECT_EQ(presenter.placementFor(u"RIGHT"_s)->frame, QRectF(1900, 190, 1000, 700));
     EXPECT_FALSE(presenter.placementFor(u"SMALL"_s).has_value());
@@ -96,9 +100,9 @@ protected:
     QStringList m_ordinaryOpens;
     bool m_ordinaryOpenWorks = true;
     FinderFolderPresenter m_presenter{std::make_shared<FreedesktopFileManager>(m_bus.address()),
-                                      [this](const QString& path) {
+                                      [this](QString path) -> QCoro::Task<bool> {
                                           m_ordinaryOpens.append(path);
-                                          return m_ordinaryOpenWorks;
+                                          co_return m_ordinaryOpenWorks;
                                       },
                                       [] { return QList<FinderFolderPresenter::Screen>{}; }};
 };
@@ -107,7 +111,7 @@ TEST_F(FinderFolderPresenterBusTest, FoldersAndItemsGoToTheFileManager)
 {
     const QString folder = u"/home/u/Downloads/Day 2026-12-15"_s;
     EXPECT_EQ(open(folder, std::nullopt), Result::opened);
-    EXPECT_EQ(open(folder, u"DP-1"_s), Result::openedUnplaced) << "FileManager1 cannot place windows";
+    EXPECT_EQ(open(folder, u"DP-1"_s), Result::opened) << "a display that cannot be honoured changes nothing";
     EXPECT_EQ(test::runTask(m_presenter.reveal(folder + u"/a \"b\" $c.pdf"_s)), true);
 
     const QString folderUri = u"file:///home/u/Downloads/Day%202026-12-15"_s;
@@ -138,13 +142,56 @@ TEST(FinderFolderPresenterWithoutBus, WithoutAFileManagerTheOrdinaryOpenIsUsed)
 {
     QStringList opened;
     FinderFolderPresenter presenter(std::make_shared<FreedesktopFileManager>(u"unix:path=/nonexistent/bus"_s),
-                                    [&](const QString& path) {
+                                    [&](QString path) -> QCoro::Task<bool> {
                                         opened.append(path);
-                                        return true;
+                                        co_return true;
                                     });
     EXPECT_EQ(test::runTask(presenter.open(u"/d"_s, std::nullopt)), Result::opened);
-    EXPECT_EQ(test::runTask(presenter.open(u"/d"_s, u"DP-1"_s)), Result::openedUnplaced);
+    EXPECT_EQ(test::runTask(presenter.open(u"/d"_s, u"DP-1"_s)), Result::opened);
     EXPECT_EQ(opened, (QStringList{u"/d"_s, u"/d"_s}));
+}
+
+// xdg-open itself, found on PATH: a program that says it failed did not show the folder.
+TEST(FinderFolderPresenterXdgOpen, CountsOnlyWhenXdgOpenSucceeds)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray savedPath = qgetenv("PATH");
+    const auto restore = qScopeGuard([&] { qputenv("PATH", savedPath); });
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const QString received = bin.filePath(u"received"_s);
+
+    struct Row
+    {
+        const char* name;
+        std::optional<QByteArray> script; // none: no xdg-open at all
+        bool shown;
+    };
+    const QList<Row> rows{
+        {"exits with 0", QByteArray("exit 0"), true},
+        {"no handler for the folder", QByteArray("exit 3"), false},
+        {"killed", QByteArray("kill -9 $$"), false},
+        {"not installed", std::nullopt, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(bin.filePath(u"xdg-open"_s));
+        QFile::remove(received);
+        if (row.script) {
+            QFile program(bin.filePath(u"xdg-open"_s));
+            ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+            program.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(received) + "'\n" + *row.script +
+                          "\n");
+            program.close();
+            ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        EXPECT_EQ(test::runTask(FinderFolderPresenter::openWithXdgOpen(u"/home/u/Day 2026-12-17"_s)), row.shown);
+        if (row.script) {
+            QFile argument(received);
+            ASSERT_TRUE(argument.open(QIODevice::ReadOnly));
+            EXPECT_EQ(argument.readAll(), "/home/u/Day 2026-12-17");
+        }
+    }
 }
 
 } // namespace
