@@ -28,6 +28,7 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <filesystem>
 
@@ -512,9 +513,10 @@ TEST_P(ReusedIdentityTest, ANewDownloadGivenAnEarlierFilesIdentityIsFiledAsNew)
     ASSERT_TRUE(earlierFile);
     const qsizetype recordsBefore = history().size();
 
-    // File times are coarse: a moment later, the new file's birth time differs.
+    // File times are coarse: a moment later, the new file's birth time differs. Events wait meanwhile,
+    // so the first scan after the deletion already sees the new file.
     ASSERT_TRUE(QFile::remove(earlierPath));
-    QTest::qWait(20);
+    QThread::msleep(20);
     const QString path = write(QStringLiteral("new.pdf"));
     sharedIdentities.insert(path, earlierFile->identity);
     const auto newFile = controller->context().scanner.snapshot(path);
