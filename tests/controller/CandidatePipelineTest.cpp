@@ -542,7 +542,18 @@ TEST_P(ReusedIdentityTest, ANewDownloadGivenAnEarlierFilesIdentityIsFiledAsNew)
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlierFiles, ReusedIdentityTest,
-                         ::testing::Values(EarlierFile::inBaseline, EarlierFile::filed, EarlierFile::pendingManually));
+                         ::testing::Values(EarlierFile::inBaseline, EarlierFile::filed, EarlierFile::pendingManually),
+                         [](const ::testing::TestParamInfo<EarlierFile>& info) {
+                             switch (info.param) {
+                             case EarlierFile::inBaseline:
+                                 return "inBaseline";
+                             case EarlierFile::filed:
+                                 return "filed";
+                             case EarlierFile::pendingManually:
+                                 return "pendingManually";
+                             }
+                             return "unknown";
+                         });
 
 // The same on the real file system, which hands freed inodes to the next new files: ten files of
 // the baseline are deleted, ten new downloads arrive, and every one of them is filed.
@@ -771,7 +782,18 @@ TEST_P(ChangedDayFolderTest, TheNextDownloadIsFiledUnlessAMigrationIntentIsSaved
 
 INSTANTIATE_TEST_SUITE_P(Change, ChangedDayFolderTest,
                          ::testing::Values(DayFolderChange::removed, DayFolderChange::replacedUnmarked,
-                                           DayFolderChange::removedWithIntent));
+                                           DayFolderChange::removedWithIntent),
+                         [](const ::testing::TestParamInfo<DayFolderChange>& info) {
+                             switch (info.param) {
+                             case DayFolderChange::removed:
+                                 return "removed";
+                             case DayFolderChange::replacedUnmarked:
+                                 return "replacedUnmarked";
+                             case DayFolderChange::removedWithIntent:
+                                 return "removedWithIntent";
+                             }
+                             return "unknown";
+                         });
 
 // A writer that opens the file after it was found unused, just before its move, keeps it where it
 // is; the attempt is recorded as busy and the file is filed once the writer let go.
