@@ -248,28 +248,29 @@ TEST(DownloadsFileScannerTest, EntryVanishingAfterItsListingRestartsTheWalk)
         {"file removed",
          "A/gone.txt",
          [](const TemporaryTree& tree) { ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("A/gone.txt")))); },
-         {QStringLiteral("A/a.txt"), QStringLiteral("A/sub/s.txt"), QStringLiteral("B/b.txt"),
-          QStringLiteral("C/c.txt"), QStringLiteral("victim.txt")}},
+         {QStringLiteral("A/a.txt"), QStringLiteral("B/b.txt"), QStringLiteral("C/c.txt"),
+          QStringLiteral("M/sub/s.txt"), QStringLiteral("victim.txt")}},
         {"file moved into another folder",
          "victim.txt",
          [](const TemporaryTree& tree) { moveInside(tree, "victim.txt", "A/victim.txt"); },
-         {QStringLiteral("A/a.txt"), QStringLiteral("A/gone.txt"), QStringLiteral("A/sub/s.txt"),
-          QStringLiteral("A/victim.txt"), QStringLiteral("B/b.txt"), QStringLiteral("C/c.txt")}},
+         {QStringLiteral("A/a.txt"), QStringLiteral("A/gone.txt"), QStringLiteral("A/victim.txt"),
+          QStringLiteral("B/b.txt"), QStringLiteral("C/c.txt"), QStringLiteral("M/sub/s.txt")}},
         {"folder renamed",
          "C",
          [](const TemporaryTree& tree) { moveInside(tree, "C", "D"); },
-         {QStringLiteral("A/a.txt"), QStringLiteral("A/gone.txt"), QStringLiteral("A/sub/s.txt"),
-          QStringLiteral("B/b.txt"), QStringLiteral("D/c.txt"), QStringLiteral("victim.txt")}},
+         {QStringLiteral("A/a.txt"), QStringLiteral("A/gone.txt"), QStringLiteral("B/b.txt"), QStringLiteral("D/c.txt"),
+          QStringLiteral("M/sub/s.txt"), QStringLiteral("victim.txt")}},
+        // The walk is inside the folder when it moves; its old parent has nothing else to list.
         {"folder moved to another folder while it is walked",
-         "A/sub/s.txt",
-         [](const TemporaryTree& tree) { moveInside(tree, "A/sub", "C/sub"); },
+         "M/sub/s.txt",
+         [](const TemporaryTree& tree) { moveInside(tree, "M/sub", "C/sub"); },
          {QStringLiteral("A/a.txt"), QStringLiteral("A/gone.txt"), QStringLiteral("B/b.txt"), QStringLiteral("C/c.txt"),
           QStringLiteral("C/sub/s.txt"), QStringLiteral("victim.txt")}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TemporaryTree tree;
-        for (const char* file : {"A/a.txt", "A/gone.txt", "A/sub/s.txt", "B/b.txt", "C/c.txt", "victim.txt"})
+        for (const char* file : {"A/a.txt", "A/gone.txt", "B/b.txt", "C/c.txt", "M/sub/s.txt", "victim.txt"})
             tree.writeFile(QString::fromUtf8(file));
         bool changed = false;
         const DownloadsFileScanner scanner([&](const QString& relative) {
