@@ -93,6 +93,7 @@ struct PendingFolder
     dev_t device = 0;
     ino_t inode = 0;
 };
+
 // Decodes a directory entry name; absent when it is not valid UTF-8 (such names cannot be recorded).
 std::optional<QString> decodedName(const char* name)
 {
