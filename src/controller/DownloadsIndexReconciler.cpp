@@ -1,6 +1,7 @@
 #include "controller/DownloadsIndexReconciler.h"
 
 #include "controller/ControllerContext.h"
+#include "core/ActorCallCancelled.h"
 #include "monitoring/DownloadsTreeEventFlag.h"
 
 #include <QCoroFuture>
@@ -103,6 +104,9 @@ QCoro::Task<> DownloadsIndexReconciler::reconcileDownloadsIndex()
         co_return;
     if (!scanned) {
         m_context.state.setDownloadsIndexErrorMessage(scanned.error().description());
+        co_await showStoredFileCount();
+        if (!self)
+            co_return;
     } else if (m_context.downloadsPath == root && m_context.downloadsIndexStore) {
         // A scan of a folder that is no longer the authorised one is dropped without a word.
         const QDateTime observedAt = m_context.clock();
@@ -115,9 +119,11 @@ QCoro::Task<> DownloadsIndexReconciler::reconcileDownloadsIndex()
             co_return;
         if (!summary) {
             m_context.state.setDownloadsIndexErrorMessage(summary.error().description());
+            co_await showStoredFileCount();
+            if (!self)
+                co_return;
         } else {
-            m_indexedFileCount = summary->currentFileCount;
-            Q_EMIT indexedFileCountChanged(m_indexedFileCount);
+            setIndexedFileCount(summary->currentFileCount);
             m_context.state.setDownloadsIndexErrorMessage(QString());
             Q_EMIT downloadsIndexReconciled();
         }
@@ -128,6 +134,28 @@ QCoro::Task<> DownloadsIndexReconciler::reconcileDownloadsIndex()
     if (m_scanRequested) {
         m_scanRequested = false;
         QTimer::singleShot(0, this, [this] { static_cast<void>(reconcileDownloadsIndex()); });
+    }
+}
+
+void DownloadsIndexReconciler::setIndexedFileCount(qint64 count)
+{
+    m_indexedFileCount = count;
+    Q_EMIT indexedFileCountChanged(m_indexedFileCount);
+}
+
+QCoro::Task<> DownloadsIndexReconciler::showStoredFileCount()
+{
+    if (!m_context.downloadsIndexStore)
+        co_return;
+    QPointer<DownloadsIndexReconciler> self(this);
+    auto counting = m_context.downloadsIndexStore->read(
+        [](DownloadsIndexStore& store) { return store.count(DownloadFileFilter()); });
+    try {
+        const auto counted = co_await counting;
+        if (self && counted)
+            setIndexedFileCount(*counted);
+    } catch (const ActorCallCancelled&) {
+        // The store closed meanwhile: there is no count left to show.
     }
 }
 

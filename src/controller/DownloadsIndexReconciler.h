@@ -63,6 +63,10 @@ Q_SIGNALS:
 private:
     QCoro::Task<> reconcileAfterTreeEvents();
     [[nodiscard]] static bool asksForRescan(const DownloadsTreeChangeEvent& event);
+    void setIndexedFileCount(qint64 count);
+    // After a failed pass the index is as it was: the count shown is the database's, which the
+    // last pass of this run (if any) no longer tells.
+    QCoro::Task<> showStoredFileCount();
 
     ControllerContext& m_context;
     Actor<DownloadsFileScanner> m_scanner;

@@ -136,8 +136,13 @@ std::optional<QString> derivedUuidOfMount(int itemFd, const MountedDevice& mount
 
 std::optional<QString> volumeUuid(const QString& path, dev_t device, ino_t inode)
 {
+    return volumeUuidAt(AT_FDCWD, PosixPath::encode(path).constData(), device, inode);
+}
+
+std::optional<QString> volumeUuidAt(int folder, const char* name, dev_t device, ino_t inode)
+{
     // The entry itself, not its folder: a folder that is a mount point belongs to its own volume.
-    const UniqueFd item(::open(PosixPath::encode(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd item(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!item)
         return std::nullopt;
     struct statx info

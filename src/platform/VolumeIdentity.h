@@ -16,6 +16,9 @@ namespace quorvel::VolumeIdentity {
 // mount. None when the entry is gone or is no longer the one `device` and `inode` describe, or
 // when its volume cannot be told: a UUID from partial evidence would differ between processes.
 [[nodiscard]] std::optional<QString> volumeUuid(const QString& path, dev_t device, ino_t inode);
+// Same, for the entry `name` in the folder behind the descriptor `folder`: reaches entries whose
+// path is longer than the system takes.
+[[nodiscard]] std::optional<QString> volumeUuidAt(int folder, const char* name, dev_t device, ino_t inode);
 // Same, for the entry the path names now.
 [[nodiscard]] std::optional<QString> volumeUuid(const QString& path);
 

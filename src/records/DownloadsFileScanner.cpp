@@ -5,6 +5,7 @@
 #include "platform/DirectoryStream.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
+#include "platform/UniqueFd.h"
 #include "platform/VolumeIdentity.h"
 #include "records/FileTypeClassifier.h"
 
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -32,12 +34,64 @@ namespace {
 
 const QString identityFailure = QStringLiteral("无法验证文件身份或相对路径。");
 
-// A folder whose entries are being read; its descriptor stays open while its sub-folders are
-// walked, so every descent is relative to a folder already verified not to be a link.
-struct OpenFolder
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// A listed entry the walk has yet to reach; the name stays in bytes until it is.
+struct ListedEntry
 {
-    DirectoryStream stream;
-    QString relativePath; // "" for the root
+    std::string name;
+    unsigned char type;
+};
+
+// Entries that are never listed: "." and "..", links, devices, sockets and pipes (no metadata is
+// needed to skip them).
+bool isSkippedAtListing(const char* name, unsigned char type)
+{
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        return true;
+    switch (type) {
+    case DT_LNK:
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads every entry of the folder behind `folder` at once, so the walk can let go of the folder's
+// descriptor before it descends. Fails with errno.
+std::expected<std::vector<ListedEntry>, int> listEntries(int folder)
+{
+    alignas(struct dirent64) char buffer[32 * 1024];
+    std::vector<ListedEntry> entries;
+    for (;;) {
+        const ssize_t filled = ::getdents64(folder, buffer, sizeof buffer);
+        if (filled < 0)
+            return std::unexpected(errno);
+        if (filled == 0)
+            return entries;
+        for (ssize_t offset = 0; offset < filled;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + offset);
+            offset += entry->d_reclen;
+            if (!isSkippedAtListing(entry->d_name, entry->d_type))
+                entries.push_back({entry->d_name, entry->d_type});
+        }
+    }
+}
+
+// A folder whose listing the walk is working through. Only the folder the walk is in holds a
+// descriptor, so any depth costs two at most; an ancestor is reopened as ".." of the child just
+// finished, and must be the very folder that was listed.
+struct PendingFolder
+{
+    std::vector<ListedEntry> entries;
+    std::size_t next = 0;
+    qsizetype pathLength = 0; // of its relative path, a prefix of the walk's current one
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 // Decodes a directory entry name; absent when it is not valid UTF-8 (such names cannot be recorded).
@@ -82,23 +136,22 @@ public:
     std::expected<QList<DownloadFileSnapshot>, WalkFailure> run()
     {
         UniqueFd rootFd(::open(PosixPath::encode(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        DirectoryStream rootStream = rootFd ? openDirectoryStream(rootFd) : nullptr;
-        if (!rootStream)
+        if (!rootFd)
             return std::unexpected(WalkFailure{DownloadsFileScannerError::unableToEnumerate(m_root)});
-        m_folders.push_back({std::move(rootStream), QString()});
+        if (const std::optional<int> error = enter(std::move(rootFd), QString()))
+            return std::unexpected(WalkFailure{
+                DownloadsFileScannerError::incompleteScan(m_root, PosixFileSystem::errorDescription(*error))});
 
         while (!m_folders.empty()) {
-            OpenFolder& folder = m_folders.back();
-            errno = 0;
-            const dirent* entry = ::readdir(folder.stream.get());
-            if (!entry) {
-                if (errno != 0)
-                    return std::unexpected(WalkFailure{DownloadsFileScannerError::incompleteScan(
-                        absolutePath(folder.relativePath), PosixFileSystem::errorDescription(errno))});
-                m_folders.pop_back();
+            PendingFolder& folder = m_folders.back();
+            if (folder.next == folder.entries.size()) {
+                if (auto failure = leave())
+                    return std::unexpected(std::move(*failure));
                 continue;
             }
-            if (auto failure = visit(folder, *entry))
+            // Moved out: a descent below may grow m_folders and move this folder's entries.
+            const ListedEntry entry = std::move(folder.entries[folder.next++]);
+            if (auto failure = visit(entry))
                 return std::unexpected(std::move(*failure));
         }
         return std::move(m_snapshots);
@@ -118,74 +171,100 @@ private:
             error == ENOENT};
     }
 
-    std::optional<WalkFailure> visit(const OpenFolder& folder, const dirent& entry)
+    std::optional<WalkFailure> visit(const ListedEntry& entry)
     {
-        const char* rawName = entry.d_name;
-        if (rawName[0] == '.' && (rawName[1] == '\0' || (rawName[1] == '.' && rawName[2] == '\0')))
-            return std::nullopt;
-        // Links, devices, sockets and pipes are never listed; no metadata is needed to skip them.
-        switch (entry.d_type) {
-        case DT_LNK:
-        case DT_FIFO:
-        case DT_SOCK:
-        case DT_CHR:
-        case DT_BLK:
-            return std::nullopt;
-        default:
-            break;
-        }
+        const char* rawName = entry.name.c_str();
         const std::optional<QString> name = decodedName(rawName);
         if (!name)
             return std::nullopt;
         QString relative;
-        if (folder.relativePath.isEmpty()) {
+        if (m_path.isEmpty()) {
             relative = *name;
         } else {
-            relative.reserve(folder.relativePath.size() + 1 + name->size());
-            relative.append(folder.relativePath).append(u'/').append(*name);
+            relative.reserve(m_path.size() + 1 + name->size());
+            relative.append(m_path).append(u'/').append(*name);
         }
-        const int folderFd = ::dirfd(folder.stream.get());
         if (m_entryListed)
             m_entryListed(relative);
 
-        if (entry.d_type == DT_DIR)
-            return descend(folderFd, rawName, relative);
+        if (entry.type == DT_DIR)
+            return descend(rawName, std::move(relative));
 
         struct statx info
         {
         };
-        if (::statx(folderFd, rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
+        if (::statx(m_current.get(), rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
                     STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) != 0)
             return entryFailure(relative, errno);
         if (S_ISDIR(info.stx_mode))
-            return descend(folderFd, rawName, relative);
+            return descend(rawName, std::move(relative));
         if (!S_ISREG(info.stx_mode))
             return std::nullopt;
-        return record(info, *name, relative);
+        return record(info, rawName, *name, relative);
     }
 
-    std::optional<WalkFailure> descend(int parentFd, const char* rawName, const QString& relative)
+    std::optional<WalkFailure> descend(const char* rawName, QString relative)
     {
         // O_NOFOLLOW: a folder swapped for a link after it was listed fails instead of being followed.
-        UniqueFd fd(::openat(parentFd, rawName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd fd(::openat(m_current.get(), rawName, folderFlags));
         if (!fd)
             return entryFailure(relative, errno);
-        DirectoryStream stream = openDirectoryStream(fd);
-        if (!stream)
+        if (const std::optional<int> error = enter(std::move(fd), relative))
             return WalkFailure{DownloadsFileScannerError::incompleteScan(absolutePath(relative),
-                                                                         PosixFileSystem::errorDescription(errno))};
-        m_folders.push_back({std::move(stream), relative});
+                                                                         PosixFileSystem::errorDescription(*error))};
         return std::nullopt;
     }
 
-    std::optional<WalkFailure> record(const struct statx& info, const QString& name, const QString& relative)
+    // Lists the folder and makes it the one the walk is in; errno when it cannot be listed.
+    std::optional<int> enter(UniqueFd fd, QString relative)
+    {
+        struct stat info
+        {
+        };
+        if (::fstat(fd.get(), &info) != 0)
+            return errno;
+        auto entries = listEntries(fd.get());
+        if (!entries)
+            return entries.error();
+        m_folders.push_back({std::move(*entries), 0, relative.size(), info.st_dev, info.st_ino});
+        m_path = std::move(relative);
+        m_current = std::move(fd);
+        return std::nullopt;
+    }
+
+    // Done with the current folder: back to its parent through "..", which a link cannot stand in
+    // for. A parent that is no longer the folder listed means the finished folder was moved away
+    // meanwhile, which a fresh walk sees right.
+    std::optional<WalkFailure> leave()
+    {
+        m_folders.pop_back();
+        if (m_folders.empty()) {
+            m_current.reset();
+            return std::nullopt;
+        }
+        const PendingFolder& parent = m_folders.back();
+        UniqueFd fd(::openat(m_current.get(), "..", folderFlags));
+        struct stat info
+        {
+        };
+        if (!fd || ::fstat(fd.get(), &info) != 0)
+            return entryFailure(m_path, errno);
+        if (info.st_dev != parent.device || info.st_ino != parent.inode)
+            return entryFailure(m_path, ENOENT);
+        m_current = std::move(fd);
+        m_path.truncate(parent.pathLength);
+        return std::nullopt;
+    }
+
+    std::optional<WalkFailure> record(const struct statx& info, const char* rawName, const QString& name,
+                                      const QString& relative)
     {
         // The identity is built from the same statx result as the metadata, so both describe one
         // and the same file even if the path is replaced meanwhile.
-        const QString* prefix = identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, relative);
+        const QString* prefix = identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, rawName);
         if (!prefix || !(info.stx_mask & STATX_INO))
             return WalkFailure{DownloadsFileScannerError::incompleteScan(absolutePath(relative), identityFailure),
-                               isGone(relative, info.stx_ino)};
+                               isGone(rawName, info.stx_ino)};
 
         DownloadFileSnapshot snapshot;
         snapshot.fileSystemIdentity = identityText(*prefix, info.stx_ino);
@@ -204,25 +283,25 @@ private:
 
     // The volume lookup opens the entry itself: it fails when the entry vanished or was replaced
     // after its statx, which is a vanished entry like any other, not a fault of the tree.
-    bool isGone(const QString& relative, quint64 inode) const
+    bool isGone(const char* rawName, quint64 inode) const
     {
         struct stat now
         {
         };
-        if (::lstat(PosixPath::encode(absolutePath(relative)).constData(), &now) != 0)
+        if (::fstatat(m_current.get(), rawName, &now, AT_SYMLINK_NOFOLLOW) != 0)
             return errno == ENOENT;
         return quint64(now.st_ino) != inode;
     }
 
     // The identity prefix of the device's volume, looked up once per device through the first
-    // entry met on it (`inode` is that entry's).
-    const QString* identityPrefix(dev_t device, quint64 inode, const QString& relative)
+    // entry met on it (`rawName` in the current folder, `inode` its inode).
+    const QString* identityPrefix(dev_t device, quint64 inode, const char* rawName)
     {
         if (m_lastDevice && *m_lastDevice == device)
             return &m_lastPrefix;
         const auto found = m_prefixes.constFind(device);
         if (found == m_prefixes.cend()) {
-            const std::optional<QString> uuid = VolumeIdentity::volumeUuid(absolutePath(relative), device, inode);
+            const std::optional<QString> uuid = VolumeIdentity::volumeUuidAt(m_current.get(), rawName, device, inode);
             if (!uuid)
                 return nullptr;
             m_prefixes.insert(device, FileSystemIdentity::volumePrefix(*uuid));
@@ -268,7 +347,9 @@ private:
 
     QString m_root;
     const DownloadsFileScanner::EntryListedHook& m_entryListed;
-    std::vector<OpenFolder> m_folders;
+    std::vector<PendingFolder> m_folders;
+    UniqueFd m_current; // the folder at the top of m_folders
+    QString m_path;     // its relative path
     QList<DownloadFileSnapshot> m_snapshots;
     QHash<dev_t, QString> m_prefixes;
     std::optional<dev_t> m_lastDevice;

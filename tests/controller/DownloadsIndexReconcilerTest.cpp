@@ -2,6 +2,8 @@
 #include "controller/ControllerContext.h"
 #include "monitoring/DownloadsTreeEventFlag.h"
 
+#include "support/DeepFolderChain.h"
+#include "support/LoweredDescriptorLimit.h"
 #include "support/TaskRunner.h"
 #include "support/TemporaryTree.h"
 
@@ -135,6 +137,57 @@ TEST_F(DownloadsIndexReconcilerTest, RealTreeChangesReachTheIndexAndAVanishedRoo
     ASSERT_TRUE(reconciler.hasRunningTreeMonitor());
     m_tree.writeFile(QStringLiteral("Downloads/c.pdf"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return reconciler.indexedFileCount() == 1; }, 5000));
+}
+
+// The index of a tree far deeper than the descriptors the process may hold follows it like any
+// other: a file added at the bottom is indexed by the next pass.
+TEST_F(DownloadsIndexReconcilerTest, ANewFileAtTheBottomOfATreeDeeperThanTheDescriptorLimitIsIndexed)
+{
+    const test::TemporaryTree downloads(test::DeepFolderChain::preferredLocation());
+    m_context.downloadsPath = downloads.root();
+    test::DeepFolderChain chain(downloads.root(), 10'000);
+    ASSERT_TRUE(chain.isValid());
+    ASSERT_TRUE(chain.writeFile("first.pdf"));
+    const test::LoweredDescriptorLimit limit(256);
+    ASSERT_TRUE(limit.isLowered());
+
+    DownloadsIndexReconciler reconciler(m_context);
+    for (qint64 files : {1, 2}) {
+        if (files == 2) {
+            ASSERT_TRUE(chain.writeFile("second.pdf"));
+        }
+        ASSERT_TRUE(test::runVoidTask(reconciler.reconcileDownloadsIndex()));
+        EXPECT_EQ(m_context.state.downloadsIndexErrorMessage().right(200), QString());
+        EXPECT_EQ(reconciler.indexedFileCount(), files);
+    }
+    auto store = DownloadsIndexStore::openReadOnly(m_tree.path(QStringLiteral("index.sqlite")));
+    ASSERT_TRUE(store.has_value());
+    DownloadFileFilter added;
+    added.searchText = QStringLiteral("second.pdf");
+    auto page = store->page(added, std::nullopt, 10);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->records.size(), 1);
+    EXPECT_TRUE(page->records.first().relativePath == chain.relativePath(QStringLiteral("second.pdf")));
+}
+
+// A pass that fails changes nothing in the index, so the count shown stays the database's, also
+// when no pass of this run has succeeded yet.
+TEST_F(DownloadsIndexReconcilerTest, AFailedPassShowsTheCountTheDatabaseHolds)
+{
+    {
+        DownloadsIndexReconciler earlierRun(m_context);
+        ASSERT_TRUE(test::runVoidTask(earlierRun.reconcileDownloadsIndex()));
+        ASSERT_EQ(earlierRun.indexedFileCount(), 1);
+    }
+    m_context.downloadsPath = m_tree.path(QStringLiteral("Downloads/a.pdf")); // cannot be scanned
+
+    DownloadsIndexReconciler reconciler(m_context);
+    QSignalSpy counted(&reconciler, &DownloadsIndexReconciler::indexedFileCountChanged);
+    ASSERT_TRUE(test::runVoidTask(reconciler.reconcileDownloadsIndex()));
+    EXPECT_FALSE(m_context.state.downloadsIndexErrorMessage().isEmpty());
+    EXPECT_EQ(reconciler.indexedFileCount(), 1);
+    ASSERT_EQ(counted.count(), 1);
+    EXPECT_EQ(counted.first().first().toLongLong(), 1);
 }
 
 } // namespace

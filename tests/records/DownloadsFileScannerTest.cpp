@@ -4,6 +4,8 @@
 #include "core/FileSystemIdentity.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
+#include "support/DeepFolderChain.h"
+#include "support/LoweredDescriptorLimit.h"
 #include "support/TemporaryTree.h"
 #include "support/WithoutPrivileges.h"
 
@@ -247,22 +249,28 @@ TEST(DownloadsFileScannerTest, EntryVanishingAfterItsListingRestartsTheWalk)
          "A/gone.txt",
          [](const TemporaryTree& tree) { ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("A/gone.txt")))); },
          {QStringLiteral("A/a.txt"), QStringLiteral("B/b.txt"), QStringLiteral("C/c.txt"),
-          QStringLiteral("victim.txt")}},
+          QStringLiteral("M/sub/s.txt"), QStringLiteral("victim.txt")}},
         {"file moved into another folder",
          "victim.txt",
          [](const TemporaryTree& tree) { moveInside(tree, "victim.txt", "A/victim.txt"); },
          {QStringLiteral("A/a.txt"), QStringLiteral("A/gone.txt"), QStringLiteral("A/victim.txt"),
-          QStringLiteral("B/b.txt"), QStringLiteral("C/c.txt")}},
+          QStringLiteral("B/b.txt"), QStringLiteral("C/c.txt"), QStringLiteral("M/sub/s.txt")}},
         {"folder renamed",
          "C",
          [](const TemporaryTree& tree) { moveInside(tree, "C", "D"); },
          {QStringLiteral("A/a.txt"), QStringLiteral("A/gone.txt"), QStringLiteral("B/b.txt"), QStringLiteral("D/c.txt"),
-          QStringLiteral("victim.txt")}},
+          QStringLiteral("M/sub/s.txt"), QStringLiteral("victim.txt")}},
+        // The walk is inside the folder when it moves; its old parent has nothing else to list.
+        {"folder moved to another folder while it is walked",
+         "M/sub/s.txt",
+         [](const TemporaryTree& tree) { moveInside(tree, "M/sub", "C/sub"); },
+         {QStringLiteral("A/a.txt"), QStringLiteral("A/gone.txt"), QStringLiteral("B/b.txt"), QStringLiteral("C/c.txt"),
+          QStringLiteral("C/sub/s.txt"), QStringLiteral("victim.txt")}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TemporaryTree tree;
-        for (const char* file : {"A/a.txt", "A/gone.txt", "B/b.txt", "C/c.txt", "victim.txt"})
+        for (const char* file : {"A/a.txt", "A/gone.txt", "B/b.txt", "C/c.txt", "M/sub/s.txt", "victim.txt"})
             tree.writeFile(QString::fromUtf8(file));
         bool changed = false;
         const DownloadsFileScanner scanner([&](const QString& relative) {
@@ -301,6 +309,36 @@ TEST(DownloadsFileScannerTest, EntryVanishingInEveryWalkFailsAfterThreeRestarts)
     EXPECT_EQ(result.error().description(), QStringLiteral("下载目录扫描未完成（") +
                                                 tree.path(QStringLiteral("B/victim.txt")) + QStringLiteral("）：") +
                                                 PosixFileSystem::errorDescription(ENOENT));
+}
+
+// Each folder is let go once it is listed, so a tree far deeper than the descriptors the process
+// may hold is walked whole, and a file reached only through paths longer than the system takes is
+// recorded with its identity.
+TEST(DownloadsFileScannerTest, TreeDeeperThanTheDescriptorLimitIsWalkedWhole)
+{
+    const TemporaryTree tree(test::DeepFolderChain::preferredLocation());
+    test::DeepFolderChain chain(tree.root(), 10'000);
+    ASSERT_TRUE(chain.isValid());
+    ASSERT_TRUE(chain.writeFile("deep.txt"));
+    const test::LoweredDescriptorLimit limit(256);
+    ASSERT_TRUE(limit.isLowered());
+
+    QStringList expected{chain.relativePath(QStringLiteral("deep.txt"))};
+    for (const char* added : {"", "later.txt"}) {
+        SCOPED_TRACE(added);
+        if (*added) {
+            ASSERT_TRUE(chain.writeFile(added));
+            expected.append(chain.relativePath(QString::fromUtf8(added)));
+        }
+        const auto result = DownloadsFileScanner().snapshots(tree.root());
+        ASSERT_TRUE(result.has_value()) << result.error().description().right(200).toStdString();
+        // Compared whole, reported by name: each path is 20,000 characters long.
+        const QStringList paths = pathsOf(*result);
+        EXPECT_TRUE(paths == expected) << paths.size() << " files, the last "
+                                       << (paths.isEmpty() ? QString() : paths.last().right(40)).toStdString();
+        for (const DownloadFileSnapshot& snapshot : *result)
+            EXPECT_FALSE(snapshot.fileSystemIdentity.isEmpty());
+    }
 }
 
 TEST(DownloadsFileScannerTest, RelativePathOfAnItemBelowTheRoot)

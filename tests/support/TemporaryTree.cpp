@@ -8,8 +8,12 @@
 
 namespace quorvel::test {
 
-TemporaryTree::TemporaryTree()
-    : m_directory(QDir::tempPath() + QStringLiteral("/quorvel-test-XXXXXX")),
+TemporaryTree::TemporaryTree() : TemporaryTree(QDir::tempPath())
+{
+}
+
+TemporaryTree::TemporaryTree(const QString& location)
+    : m_directory(location + QStringLiteral("/quorvel-test-XXXXXX")),
       m_root(QFileInfo(m_directory.path()).canonicalFilePath())
 {
     // Removed by bytes below: QDir cannot name entries whose names are not UTF-8.

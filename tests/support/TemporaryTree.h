@@ -12,6 +12,8 @@ class TemporaryTree
 {
 public:
     TemporaryTree();
+    // The same, in the folder `location` instead of the temporary directory.
+    explicit TemporaryTree(const QString& location);
     ~TemporaryTree();
     TemporaryTree(const TemporaryTree&) = delete;
     TemporaryTree& operator=(const TemporaryTree&) = delete;
