@@ -117,6 +117,7 @@ struct PresentRows
 {
     SqliteTransaction transaction;
     bool initialized = false;
+    bool empty = false; // no row at all, present or not
     QList<IndexedDownloadFile> rows;
 };
 
@@ -307,10 +308,13 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
         const auto initialized = isInitialized();
         if (!initialized)
             return std::unexpected(initialized.error());
+        const auto empty = isEmpty();
+        if (!empty)
+            return std::unexpected(empty.error());
         auto rows = currentRecords();
         if (!rows)
             return std::unexpected(rows.error());
-        return PresentRows{std::move(*transaction), *initialized, std::move(*rows)};
+        return PresentRows{std::move(*transaction), *initialized, *empty, std::move(*rows)};
     }();
     if (helper.joinable())
         helper.join();
@@ -322,6 +326,11 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
     const QList<IndexedDownloadFile>& rows = present->rows;
     SqliteTransaction& transaction = present->transaction;
     const bool initialized = present->initialized;
+    // Into an empty index every scanned file is a new row: the search table is then built once from
+    // the written rows instead of entry by entry by its triggers, which yields the same table. The
+    // triggers are dropped and recreated inside the transaction, so a rollback restores them and
+    // other connections never see them missing.
+    const bool buildSearchAfterwards = present->empty && !snapshots.isEmpty();
 
     const Matching matching = match(rows, snapshots, snapshotByPath);
 
@@ -341,6 +350,10 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
     }
     if (rebuildSightingIndexes) {
         if (auto dropped = execute(dropSightingIndexesSql); !dropped)
+            return std::unexpected(dropped.error());
+    }
+    if (buildSearchAfterwards) {
+        if (auto dropped = execute(DownloadsIndexRows::dropSearchTriggersSql()); !dropped)
             return std::unexpected(dropped.error());
     }
 
@@ -442,6 +455,11 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
     if (rebuildSightingIndexes) {
         if (auto rebuilt = execute(DownloadsIndexRows::sightingIndexesSql()); !rebuilt)
             return std::unexpected(rebuilt.error());
+    }
+    if (buildSearchAfterwards) {
+        if (auto built = execute(DownloadsIndexRows::rebuildSearchSql() + DownloadsIndexRows::searchTriggersSql());
+            !built)
+            return std::unexpected(built.error());
     }
     if (auto committed = transaction.commit(); !committed)
         return std::unexpected(failure(Kind::execute, committed.error()));

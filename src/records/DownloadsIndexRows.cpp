@@ -26,6 +26,43 @@ const QString& sightingIndexesSql()
     return text;
 }
 
+const QString& searchTriggersSql()
+{
+    static const QString text = QStringLiteral(
+        "CREATE TRIGGER indexed_files_search_insert AFTER INSERT ON indexed_files BEGIN\n"
+        "    INSERT INTO indexed_files_search(rowid, file_name, relative_path)\n"
+        "    VALUES (new.rowid, new.file_name, new.relative_path);\n"
+        "END;\n"
+        "CREATE TRIGGER indexed_files_search_delete AFTER DELETE ON indexed_files BEGIN\n"
+        "    INSERT INTO indexed_files_search(indexed_files_search, rowid, file_name, relative_path)\n"
+        "    VALUES ('delete', old.rowid, old.file_name, old.relative_path);\n"
+        "END;\n"
+        "CREATE TRIGGER indexed_files_search_update AFTER UPDATE OF file_name, relative_path ON indexed_files\n"
+        "    WHEN old.file_name IS NOT new.file_name OR old.relative_path IS NOT new.relative_path\n"
+        "BEGIN\n"
+        "    INSERT INTO indexed_files_search(indexed_files_search, rowid, file_name, relative_path)\n"
+        "    VALUES ('delete', old.rowid, old.file_name, old.relative_path);\n"
+        "    INSERT INTO indexed_files_search(rowid, file_name, relative_path)\n"
+        "    VALUES (new.rowid, new.file_name, new.relative_path);\n"
+        "END;\n");
+    return text;
+}
+
+const QString& dropSearchTriggersSql()
+{
+    static const QString text = QStringLiteral("DROP TRIGGER IF EXISTS indexed_files_search_insert;\n"
+                                               "DROP TRIGGER IF EXISTS indexed_files_search_delete;\n"
+                                               "DROP TRIGGER IF EXISTS indexed_files_search_update;\n");
+    return text;
+}
+
+const QString& rebuildSearchSql()
+{
+    static const QString text =
+        QStringLiteral("INSERT INTO indexed_files_search(indexed_files_search) VALUES ('rebuild');\n");
+    return text;
+}
+
 double unixSeconds(const QDateTime& date)
 {
     return double(date.toMSecsSinceEpoch()) / 1000.0;

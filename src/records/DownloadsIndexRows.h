@@ -26,6 +26,13 @@ namespace DownloadsIndexRows {
 // feed, no trailing one).
 [[nodiscard]] const QString& sightingIndexesSql();
 
+// The triggers that keep the search table in step with the rows, as the schema creates them, and the
+// statements that drop them (each ends with a line feed).
+[[nodiscard]] const QString& searchTriggersSql();
+[[nodiscard]] const QString& dropSearchTriggersSql();
+// Refills the search table from every row, discarding what it held.
+[[nodiscard]] const QString& rebuildSearchSql();
+
 [[nodiscard]] double unixSeconds(const QDateTime& date);
 [[nodiscard]] QDateTime dateFromUnixSeconds(double seconds);
 [[nodiscard]] SqliteBinding dateBinding(const std::optional<QDateTime>& date);

@@ -138,35 +138,17 @@ Predicate segmentSql(const DownloadFileFilter& filter, const Predicate& base, bo
 
 QString DownloadsIndexStore::searchIndexScript()
 {
-    return QStringLiteral(
-        "DROP TRIGGER IF EXISTS indexed_files_search_insert;\n"
-        "DROP TRIGGER IF EXISTS indexed_files_search_delete;\n"
-        "DROP TRIGGER IF EXISTS indexed_files_search_update;\n"
-        "DROP TABLE IF EXISTS indexed_files_search;\n"
-        "CREATE VIRTUAL TABLE indexed_files_search USING fts5(\n"
-        "    file_name, relative_path, content = 'indexed_files', tokenize = 'quorvel_bigram'\n"
-        ");\n"
-        "CREATE TRIGGER indexed_files_search_insert AFTER INSERT ON indexed_files BEGIN\n"
-        "    INSERT INTO indexed_files_search(rowid, file_name, relative_path)\n"
-        "    VALUES (new.rowid, new.file_name, new.relative_path);\n"
-        "END;\n"
-        "CREATE TRIGGER indexed_files_search_delete AFTER DELETE ON indexed_files BEGIN\n"
-        "    INSERT INTO indexed_files_search(indexed_files_search, rowid, file_name, relative_path)\n"
-        "    VALUES ('delete', old.rowid, old.file_name, old.relative_path);\n"
-        "END;\n"
-        "CREATE TRIGGER indexed_files_search_update AFTER UPDATE OF file_name, relative_path ON indexed_files\n"
-        "    WHEN old.file_name IS NOT new.file_name OR old.relative_path IS NOT new.relative_path\n"
-        "BEGIN\n"
-        "    INSERT INTO indexed_files_search(indexed_files_search, rowid, file_name, relative_path)\n"
-        "    VALUES ('delete', old.rowid, old.file_name, old.relative_path);\n"
-        "    INSERT INTO indexed_files_search(rowid, file_name, relative_path)\n"
-        "    VALUES (new.rowid, new.file_name, new.relative_path);\n"
-        "END;\n"
-        "INSERT INTO indexed_files_search(indexed_files_search) VALUES ('rebuild');\n"
-        "CREATE INDEX IF NOT EXISTS indexed_files_presence_modification\n"
-        "    ON indexed_files(is_present, modification_date, id);\n"
-        "CREATE INDEX IF NOT EXISTS indexed_files_modification ON indexed_files(modification_date, id);\n"
-        "PRAGMA user_version = 3;");
+    return DownloadsIndexRows::dropSearchTriggersSql() +
+           QStringLiteral("DROP TABLE IF EXISTS indexed_files_search;\n"
+                          "CREATE VIRTUAL TABLE indexed_files_search USING fts5(\n"
+                          "    file_name, relative_path, content = 'indexed_files', tokenize = 'quorvel_bigram'\n"
+                          ");\n") +
+           DownloadsIndexRows::searchTriggersSql() + DownloadsIndexRows::rebuildSearchSql() +
+           QStringLiteral(
+               "CREATE INDEX IF NOT EXISTS indexed_files_presence_modification\n"
+               "    ON indexed_files(is_present, modification_date, id);\n"
+               "CREATE INDEX IF NOT EXISTS indexed_files_modification ON indexed_files(modification_date, id);\n"
+               "PRAGMA user_version = 3;");
 }
 
 std::expected<QString, DownloadsIndexStoreError> DownloadsIndexStore::defaultDatabasePath()
@@ -372,6 +354,17 @@ std::expected<bool, DownloadsIndexStoreError> DownloadsIndexStore::isInitialized
     if (!hasRow)
         return std::unexpected(failure(Kind::step, hasRow.error()));
     return *hasRow && statement->columnText(0) == u"1";
+}
+
+std::expected<bool, DownloadsIndexStoreError> DownloadsIndexStore::isEmpty()
+{
+    auto statement = prepare(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM indexed_files);"));
+    if (!statement)
+        return std::unexpected(statement.error());
+    const auto hasRow = statement->step();
+    if (!hasRow)
+        return std::unexpected(failure(Kind::step, hasRow.error()));
+    return *hasRow && statement->columnInt64(0) != 0;
 }
 
 std::expected<QList<IndexedDownloadFile>, DownloadsIndexStoreError> DownloadsIndexStore::currentRecords()

@@ -93,6 +93,8 @@ private:
     [[nodiscard]] std::expected<QList<IndexedDownloadFile>, DownloadsIndexStoreError>
     records(const QString& sql, const QList<Binding>& bindings);
     [[nodiscard]] std::expected<void, DownloadsIndexStoreError> execute(const QString& sql);
+    // Whether the index holds no row at all, present or not.
+    [[nodiscard]] std::expected<bool, DownloadsIndexStoreError> isEmpty();
 
     SqliteConnection m_connection;
     QString m_databasePath;

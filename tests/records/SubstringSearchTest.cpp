@@ -1,8 +1,11 @@
+#include "records/DownloadsFileScanner.h"
 #include "records/DownloadsIndexRows.h"
 #include "records/DownloadsIndexStore.h"
 #include "records/FullTextPrefilter.h"
 #include "records/HistoryStore.h"
 #include "records/SqliteConnection.h"
+
+#include "platform/PosixPath.h"
 
 #include "HistoryTestValues.h"
 #include "support/IndexSnapshot.h"
@@ -12,6 +15,9 @@
 
 #include <QStringList>
 #include <QTimeZone>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <random>
 
@@ -367,6 +373,178 @@ TEST_F(SubstringSearchTest, IndexSearchTableFollowsRenamesAndIsLeftAloneOtherwis
     filter.searchText = QStringLiteral("file-3.txt");
     EXPECT_EQ(store->count(filter).value_or(-1), 0);
     expectIntact(indexPath(), QStringLiteral("indexed_files_search"));
+}
+
+// Generated file names: Chinese, Latin of both cases, digits, punctuation and mixtures of them.
+const QStringList nameWords{QStringLiteral("报告"),    QStringLiteral("下载"),    QStringLiteral("发票"),
+                            QStringLiteral("Report"),  QStringLiteral("invoice"), QStringLiteral("2024"),
+                            QStringLiteral("07"),      QStringLiteral("v1.2"),    QStringLiteral("(1)"),
+                            QStringLiteral("-"),       QStringLiteral("_"),       QStringLiteral(" "),
+                            QStringLiteral("é"),       QStringLiteral("&"),       QStringLiteral("[final]"),
+                            QStringLiteral("照片IMG"), QStringLiteral("😀"),       QStringLiteral("%")};
+const QStringList nameFolders{QString(), QStringLiteral("资料/2024"), QStringLiteral("Photos (old)"),
+                              QStringLiteral("a_b%c")};
+const QStringList nameExtensions{QStringLiteral(".pdf"), QStringLiteral(".zip"), QStringLiteral(".TXT"), QString()};
+
+// The same tree indexed once into an empty index and, in a second index, row by row by a later
+// reconciliation: both search tables hold the same entries and every search returns the same rows.
+class FirstIndexTest : public SubstringSearchTest
+{
+protected:
+    static constexpr int fileCount = 300;
+
+    QString bulkPath() const { return m_tree.path(QStringLiteral("bulk.sqlite")); }
+    QString rowByRowPath() const { return m_tree.path(QStringLiteral("row-by-row.sqlite")); }
+
+    // Writes the tree with one distinct modification time per file, so that pages have one order.
+    QStringList writeTree()
+    {
+        GeneratedText generated(1217);
+        QStringList names;
+        for (int i = 0; i < fileCount; ++i) {
+            QString name;
+            const int words = generated.number(1, 4);
+            for (int w = 0; w < words; ++w)
+                name += nameWords.at(generated.number(0, int(nameWords.size()) - 1));
+            name += QString::number(i) + nameExtensions.at(i % nameExtensions.size());
+            const QString& folder = nameFolders.at(generated.number(0, int(nameFolders.size()) - 1));
+            const QString relative = folder.isEmpty() ? name : folder + u'/' + name;
+            const QByteArray path = PosixPath::encode(m_downloads.writeFile(relative));
+            const timespec times[2] = {{1'700'000'000 + i, 0}, {1'700'000'000 + i, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+            names.append(relative);
+        }
+        return names;
+    }
+
+    QList<DownloadFileSnapshot> scan()
+    {
+        auto scanned = DownloadsFileScanner().snapshots(m_downloads.root());
+        EXPECT_TRUE(scanned.has_value());
+        EXPECT_EQ(scanned.value_or(QList<DownloadFileSnapshot>()).size(), fileCount);
+        return scanned.value_or(QList<DownloadFileSnapshot>());
+    }
+
+    // Every (term, row, column, offset) entry of the search table, in order.
+    QString searchEntries(const QString& databasePath)
+    {
+        auto connection = SqliteConnection::open(databasePath);
+        EXPECT_TRUE(connection.has_value());
+        if (!connection)
+            return {};
+        EXPECT_TRUE(connection->execute(QStringLiteral(
+            "CREATE VIRTUAL TABLE temp.entries USING fts5vocab(main, indexed_files_search, 'instance');")));
+        return scalar(*connection,
+                      QStringLiteral("SELECT COUNT(*) || ':' || COALESCE(group_concat(term || '/' || doc || '/' || "
+                                     "col || '/' || offset, '|'), '') FROM (SELECT * FROM temp.entries "
+                                     "ORDER BY term, doc, col, offset);"));
+    }
+
+    // The triggers, indexes and tables as the schema holds them.
+    QString schemaObjects(const QString& databasePath)
+    {
+        auto connection = SqliteConnection::open(databasePath);
+        EXPECT_TRUE(connection.has_value());
+        if (!connection)
+            return {};
+        return scalar(*connection, QStringLiteral("SELECT group_concat(type || ' ' || name || ': ' || "
+                                                  "COALESCE(sql, ''), '\n') FROM (SELECT * FROM sqlite_master "
+                                                  "ORDER BY name);"));
+    }
+
+    test::TemporaryTree m_downloads;
+};
+
+TEST_F(FirstIndexTest, BulkFirstIndexSearchesExactlyLikeRowsAddedOneByOne)
+{
+    const QStringList names = writeTree();
+    const QList<DownloadFileSnapshot> snapshots = scan();
+    ASSERT_EQ(snapshots.size(), fileCount);
+    auto bulk = DownloadsIndexStore::open(bulkPath());
+    auto rowByRow = DownloadsIndexStore::open(rowByRowPath());
+    ASSERT_TRUE(bulk.has_value());
+    ASSERT_TRUE(rowByRow.has_value());
+    const QString freshSchema = schemaObjects(bulkPath());
+    ASSERT_TRUE(bulk->reconcile(snapshots, utc(1'700'000'100'000)).has_value());
+    // The second index starts with one file, so every other row is added by its triggers, in the
+    // same order, under the same row number.
+    ASSERT_TRUE(rowByRow->reconcile({snapshots.front()}, utc(1'700'000'100'000)).has_value());
+    ASSERT_TRUE(rowByRow->reconcile(snapshots, utc(1'700'000'100'000)).has_value());
+
+    EXPECT_EQ(schemaObjects(bulkPath()), freshSchema);
+    const QString entries = searchEntries(bulkPath());
+    EXPECT_FALSE(entries.startsWith(QStringLiteral("0:")));
+    EXPECT_EQ(entries, searchEntries(rowByRowPath()));
+    expectIntact(bulkPath(), QStringLiteral("indexed_files_search"));
+
+    GeneratedText generated(99);
+    QStringList texts = nameWords;
+    for (int i = 0; i < 60; ++i)
+        texts.append(generated.number(0, 1) ? generated.searchText(names) : names.at(i).section(u'/', -1).left(5));
+    int matchingTexts = 0;
+    for (const QString& text : texts) {
+        for (const auto order :
+             {DownloadFileModificationSortOrder::newestFirst, DownloadFileModificationSortOrder::oldestFirst}) {
+            SCOPED_TRACE(text.toStdString());
+            DownloadFileFilter filter;
+            filter.searchText = text;
+            filter.presence = DownloadFilePresenceFilter::all;
+            filter.modificationSortOrder = order;
+            qint64 plainTotal = -1;
+            qint64 bulkTotal = -2;
+            qint64 rowByRowTotal = -3;
+            bulk->setSubstringSearchStrategy(SubstringSearchStrategy::plain);
+            const QString plain = indexPages(*bulk, filter, &plainTotal);
+            bulk->setSubstringSearchStrategy(SubstringSearchStrategy::prefiltered);
+            rowByRow->setSubstringSearchStrategy(SubstringSearchStrategy::prefiltered);
+            EXPECT_EQ(indexPages(*bulk, filter, &bulkTotal), plain);
+            EXPECT_EQ(indexPages(*rowByRow, filter, &rowByRowTotal), plain);
+            EXPECT_EQ(bulkTotal, plainTotal);
+            EXPECT_EQ(rowByRowTotal, plainTotal);
+            matchingTexts += plainTotal > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(matchingTexts, 80);
+}
+
+TEST_F(FirstIndexTest, FailedBulkFirstIndexLeavesAnEmptyIndexWhoseTriggersStillWork)
+{
+    writeTree();
+    QList<DownloadFileSnapshot> snapshots = scan();
+    ASSERT_EQ(snapshots.size(), fileCount);
+    auto store = DownloadsIndexStore::open(bulkPath());
+    ASSERT_TRUE(store.has_value());
+    const QString freshSchema = schemaObjects(bulkPath());
+    {
+        // Fails once every row is written, before the search table is built.
+        auto connection = SqliteConnection::open(bulkPath());
+        ASSERT_TRUE(connection.has_value());
+        ASSERT_TRUE(connection->execute(QStringLiteral("CREATE TRIGGER refuse_initialized BEFORE INSERT ON "
+                                                       "index_metadata BEGIN SELECT RAISE(ABORT, 'disk full'); END;")));
+    }
+    const auto failed = store->reconcile(snapshots, utc(1'700'000'100'000));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_TRUE(failed.error().description().endsWith(QStringLiteral("disk full")));
+    {
+        auto connection = SqliteConnection::open(bulkPath());
+        ASSERT_TRUE(connection.has_value());
+        EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM indexed_files;")), QStringLiteral("0"));
+        ASSERT_TRUE(connection->execute(QStringLiteral("DROP TRIGGER refuse_initialized;")));
+    }
+    EXPECT_EQ(schemaObjects(bulkPath()), freshSchema);
+    EXPECT_EQ(searchEntries(bulkPath()), QStringLiteral("0:"));
+
+    // Written again, then one file renamed: the restored triggers carry the new name into the table.
+    ASSERT_TRUE(store->reconcile(snapshots, utc(1'700'000'200'000)).has_value());
+    snapshots[7].relativePath = QStringLiteral("改名后 Renamed.bin");
+    snapshots[7].fileName = snapshots[7].relativePath;
+    ASSERT_TRUE(store->reconcile(snapshots, utc(1'700'000'300'000)).has_value());
+    store->setSubstringSearchStrategy(SubstringSearchStrategy::prefiltered);
+    DownloadFileFilter filter;
+    filter.searchText = QStringLiteral("改名后 renamed");
+    EXPECT_EQ(store->count(filter), 1);
+    EXPECT_EQ(schemaObjects(bulkPath()), freshSchema);
+    expectIntact(bulkPath(), QStringLiteral("indexed_files_search"));
 }
 
 } // namespace
