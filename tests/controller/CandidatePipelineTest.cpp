@@ -122,14 +122,7 @@ protected:
     }
     QString todayFolder() { return dayFolder(ArchiveDay::fromDate(now)); }
 
-    QList<OperationRecord> history()
-    {
-        auto reading = controller->context().historyStore->read(
-            [](HistoryStore& store) { return store.page(HistoryFilter{}, std::nullopt, 100); });
-        reading.waitForFinished();
-        const auto page = reading.result();
-        return page ? page->records : QList<OperationRecord>{};
-    }
+    QList<OperationRecord> history() { return test::historyOf(*controller); }
 
     // Runs `action` on the main thread and waits for it: for engine seams, which run on the
     // engine's worker.
@@ -694,21 +687,9 @@ enum class DayFolderChange { removed, replacedUnmarked, removedWithIntent };
 class ChangedDayFolderTest : public CandidatePipelineTest, public ::testing::WithParamInterface<DayFolderChange>
 {
 protected:
-    QList<ManagedDayFolder> managedFolders()
-    {
-        auto loading = controller->context().metadataStore->read(
-            [](LocalMetadataStore& store) { return store.loadManagedFolders(); });
-        loading.waitForFinished();
-        return loading.result();
-    }
+    QList<ManagedDayFolder> managedFolders() { return test::managedFoldersOf(*controller); }
 
-    bool saveManagedFolder(const ManagedDayFolder& folder)
-    {
-        auto saving = controller->context().metadataStore->write(
-            [folder](LocalMetadataStore& store) { return store.upsertManagedFolder(folder).has_value(); });
-        saving.waitForFinished();
-        return saving.result();
-    }
+    bool saveManagedFolder(const ManagedDayFolder& folder) { return test::saveManagedFolder(*controller, folder); }
 };
 
 // A record whose folder is gone gives way as a migration pass would drop it, and the download goes

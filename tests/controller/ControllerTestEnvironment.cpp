@@ -1,5 +1,6 @@
 #include "ControllerTestEnvironment.h"
 
+#include "controller/ControllerContext.h"
 #include "records/DownloadsIndexStore.h"
 #include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
@@ -63,6 +64,31 @@ std::unique_ptr<QuorvelController> ControllerTestEnvironment::makeController(boo
                               std::make_shared<FreedesktopFileManager>(QStringLiteral("unix:path=/nonexistent/bus")),
                               [](QString) -> QCoro::Task<bool> { co_return true; });
     return std::make_unique<QuorvelController>(std::move(dependencies));
+}
+
+QList<OperationRecord> historyOf(QuorvelController& controller)
+{
+    auto reading = controller.context().historyStore->read(
+        [](HistoryStore& store) { return store.page(HistoryFilter{}, std::nullopt, 100); });
+    reading.waitForFinished();
+    const auto page = reading.result();
+    return page ? page->records : QList<OperationRecord>{};
+}
+
+QList<ManagedDayFolder> managedFoldersOf(QuorvelController& controller)
+{
+    auto loading =
+        controller.context().metadataStore->read([](LocalMetadataStore& store) { return store.loadManagedFolders(); });
+    loading.waitForFinished();
+    return loading.result();
+}
+
+bool saveManagedFolder(QuorvelController& controller, const ManagedDayFolder& folder)
+{
+    auto saving = controller.context().metadataStore->write(
+        [folder](LocalMetadataStore& store) { return store.upsertManagedFolder(folder).has_value(); });
+    saving.waitForFinished();
+    return saving.result();
 }
 
 } // namespace quorvel::test

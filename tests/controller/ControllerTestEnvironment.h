@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controller/QuorvelController.h"
+#include "core/ManagedDayFolder.h"
+#include "records/OperationRecord.h"
 #include "services/FinderFolderPresenter.h"
 #include "services/FolderChooser.h"
 #include "services/SaveFileChooser.h"
@@ -73,5 +75,10 @@ private:
     TemporaryTree m_tree;
     std::unique_ptr<QSettings> m_settings;
 };
+
+// Straight from the controller's stores, waiting for the answer.
+[[nodiscard]] QList<OperationRecord> historyOf(QuorvelController& controller);
+[[nodiscard]] QList<ManagedDayFolder> managedFoldersOf(QuorvelController& controller);
+[[nodiscard]] bool saveManagedFolder(QuorvelController& controller, const ManagedDayFolder& folder);
 
 } // namespace quorvel::test

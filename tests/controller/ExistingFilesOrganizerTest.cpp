@@ -98,21 +98,8 @@ public:
         return saveManagedFolder(ManagedDayFolder(dateIdentifier, relativePath,
                                                   FileSystemIdentity::identifier(path(relativePath), true, false)));
     }
-    bool saveManagedFolder(const ManagedDayFolder& folder)
-    {
-        auto saving = controller->context().metadataStore->write(
-            [folder](LocalMetadataStore& store) { return store.upsertManagedFolder(folder).has_value(); });
-        saving.waitForFinished();
-        return saving.result();
-    }
-    QList<OperationRecord> history()
-    {
-        auto reading = controller->context().historyStore->read(
-            [](HistoryStore& store) { return store.page(HistoryFilter{}, std::nullopt, 100); });
-        reading.waitForFinished();
-        const auto page = reading.result();
-        return page ? page->records : QList<OperationRecord>{};
-    }
+    bool saveManagedFolder(const ManagedDayFolder& folder) { return test::saveManagedFolder(*controller, folder); }
+    QList<OperationRecord> history() { return test::historyOf(*controller); }
 
     ControllerTestEnvironment environment;
     QDateTime now = QDateTime::currentDateTime();
