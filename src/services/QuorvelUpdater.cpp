@@ -1,0 +1,13 @@
+#include "services/QuorvelUpdater.h"
+
+namespace quorvel {
+
+void QuorvelUpdater::setAutomaticallyChecksForUpdates(bool enabled)
+{
+    const bool effective = enabled && m_canCheckForUpdates;
+    // Re-announced also when refused, so a switch that was flipped shows the value again.
+    m_automaticallyChecksForUpdates = effective;
+    Q_EMIT automaticallyChecksForUpdatesChanged();
+}
+
+} // namespace quorvel
