@@ -1,10 +1,13 @@
 # quorvel_add_module(<name> DEPENDS <targets...>)
-# One static library per src/ folder. Sources are the folder's .cpp/.c files.
+# One static library per src/ folder. Sources are the folder's .cpp/.c files and its Qt resource
+# collections (.qrc), compiled in.
 function(quorvel_add_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(quorvel_${name} STATIC ${sources})
+  set_target_properties(quorvel_${name} PROPERTIES AUTORCC ON)
   target_include_directories(quorvel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(quorvel_${name} PUBLIC ${ARG_DEPENDS} PRIVATE quorvel_build_settings ${ARG_PRIVATE_DEPENDS})
   target_precompile_headers(quorvel_${name} PRIVATE
