@@ -29,6 +29,7 @@ constexpr std::array verbNames{
     VerbName{QLatin1StringView("history"), ShellCommand::Verb::history},
     VerbName{QLatin1StringView("files"), ShellCommand::Verb::files},
     VerbName{QLatin1StringView("export"), ShellCommand::Verb::exportHistory},
+    VerbName{QLatin1StringView("settings"), ShellCommand::Verb::settings},
 };
 
 // The verbs answered from the databases; they take words after the verb.
@@ -55,6 +56,25 @@ bool looksLikeActionUrl(const QString& word)
 std::unexpected<QString> usageError(const QString& message)
 {
     return std::unexpected(message);
+}
+
+// "settings [KEY [on|off]]": the words after the verb.
+std::expected<void, QString> parseSettingWords(const QStringList& words, ShellCommand& command)
+{
+    if (words.isEmpty())
+        return {};
+    const auto setting = settingSwitch(words.at(0));
+    if (!setting)
+        return usageError(
+            QStringLiteral("Unknown setting '%1'; the settings are %2.").arg(words.at(0), settingSwitchNames()));
+    command.setting = setting;
+    if (words.size() < 2)
+        return {};
+    const auto value = settingSwitchValue(words.at(1));
+    if (!value)
+        return usageError(QStringLiteral("A setting is 'on' or 'off', not '%1'.").arg(words.at(1)));
+    command.settingValue = value;
+    return {};
 }
 
 } // namespace
@@ -111,9 +131,12 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
             return usageError(QStringLiteral("Unknown command '%1'.").arg(word));
         command.verb = named->verb;
     }
-    // explain takes the item after the verb and the library verbs their words; no other verb takes one.
+    // explain takes the item after the verb, settings a switch and its value, and the library verbs
+    // their words; no other verb takes one.
     const auto library = libraryKind(command.verb);
-    const qsizetype allowed = command.verb == ShellCommand::Verb::explain ? 2 : 1;
+    const qsizetype allowed = command.verb == ShellCommand::Verb::explain    ? 2
+                              : command.verb == ShellCommand::Verb::settings ? 3
+                                                                             : 1;
     if (!library && positional.size() > allowed)
         return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(allowed)));
 
@@ -131,8 +154,10 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
           onlyWith(folder, ShellCommand::Verb::setup, setupUsage),
           onlyWith(organizeExisting, ShellCommand::Verb::setup, setupUsage),
           onlyWith(launchAtLogin, ShellCommand::Verb::setup, setupUsage),
-          // history and files take --json as well.
-          onlyWith(json, library ? command.verb : ShellCommand::Verb::status, QStringLiteral("'quorvel status'")),
+          // history, files and settings take --json as well.
+          onlyWith(json,
+                   library || command.verb == ShellCommand::Verb::settings ? command.verb : ShellCommand::Verb::status,
+                   QStringLiteral("'quorvel status'")),
           onlyWith(deep, ShellCommand::Verb::organize, organizeUsage),
           onlyWith(dryRun, ShellCommand::Verb::organize, organizeUsage),
           onlyWith(yes, ShellCommand::Verb::organize, organizeUsage),
@@ -163,6 +188,10 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
         if (positional.size() < 2 || positional.at(1).isEmpty())
             return usageError(QStringLiteral("'quorvel explain' needs the path of an item."));
         command.path = positional.at(1);
+    }
+    if (command.verb == ShellCommand::Verb::settings) {
+        if (auto parsed = parseSettingWords(positional.mid(1), command); !parsed)
+            return usageError(parsed.error());
     }
     if (parser.isSet(folder)) {
         const QStringList folders = parser.values(folder);
@@ -196,6 +225,7 @@ QString CommandLine::helpText()
         "       quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]\n"
         "                     [--limit N] [--json]\n"
         "       quorvel export csv|json FILE [--outcome O] [--category C]\n"
+        "       quorvel settings [KEY [on|off]] [--json]\n"
         "       quorvel --version | --help\n"
         "\n"
         "Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.\n"
@@ -230,6 +260,11 @@ QString CommandLine::helpText()
         "                      history, files and export read the databases directly, whether or\n"
         "                      not an instance runs, and never change them (after a crash left a\n"
         "                      -wal file beside a database, SQLite may add its -shm file to read it)\n"
+        "  settings            list the switches as 'KEY: on|off' lines (--json: one object)\n"
+        "    KEY                 only that switch: notifications, delayed-organization,\n"
+        "                        organize-extracted-folders or launch-at-login\n"
+        "    KEY on|off          switch it, in the running instance (which reports it on its status\n"
+        "                        line) or, when none runs, in the preferences for the next start\n"
         "  -h, --help          show this help\n"
         "  --version           show the version\n"
         "\n"

@@ -19,6 +19,10 @@
 //                                                            answer once the run's items are filed or gone)
 //   {"command":"open-today","displayID":"DP-1"}           → {"ok":true,"message":"…"} (displayID optional;
 //                                                            before start-up the opening waits for it)
+//   {"command":"settings"}                                 → {"ok":true,"settings":{"notifications":false,…}}
+//   {"command":"settings","key":"delayed-organization",
+//    "value":true}                                         → {"ok":true,"message":"…","settings":{…}} (no
+//                                                            message when the switch was already so)
 //   anything that fails                                    → {"ok":false,"error":"…"}
 namespace quorvel::ControlProtocol {
 
@@ -51,6 +55,10 @@ inline constexpr QLatin1StringView pendingItemsKey("pendingItems");
 inline constexpr QLatin1StringView canTellOpenFilesKey("canTellOpenFiles");
 inline constexpr QLatin1StringView openTodayCommand("open-today");
 inline constexpr QLatin1StringView displayIDKey("displayID");
+inline constexpr QLatin1StringView settingsCommand("settings");
+inline constexpr QLatin1StringView keyKey("key");
+inline constexpr QLatin1StringView valueKey("value");
+inline constexpr QLatin1StringView settingsKey("settings");
 
 // {"ok":true} with `fields` added.
 [[nodiscard]] QJsonObject success(QJsonObject fields = {});

@@ -3,12 +3,16 @@
 #include "app/ControlClient.h"
 #include "app/ControlProtocol.h"
 #include "app/InstanceLock.h"
+#include "app/StoredSettingSwitches.h"
 #include "platform/TerminalOutput.h"
+#include "services/LoginItemService.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QSettings>
 #include <QTextStream>
 
 #include <cmath>
@@ -35,6 +39,14 @@ QJsonObject requestFor(const ShellCommand& command)
         return {{ControlProtocol::commandKey, ControlProtocol::organizeCommand},
                 {ControlProtocol::deepKey, command.deep},
                 {ControlProtocol::dryRunKey, command.dryRun}};
+    case ShellCommand::Verb::settings: {
+        QJsonObject request{{ControlProtocol::commandKey, ControlProtocol::settingsCommand}};
+        if (command.setting && command.settingValue) {
+            request.insert(ControlProtocol::keyKey, settingSwitchName(*command.setting));
+            request.insert(ControlProtocol::valueKey, *command.settingValue);
+        }
+        return request;
+    }
     case ShellCommand::Verb::openToday: {
         QJsonObject request{{ControlProtocol::commandKey, ControlProtocol::openTodayCommand}};
         if (command.displayID)
@@ -88,6 +100,8 @@ QCoro::Task<ExitCode> InstanceCommandRunner::run(ShellCommand command)
         co_return co_await runSetup(std::move(command));
     if (command.verb == ShellCommand::Verb::organize || command.verb == ShellCommand::Verb::explain)
         co_return co_await runHereOrThere(std::move(command));
+    if (command.verb == ShellCommand::Verb::settings)
+        co_return runSettings(command);
 
     const ControlClient client(m_folder.controlSocketPath(), m_commandTimeout);
     const auto answer = client.send(requestFor(command));
@@ -211,6 +225,59 @@ QCoro::Task<std::optional<ExitCode>> InstanceCommandRunner::runWithoutInstance(Q
     co_return report(answer, command);
 }
 
+ExitCode InstanceCommandRunner::runSettings(const ShellCommand& command)
+{
+    const ControlClient client(m_folder.controlSocketPath(), m_commandTimeout);
+    // Two rounds: an instance may start between finding none and claiming the lock.
+    for (int round = 0; round < 2; ++round) {
+        const auto answer = client.send(requestFor(command));
+        if (answer)
+            return report(*answer, command);
+        if (answer.error().kind != ControlClientError::Kind::noInstance)
+            return fail(answer.error().description());
+        // Held while the file changes, so no instance starts reading it half-way.
+        auto lock = InstanceLock::acquire(m_folder);
+        if (lock)
+            return changeStoredSettings(command);
+        if (lock.error().kind != InstanceLockError::Kind::alreadyRunning)
+            return fail(lock.error().description());
+    }
+    return fail(QStringLiteral("Quorvel is starting; run the command again in a moment."));
+}
+
+ExitCode InstanceCommandRunner::changeStoredSettings(const ShellCommand& command)
+{
+    QSettings preferences(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                          QCoreApplication::applicationName());
+    LoginItemService loginItem;
+    StoredSettingSwitches switches(preferences, loginItem);
+    if (command.setting && command.settingValue) {
+        if (auto stored = switches.setValue(*command.setting, *command.settingValue); !stored)
+            return fail(stored.error());
+    }
+    QJsonObject values;
+    for (const SettingSwitch setting : allSettingSwitches)
+        values.insert(settingSwitchName(setting), switches.value(setting));
+    return report(ControlProtocol::success({{ControlProtocol::settingsKey, values}}), command);
+}
+
+void InstanceCommandRunner::printSettings(const QJsonObject& answer, const ShellCommand& command)
+{
+    const QJsonObject values = answer.value(ControlProtocol::settingsKey).toObject();
+    if (command.json) {
+        m_out << QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact)) << '\n';
+        return;
+    }
+    if (const QJsonValue message = answer.value(ControlProtocol::messageKey); message.isString())
+        m_out << TerminalOutput::printableLines(message.toString()) << '\n';
+    for (const SettingSwitch setting : allSettingSwitches) {
+        if (command.setting && setting != *command.setting)
+            continue;
+        const QString name = settingSwitchName(setting);
+        m_out << name << ": " << settingSwitchWord(values.value(name).toBool()) << '\n';
+    }
+}
+
 void InstanceCommandRunner::printStatus(const QJsonObject& answer)
 {
     for (auto field = answer.constBegin(); field != answer.constEnd(); ++field) {
@@ -236,7 +303,9 @@ ExitCode InstanceCommandRunner::report(const QJsonObject& answer, const ShellCom
     if (!answer.value(ControlProtocol::okKey).toBool())
         return fail(answer.value(ControlProtocol::errorKey).toString());
 
-    if (command.verb == ShellCommand::Verb::status) {
+    if (command.verb == ShellCommand::Verb::settings) {
+        printSettings(answer, command);
+    } else if (command.verb == ShellCommand::Verb::status) {
         if (command.json) {
             m_out << QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)) << '\n';
         } else {

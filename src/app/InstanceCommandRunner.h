@@ -17,7 +17,7 @@ class QTextStream;
 
 namespace quorvel {
 
-// Carries out the verbs that act on the running instance: setup, pause, resume and status. They
+// Carries out the verbs that act on the running instance: setup, pause, resume, status and settings. They
 // are sent over the control socket; when no instance runs, pause, resume and status end with
 // ExitCode::noInstance, while setup claims the instance lock itself and asks a controller of its
 // own, so that two processes never work on the stores side by side.
@@ -54,6 +54,10 @@ private:
     // None when an instance started meanwhile and holds the lock.
     QCoro::Task<std::optional<ExitCode>> runWithoutInstance(QJsonObject request, ShellCommand command);
     [[nodiscard]] std::optional<ExitCode> refuseUnconfirmedDeepRun(const ShellCommand& command);
+    // settings: by the running instance, else in the preferences while holding the instance lock.
+    ExitCode runSettings(const ShellCommand& command);
+    ExitCode changeStoredSettings(const ShellCommand& command);
+    void printSettings(const QJsonObject& answer, const ShellCommand& command);
     void printStatus(const QJsonObject& answer);
     ExitCode report(const QJsonObject& answer, const ShellCommand& command);
     ExitCode fail(const QString& message, ExitCode code = ExitCode::failure);

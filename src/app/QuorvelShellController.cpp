@@ -87,6 +87,8 @@ QCoro::Task<QJsonObject> QuorvelShellController::handle(QJsonObject request)
     }
     if (command == ControlProtocol::pauseCommand || command == ControlProtocol::resumeCommand) {
         const bool pause = command == ControlProtocol::pauseCommand;
+        // Before the stores are open, resuming would be refused as if they had failed.
+        co_await m_controller->waitForStores();
         m_controller->setPaused(pause);
         // Resuming is refused while a blocking failure holds; the status line says why.
         if (state.isPaused() != pause)
@@ -116,6 +118,10 @@ QCoro::Task<QJsonObject> QuorvelShellController::handle(QJsonObject request)
                                    request.value(ControlProtocol::dryRunKey).toBool(),
                                    request.value(ControlProtocol::waitKey).toBool());
         co_return co_await std::move(organizing);
+    }
+    if (command == ControlProtocol::settingsCommand) {
+        auto changing = changeSetting(std::move(request));
+        co_return co_await std::move(changing);
     }
     if (command == ControlProtocol::openTodayCommand) {
         auto opening = openToday(std::move(request));
@@ -197,6 +203,74 @@ QCoro::Task<QJsonObject> QuorvelShellController::setUp(QString folder, bool orga
     if (!m_controller->isOnboardingCompleted())
         co_return ControlProtocol::failure(state.statusMessage());
     co_return ControlProtocol::successWithMessage(QStringLiteral("已授权“下载”文件夹。"));
+}
+
+bool QuorvelShellController::settingValue(SettingSwitch setting) const
+{
+    const ControllerState& state = m_controller->state();
+    switch (setting) {
+    case SettingSwitch::notifications:
+        return state.notificationsEnabled();
+    case SettingSwitch::delayedOrganization:
+        return state.delayedOrganizationEnabled();
+    case SettingSwitch::organizeExtractedFolders:
+        return state.organizeExtractedFoldersEnabled();
+    case SettingSwitch::launchAtLogin:
+        return state.launchAtLogin();
+    }
+    return false;
+}
+
+QJsonObject QuorvelShellController::settingValues() const
+{
+    QJsonObject values;
+    for (const SettingSwitch setting : allSettingSwitches)
+        values.insert(settingSwitchName(setting), settingValue(setting));
+    return values;
+}
+
+QCoro::Task<QJsonObject> QuorvelShellController::changeSetting(QJsonObject request)
+{
+    const QJsonValue key = request.value(ControlProtocol::keyKey);
+    if (key.isUndefined() || key.isNull())
+        co_return ControlProtocol::success({{ControlProtocol::settingsKey, settingValues()}});
+    const auto setting = settingSwitch(key.toString());
+    const QJsonValue value = request.value(ControlProtocol::valueKey);
+    if (!key.isString() || !setting)
+        co_return ControlProtocol::failure(
+            QStringLiteral("Unknown setting; the settings are %1.").arg(settingSwitchNames()));
+    if (!value.isBool())
+        co_return ControlProtocol::failure(QStringLiteral("The settings request gives no on or off value."));
+
+    // A switch already so says nothing; any other change is reported on the status line.
+    const ControllerState& state = m_controller->state();
+    std::optional<QString> reported;
+    const QMetaObject::Connection watching =
+        connect(&state, &ControllerState::statusMessageChanged, this, [&] { reported = state.statusMessage(); });
+    const bool enabled = value.toBool();
+    switch (*setting) {
+    case SettingSwitch::notifications: {
+        auto changing = m_controller->setNotificationsEnabled(enabled);
+        co_await std::move(changing);
+        break;
+    }
+    case SettingSwitch::delayedOrganization:
+        m_controller->setDelayedOrganizationEnabled(enabled);
+        break;
+    case SettingSwitch::organizeExtractedFolders:
+        m_controller->setOrganizeExtractedFoldersEnabled(enabled);
+        break;
+    case SettingSwitch::launchAtLogin:
+        m_controller->setLaunchAtLogin(enabled);
+        break;
+    }
+    disconnect(watching);
+    if (settingValue(*setting) != enabled)
+        co_return ControlProtocol::failure(reported.value_or(state.statusMessage()));
+    QJsonObject fields{{ControlProtocol::settingsKey, settingValues()}};
+    if (reported)
+        fields.insert(ControlProtocol::messageKey, *reported);
+    co_return ControlProtocol::success(fields);
 }
 
 QCoro::Task<QJsonObject> QuorvelShellController::openToday(QJsonObject request)

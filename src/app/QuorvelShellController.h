@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingSwitch.h"
 #include "app/ShellController.h"
 #include "services/QuorvelExternalAction.h"
 
@@ -44,6 +45,10 @@ private:
     [[nodiscard]] QJsonArray pendingItems() const;
     [[nodiscard]] bool hasManualItemsPending() const;
     QCoro::Task<QJsonObject> openToday(QJsonObject request);
+    // Lists the switches, or sets one through the controller's setter.
+    QCoro::Task<QJsonObject> changeSetting(QJsonObject request);
+    [[nodiscard]] bool settingValue(SettingSwitch setting) const;
+    [[nodiscard]] QJsonObject settingValues() const;
 
     std::unique_ptr<QSettings> m_preferences; // outlives the controller
     std::unique_ptr<QuorvelController> m_controller;

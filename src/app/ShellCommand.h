@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LibraryCommandRequest.h"
+#include "app/SettingSwitch.h"
 
 #include <QString>
 
@@ -23,22 +24,25 @@ struct ShellCommand
         history,       // list the history from its database, without an instance
         files,         // list the Downloads index from its database, without an instance
         exportHistory, // write the history to a CSV or JSON file, without an instance
+        settings,      // list or set the switches, in the running instance or in the preferences
         version,       // print the version
         help,          // print the usage
     };
 
     Verb verb = Verb::run;
     bool headless = false;
-    std::optional<QString> folder;    // setup: as given, not yet resolved
-    bool organizeExisting = false;    // setup
-    bool launchAtLogin = false;       // setup
-    bool json = false;                // status, history, files
-    std::optional<QString> path;      // explain: as given
-    bool deep = false;                // organize: also the files directly inside top-level folders
-    bool dryRun = false;              // organize: list the moves, change nothing
-    bool yes = false;                 // organize --deep: confirmed on the command line
-    std::optional<QString> displayID; // openToday: the display to open on, already validated
-    LibraryCommandRequest library;    // history, files, export
+    std::optional<QString> folder;        // setup: as given, not yet resolved
+    bool organizeExisting = false;        // setup
+    bool launchAtLogin = false;           // setup
+    bool json = false;                    // status, history, files, settings
+    std::optional<QString> path;          // explain: as given
+    bool deep = false;                    // organize: also the files directly inside top-level folders
+    bool dryRun = false;                  // organize: list the moves, change nothing
+    bool yes = false;                     // organize --deep: confirmed on the command line
+    std::optional<QString> displayID;     // openToday: the display to open on, already validated
+    LibraryCommandRequest library;        // history, files, export
+    std::optional<SettingSwitch> setting; // settings: the one switch named
+    std::optional<bool> settingValue;     // settings: what to set it to; absent: only list
 
     friend bool operator==(const ShellCommand&, const ShellCommand&) = default;
 };

@@ -111,6 +111,7 @@ int main(int argc, char* argv[])
     case ShellCommand::Verb::status:
     case ShellCommand::Verb::explain:
     case ShellCommand::Verb::organize:
+    case ShellCommand::Verb::settings:
         break;
     case ShellCommand::Verb::openToday: {
         const std::optional<RuntimeFolder> runtime = folder();

@@ -90,11 +90,11 @@ QCoro::Task<> DownloadsIndexReconciler::reconcileDownloadsIndex()
 {
     if (!m_context.downloadsIndexStore || !m_context.downloadsPath)
         co_return;
-    if (m_isReconciling) {
+    if (isReconciling()) {
         m_scanRequested = true;
         co_return;
     }
-    m_isReconciling = true;
+    m_context.state.setReconcilingDownloadsIndex(true);
     const QString root = *m_context.downloadsPath;
     QPointer<DownloadsIndexReconciler> self(this);
 
@@ -129,7 +129,7 @@ QCoro::Task<> DownloadsIndexReconciler::reconcileDownloadsIndex()
         }
     }
 
-    m_isReconciling = false;
+    m_context.state.setReconcilingDownloadsIndex(false);
     ++m_completedReconciliationCount;
     if (m_scanRequested) {
         m_scanRequested = false;
@@ -157,6 +157,11 @@ QCoro::Task<> DownloadsIndexReconciler::showStoredFileCount()
     } catch (const ActorCallCancelled&) {
         // The store closed meanwhile: there is no count left to show.
     }
+}
+
+bool DownloadsIndexReconciler::isReconciling() const
+{
+    return m_context.state.isReconcilingDownloadsIndex();
 }
 
 } // namespace quorvel

@@ -43,7 +43,8 @@ public:
     // One reconciliation, or a request for one more when one runs.
     QCoro::Task<> reconcileDownloadsIndex();
 
-    [[nodiscard]] bool isReconciling() const { return m_isReconciling; }
+    // Published as the state's `isReconcilingDownloadsIndex`.
+    [[nodiscard]] bool isReconciling() const;
     [[nodiscard]] qint64 indexedFileCount() const { return m_indexedFileCount; }
     [[nodiscard]] int completedReconciliationCount() const { return m_completedReconciliationCount; }
     [[nodiscard]] bool isDebouncePending() const { return m_debounce.isActive(); }
@@ -73,7 +74,6 @@ private:
     std::unique_ptr<DownloadsTreeEventMonitor> m_treeMonitor;
     QTimer m_debounce;
     bool m_restartTreeMonitor = false;
-    bool m_isReconciling = false;
     bool m_scanRequested = false;
     qint64 m_indexedFileCount = 0;
     int m_completedReconciliationCount = 0;

@@ -7,24 +7,34 @@
 
 namespace quorvel {
 
+class ControllerState;
+
 // The browser's paged query over the history: filter, debounced search, keyset paging, and the
-// total on a connection of its own. A failure is kept as the query's error message.
+// total on a connection of its own. Its filter, records, loading flag, total and failure are the
+// state's history properties.
 class HistoryQuery : public KeysetPagedQuery<HistoryStore, HistoryFilter, OperationRecord, HistoryCursor>
 {
 public:
-    // `store` must outlive the query.
-    explicit HistoryQuery(Actor<HistoryStore>& store, QObject* parent = nullptr);
+    // `store` and `state` must outlive the query.
+    HistoryQuery(Actor<HistoryStore>& store, ControllerState& state, QObject* parent = nullptr);
 
     void setOutcome(HistoryOutcomeFilter outcome) { changeFilter(&HistoryFilter::outcome, outcome); }
     void clearFilters();
 
-    [[nodiscard]] const QString& errorMessage() const { return m_errorMessage; }
+    [[nodiscard]] const HistoryFilter& filter() const override;
+    [[nodiscard]] const QList<OperationRecord>& records() const override;
+    [[nodiscard]] bool isLoading() const override;
+    [[nodiscard]] const QString& errorMessage() const;
 
 private:
-    void loadStarted() override { m_errorMessage.clear(); }
-    void loadFailed(const QString& description) override { m_errorMessage = description; }
+    void publishFilter(const HistoryFilter& filter) override;
+    void publishRecords(const QList<OperationRecord>& records) override;
+    void setLoading(bool loading) override;
+    void loadStarted() override;
+    void loadFailed(const QString& description) override;
+    void counted(const HistoryFilter& filter, qint64 total) override;
 
-    QString m_errorMessage;
+    ControllerState& m_state;
 };
 
 } // namespace quorvel

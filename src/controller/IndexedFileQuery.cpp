@@ -12,9 +12,39 @@ IndexedFileQuery::IndexedFileQuery(Actor<DownloadsIndexStore>* store, Controller
 void IndexedFileQuery::clearFilters()
 {
     DownloadFileFilter cleared;
-    cleared.modificationSortOrder = m_filter.modificationSortOrder;
-    m_filter = cleared;
+    cleared.modificationSortOrder = filter().modificationSortOrder;
+    publishFilter(cleared);
     filterChanged();
+}
+
+const DownloadFileFilter& IndexedFileQuery::filter() const
+{
+    return m_state.indexedFileFilter();
+}
+
+const QList<IndexedDownloadFile>& IndexedFileQuery::records() const
+{
+    return m_state.indexedFiles();
+}
+
+bool IndexedFileQuery::isLoading() const
+{
+    return m_state.isLoadingIndexedFiles();
+}
+
+void IndexedFileQuery::publishFilter(const DownloadFileFilter& filter)
+{
+    m_state.setIndexedFileFilter(filter);
+}
+
+void IndexedFileQuery::publishRecords(const QList<IndexedDownloadFile>& records)
+{
+    m_state.setIndexedFiles(records);
+}
+
+void IndexedFileQuery::setLoading(bool loading)
+{
+    m_state.setLoadingIndexedFiles(loading);
 }
 
 bool IndexedFileQuery::countsEveryPresentFile(const DownloadFileFilter& filter)
@@ -41,6 +71,7 @@ void IndexedFileQuery::loadFailed(const QString& description)
 
 void IndexedFileQuery::counted(const DownloadFileFilter& filter, qint64 total)
 {
+    m_state.setIndexedFileQueryCount(total);
     if (countsEveryPresentFile(filter))
         m_state.setIndexedFileCount(total);
 }

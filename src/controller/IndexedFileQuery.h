@@ -9,8 +9,9 @@ namespace quorvel {
 
 class ControllerState;
 
-// The browser's paged query over the Downloads index. Its failures, and a missing store, are the
-// index's error message; a count over the neutral filter is the number of files present.
+// The browser's paged query over the Downloads index. Its filter, records, loading flag and total
+// are the state's index properties; its failures, and a missing store, are the index's error
+// message; a count over the neutral filter is the number of files present.
 class IndexedFileQuery
     : public KeysetPagedQuery<DownloadsIndexStore, DownloadFileFilter, IndexedDownloadFile, DownloadFileCursor>
 {
@@ -31,7 +32,14 @@ public:
     // Whether a count over the filter is the number of files present in the tree.
     [[nodiscard]] static bool countsEveryPresentFile(const DownloadFileFilter& filter);
 
+    [[nodiscard]] const DownloadFileFilter& filter() const override;
+    [[nodiscard]] const QList<IndexedDownloadFile>& records() const override;
+    [[nodiscard]] bool isLoading() const override;
+
 private:
+    void publishFilter(const DownloadFileFilter& filter) override;
+    void publishRecords(const QList<IndexedDownloadFile>& records) override;
+    void setLoading(bool loading) override;
     void storeMissing() override;
     void pageLoaded() override;
     void loadFailed(const QString& description) override;

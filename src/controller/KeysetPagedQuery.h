@@ -18,18 +18,21 @@ namespace quorvel {
 // A paged query over one store: keyset pages of `pageSize` records on the store's own actor, and
 // the total counted once per query on a read-only connection of its own to the same database file,
 // so no page ever waits behind the count. `Store` offers pageRecords, count, databasePath and
-// openReadOnly.
+// openReadOnly. The filter and the loaded records are published: each query keeps them in its own
+// properties of the controller's state, not here.
 template <typename Store, typename Filter, typename Record, typename Cursor> class KeysetPagedQuery : public PagedQuery
 {
 public:
-    [[nodiscard]] const Filter& filter() const { return m_filter; }
-    [[nodiscard]] const QList<Record>& records() const { return m_records; }
+    [[nodiscard]] virtual const Filter& filter() const = 0;
+    [[nodiscard]] virtual const QList<Record>& records() const = 0;
     [[nodiscard]] const std::optional<Cursor>& cursor() const { return m_cursor; }
 
     // Kept at once; the query runs once the typing pauses.
     void updateSearchText(const QString& text)
     {
-        m_filter.searchText = text;
+        Filter edited = filter();
+        edited.searchText = text;
+        publishFilter(edited);
         searchTextChanged();
     }
     void setCategory(std::optional<HistoryFileCategory> category) { changeFilter(&Filter::category, category); }
@@ -40,11 +43,11 @@ public:
             storeMissing();
             co_return;
         }
-        if (!replacing && m_isLoading)
+        if (!replacing && isLoading())
             co_return;
-        m_isLoading = true;
+        setLoading(true);
         loadStarted();
-        const Filter filter = m_filter;
+        const Filter filter = this->filter();
         const std::optional<Cursor> after = replacing ? std::nullopt : m_cursor;
         if (replacing)
             static_cast<void>(countMatches(filter, generation));
@@ -57,15 +60,18 @@ public:
         if (!page) {
             loadFailed(page.error().description());
         } else {
-            if (replacing)
-                m_records = page->records;
-            else
-                m_records.append(page->records);
+            if (replacing) {
+                publishRecords(page->records);
+            } else {
+                QList<Record> extended = records();
+                extended.append(page->records);
+                publishRecords(extended);
+            }
             m_cursor = page->nextCursor;
             pageLoaded();
             Q_EMIT recordsChanged();
         }
-        m_isLoading = false;
+        setLoading(false);
     }
 
 protected:
@@ -75,6 +81,8 @@ protected:
     {
     }
 
+    virtual void publishFilter(const Filter& filter) = 0;
+    virtual void publishRecords(const QList<Record>& records) = 0;
     virtual void storeMissing() {}
     virtual void loadStarted() {}
     virtual void pageLoaded() {}
@@ -85,16 +93,16 @@ protected:
     // A changed value reloads the query at once; an unchanged one does nothing.
     template <typename Value> void changeFilter(Value Filter::*field, Value value)
     {
-        if (m_filter.*field == value)
+        if (filter().*field == value)
             return;
-        m_filter.*field = std::move(value);
+        Filter changed = filter();
+        changed.*field = std::move(value);
+        publishFilter(changed);
         filterChanged();
     }
 
     [[nodiscard]] bool hasNextPage() const override { return m_cursor.has_value(); }
     void clearCursor() override { m_cursor.reset(); }
-
-    Filter m_filter;
 
 private:
     QCoro::Task<> countMatches(Filter filter, qint64 generation)
@@ -132,7 +140,6 @@ private:
     Actor<Store>* m_store;
     QString m_counterPurpose;
     std::unique_ptr<Actor<Store>> m_counter;
-    QList<Record> m_records;
     std::optional<Cursor> m_cursor;
 };
 

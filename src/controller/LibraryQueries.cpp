@@ -46,21 +46,20 @@ bool LibraryQueries::hasFolderAccess() const
 
 IndexedFileQuery& LibraryQueries::indexedFileQuery()
 {
-    // Made on first use: the stores are opened after this object.
-    if (!m_indexedFileQuery)
+    // Made on first use: the stores are opened after this object (on a worker, so a query made
+    // before the index opened is made again once it has).
+    if (!m_indexedFileQuery || (!m_indexedFileQueryHasStore && m_context.downloadsIndexStore)) {
+        m_indexedFileQueryHasStore = m_context.downloadsIndexStore != nullptr;
         m_indexedFileQuery =
             std::make_unique<IndexedFileQuery>(m_context.downloadsIndexStore.get(), m_context.state, this);
+    }
     return *m_indexedFileQuery;
 }
 
 HistoryQuery* LibraryQueries::historyQuery()
 {
     if (!m_historyQuery && m_context.historyStore) {
-        m_historyQuery = std::make_unique<HistoryQuery>(*m_context.historyStore, this);
-        connect(m_historyQuery.get(), &PagedQuery::totalCountChanged, this, [this] {
-            if (const auto total = m_historyQuery->totalCount())
-                m_context.state.setHistoryTotalCount(*total);
-        });
+        m_historyQuery = std::make_unique<HistoryQuery>(*m_context.historyStore, m_context.state, this);
     }
     return m_historyQuery.get();
 }
@@ -69,10 +68,7 @@ void LibraryQueries::showRecentActivity()
 {
     m_context.state.setShowingSettings(false);
     m_context.state.setShowingRecentActivity(true);
-    if (m_scope != LibraryQueryScope::files) {
-        m_scope = LibraryQueryScope::files;
-        Q_EMIT libraryQueryScopeChanged();
-    }
+    m_context.state.setLibraryQueryScope(LibraryQueryScope::files);
     IndexedFileQuery& files = indexedFileQuery();
     files.cancelSearch();
     files.reset();
@@ -88,12 +84,16 @@ void LibraryQueries::hideRecentActivity()
     m_context.state.setShowingRecentActivity(false);
 }
 
+LibraryQueryScope LibraryQueries::libraryQueryScope() const
+{
+    return m_context.state.libraryQueryScope();
+}
+
 void LibraryQueries::setLibraryQueryScope(LibraryQueryScope scope)
 {
-    if (m_scope == scope)
+    if (libraryQueryScope() == scope)
         return;
-    m_scope = scope;
-    Q_EMIT libraryQueryScopeChanged();
+    m_context.state.setLibraryQueryScope(scope);
     PagedQuery* query = scope == LibraryQueryScope::files ? static_cast<PagedQuery*>(&indexedFileQuery())
                                                           : static_cast<PagedQuery*>(historyQuery());
     if (!query)
@@ -112,7 +112,7 @@ void LibraryQueries::cancelQueries()
 
 void LibraryQueries::reloadIndexAfterReconciliation()
 {
-    if (m_context.state.isShowingRecentActivity() && m_scope == LibraryQueryScope::files)
+    if (m_context.state.isShowingRecentActivity() && libraryQueryScope() == LibraryQueryScope::files)
         indexedFileQuery().reset();
 }
 

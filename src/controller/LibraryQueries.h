@@ -50,7 +50,7 @@ public:
     void showRecentActivity();
     void hideRecentActivity();
     void setLibraryQueryScope(LibraryQueryScope scope);
-    [[nodiscard]] LibraryQueryScope libraryQueryScope() const { return m_scope; }
+    [[nodiscard]] LibraryQueryScope libraryQueryScope() const;
     void cancelQueries();
     [[nodiscard]] IndexedFileQuery& indexedFileQuery();
     // None without the history store.
@@ -72,9 +72,6 @@ public:
     QCoro::Task<> exportHistory(HistoryExportFormat format);
     [[nodiscard]] static QString exportFileName(const ArchiveDay& day, HistoryExportFormat format);
 
-Q_SIGNALS:
-    void libraryQueryScopeChanged();
-
 private:
     void setStatusMessage(const QString& message);
     [[nodiscard]] bool hasFolderAccess() const;
@@ -88,8 +85,8 @@ private:
     TodayDownloads& m_today;
     SaveFileChooser* m_saveFileChooser;
     DownloadsIndexReconciler m_reconciler;
-    LibraryQueryScope m_scope = LibraryQueryScope::files;
     std::unique_ptr<IndexedFileQuery> m_indexedFileQuery;
+    bool m_indexedFileQueryHasStore = false;
     std::unique_ptr<HistoryQuery> m_historyQuery;
 };
 

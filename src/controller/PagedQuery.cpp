@@ -32,7 +32,7 @@ QCoro::Task<> PagedQuery::reload()
 
 void PagedQuery::loadMore()
 {
-    if (!hasNextPage() || m_isLoading)
+    if (!hasNextPage() || isLoading())
         return;
     static_cast<void>(loadPage(false, m_generation));
 }

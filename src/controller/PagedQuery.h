@@ -32,7 +32,8 @@ public:
     virtual QCoro::Task<> loadPage(bool replacing, qint64 generation) = 0;
 
     [[nodiscard]] qint64 generation() const { return m_generation; }
-    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    // Published by each query as its own property of the controller's state.
+    [[nodiscard]] virtual bool isLoading() const = 0;
     [[nodiscard]] bool isSearchPending() const { return m_searchDebounce.isActive(); }
     // How many records match the current filter, once counted.
     [[nodiscard]] std::optional<qint64> totalCount() const { return m_totalCount; }
@@ -50,9 +51,9 @@ protected:
     void filterChanged();
     [[nodiscard]] virtual bool hasNextPage() const = 0;
     virtual void clearCursor() = 0;
+    virtual void setLoading(bool loading) = 0;
 
     qint64 m_generation = 0;
-    bool m_isLoading = false;
     std::optional<qint64> m_totalCount;
 
 private:

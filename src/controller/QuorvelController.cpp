@@ -18,6 +18,7 @@
 #include "services/SystemCalendarMonitor.h"
 
 #include <QCoroFuture>
+#include <QCoroSignal>
 #include <QDBusConnection>
 #include <QPointer>
 #include <QProcess>
@@ -65,7 +66,11 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
     state.setNotificationsEnabled(preferences.notificationsEnabled());
     state.setDelayedOrganizationEnabled(preferences.delayedOrganizationEnabled());
     state.setOrganizeExtractedFoldersEnabled(preferences.organizeExtractedFolders());
-    openStores(std::move(dependencies.stores));
+    if (dependencies.stores)
+        adoptInjectedStores(std::move(*dependencies.stores));
+    else
+        openStoresInBackground(dependencies.storeFactory ? std::move(*dependencies.storeFactory)
+                                                         : QuorvelControllerStoreFactory::defaultFiles());
 }
 
 QuorvelController::~QuorvelController()
@@ -88,47 +93,108 @@ std::optional<QString> QuorvelController::downloadsPath() const
     return m_context->downloadsPath;
 }
 
-void QuorvelController::openStores(std::optional<QuorvelControllerStores> stores)
+struct QuorvelController::OpenedStores
+{
+    std::unique_ptr<LocalMetadataStore> metadataStore;
+    std::unique_ptr<HistoryStore> historyStore;
+    std::unique_ptr<DownloadsIndexStore> downloadsIndexStore;
+    std::optional<QString> recordStoreFailure;
+    std::optional<QString> indexStoreFailure;
+};
+
+void QuorvelController::adoptInjectedStores(QuorvelControllerStores stores)
+{
+    OpenedStores opened;
+    opened.metadataStore = std::move(stores.metadataStore);
+    opened.historyStore = std::move(stores.historyStore);
+    opened.downloadsIndexStore = std::move(stores.downloadsIndexStore);
+    adoptOpenedStores(opened);
+}
+
+QCoro::Task<> QuorvelController::openStoresInBackground(QuorvelControllerStoreFactory factory)
+{
+    m_storeOpener = std::make_unique<Actor<QuorvelControllerStoreFactory>>(
+        std::make_unique<QuorvelControllerStoreFactory>(std::move(factory)), QStringLiteral("StoreOpening"));
+    auto probing = m_storeOpener->write(
+        [](QuorvelControllerStoreFactory& stores) { return stores.needsUpgrade && stores.needsUpgrade(); });
+    auto opening = m_storeOpener->write([](QuorvelControllerStoreFactory& stores) {
+        auto opened = std::make_shared<OpenedStores>();
+        // The history store is only tried once the metadata store opened.
+        if (auto metadata = stores.openMetadataStore()) {
+            opened->metadataStore = std::make_unique<LocalMetadataStore>(std::move(*metadata));
+            if (auto history = stores.openHistoryStore())
+                opened->historyStore = std::make_unique<HistoryStore>(std::move(*history));
+            else
+                opened->recordStoreFailure = history.error().description();
+        } else {
+            opened->recordStoreFailure = metadata.error().description();
+        }
+        if (auto index = stores.openDownloadsIndexStore())
+            opened->downloadsIndexStore = std::make_unique<DownloadsIndexStore>(std::move(*index));
+        else
+            opened->indexStoreFailure = index.error().description();
+        return opened;
+    });
+
+    QPointer<QuorvelController> self(this);
+    bool upgrading = false;
+    std::shared_ptr<OpenedStores> opened;
+    QString before;
+    // Nobody awaits this task: a failure must end in the state, or start() would wait for ever.
+    try {
+        upgrading = co_await probing;
+        if (!self)
+            co_return;
+        before = m_context->state.statusMessage();
+        m_storesUpgrading = upgrading;
+        if (upgrading)
+            setStatusMessage(upgradingRecordsMessage);
+        opened = co_await opening;
+    } catch (const std::exception& exception) {
+        opened = std::make_shared<OpenedStores>();
+        opened->recordStoreFailure = QString::fromLocal8Bit(exception.what());
+    }
+    if (!self)
+        co_return;
+    ControllerState& state = m_context->state;
+    // The line said how the upgrade went only while it ran; a newer report stays.
+    if (upgrading && state.statusMessage() == upgradingRecordsMessage)
+        state.setStatusMessage(before);
+    adoptOpenedStores(*opened);
+}
+
+void QuorvelController::adoptOpenedStores(OpenedStores& opened)
 {
     ControllerContext& context = *m_context;
-    std::optional<QString> recordStoreFailure;
-    if (stores) {
-        if (stores->metadataStore)
-            context.metadataStore = std::make_unique<Actor<LocalMetadataStore>>(std::move(stores->metadataStore),
-                                                                                QStringLiteral("LocalMetadataStore"));
-        if (stores->historyStore)
-            context.historyStore =
-                std::make_unique<Actor<HistoryStore>>(std::move(stores->historyStore), QStringLiteral("HistoryStore"));
-        if (stores->downloadsIndexStore)
-            context.downloadsIndexStore = std::make_unique<Actor<DownloadsIndexStore>>(
-                std::move(stores->downloadsIndexStore), QStringLiteral("DownloadsIndexStore"));
-    } else {
-        // The history store is only tried once the metadata store opened.
-        if (auto metadata = LocalMetadataStore::openDefault(LocalMetadataStore::defaultMaximumOperationRecords)) {
-            context.metadataStore = std::make_unique<Actor<LocalMetadataStore>>(
-                std::make_unique<LocalMetadataStore>(std::move(*metadata)), QStringLiteral("LocalMetadataStore"));
-            if (auto history = HistoryStore::openDefault())
-                context.historyStore = std::make_unique<Actor<HistoryStore>>(
-                    std::make_unique<HistoryStore>(std::move(*history)), QStringLiteral("HistoryStore"));
-            else
-                recordStoreFailure = history.error().description();
-        } else {
-            recordStoreFailure = metadata.error().description();
-        }
-        if (auto index = DownloadsIndexStore::openDefault())
-            context.downloadsIndexStore = std::make_unique<Actor<DownloadsIndexStore>>(
-                std::make_unique<DownloadsIndexStore>(std::move(*index)), QStringLiteral("DownloadsIndexStore"));
-        else
-            context.state.setDownloadsIndexErrorMessage(index.error().description());
-    }
-    if (recordStoreFailure) {
+    if (opened.metadataStore)
+        context.metadataStore = std::make_unique<Actor<LocalMetadataStore>>(std::move(opened.metadataStore),
+                                                                            QStringLiteral("LocalMetadataStore"));
+    if (opened.historyStore)
+        context.historyStore =
+            std::make_unique<Actor<HistoryStore>>(std::move(opened.historyStore), QStringLiteral("HistoryStore"));
+    if (opened.downloadsIndexStore)
+        context.downloadsIndexStore = std::make_unique<Actor<DownloadsIndexStore>>(
+            std::move(opened.downloadsIndexStore), QStringLiteral("DownloadsIndexStore"));
+    if (opened.indexStoreFailure)
+        context.state.setDownloadsIndexErrorMessage(*opened.indexStoreFailure);
+    if (opened.recordStoreFailure) {
         // The missing store alone blocks resuming; no restart flag is needed.
-        const QString message = QStringLiteral("本地记录存储不可用：") + *recordStoreFailure;
+        const QString message = QStringLiteral("本地记录存储不可用：") + *opened.recordStoreFailure;
         context.state.setPaused(true);
         context.preferences.setBool(ControllerPreferences::isPausedKey, true);
         m_blockingFailureMessage = message;
         setStatusMessage(message);
     }
+    m_storesOpen = true;
+    m_storesUpgrading = false;
+    Q_EMIT storesOpened();
+}
+
+QCoro::Task<> QuorvelController::waitForStores()
+{
+    if (m_storesOpen)
+        co_return;
+    co_await qCoro(this, &QuorvelController::storesOpened);
 }
 
 ManagedFolderMigrationHooks QuorvelController::migrationHooks()
@@ -185,6 +251,9 @@ QCoro::Task<> QuorvelController::startForInspection()
         co_return;
     m_hasStarted = true;
     QPointer<QuorvelController> self(this);
+    co_await waitForStores();
+    if (!self || !m_hasStarted)
+        co_return;
     co_await loadHistoryAtStart();
     if (!self || !m_hasStarted)
         co_return;
@@ -201,6 +270,9 @@ QCoro::Task<> QuorvelController::start()
     QPointer<QuorvelController> self(this);
 
     m_today->refreshStowlyIntegrationStatus();
+    co_await waitForStores();
+    if (!self || !m_hasStarted)
+        co_return;
     co_await loadHistoryAtStart();
     if (!self)
         co_return;
@@ -370,6 +442,11 @@ void QuorvelController::setPaused(bool paused)
 void QuorvelController::togglePaused()
 {
     ControllerContext& context = *m_context;
+    if (context.state.isPaused() && !m_storesOpen) {
+        // Not refused: the records are not known to be missing, only not open yet.
+        setStatusMessage(m_storesUpgrading ? upgradingRecordsMessage : QStringLiteral("正在打开本地记录…"));
+        return;
+    }
     if (context.state.isPaused() && isResumeBlocked()) {
         setStatusMessage(!m_blockingFailureMessage.isEmpty()
                              ? m_blockingFailureMessage
@@ -493,6 +570,11 @@ QCoro::Task<> QuorvelController::chooseDownloadsFolder()
 
 QCoro::Task<> QuorvelController::authorizeDownloadsFolder(const QString& folder)
 {
+    // The folder's work starts with the index, and onboarding follows with the records.
+    QPointer<QuorvelController> self(this);
+    co_await waitForStores();
+    if (!self)
+        co_return;
     // Linux has no security scope to start: the chosen folder is simply readable or not, which
     // activation checks.
     if (const auto refusal = FolderAuthorization::refusalOf(folder)) {
@@ -659,6 +741,10 @@ void QuorvelController::setLaunchAtLogin(bool enabled)
 
 QCoro::Task<> QuorvelController::completeOnboarding(bool organizeExisting, bool launchAtLogin)
 {
+    QPointer<QuorvelController> self(this);
+    co_await waitForStores();
+    if (!self)
+        co_return;
     ControllerContext& context = *m_context;
     if (!context.hasRecordStores()) {
         setStatusMessage(QStringLiteral("本地记录存储不可用，暂时无法完成设置。"));
@@ -675,14 +761,29 @@ QCoro::Task<> QuorvelController::completeOnboarding(bool organizeExisting, bool 
         m_pipeline->startRootMonitor();
         runMigrationsAndDelayedDownloads();
     }
-    QPointer<QuorvelController> self(this);
-    if (organizeExisting) {
-        co_await organizeExistingFiles(ExistingFileOrganizationScope::topLevel);
-        if (!self)
-            co_return;
-    }
+    // The run goes on after the welcome window closed; its progress and outcome are reported in
+    // the status line.
+    if (organizeExisting)
+        organizeExistingFilesInBackground(ExistingFileOrganizationScope::topLevel);
     if (onOnboardingCompleted)
         onOnboardingCompleted();
+}
+
+QCoro::Task<> QuorvelController::organizeExistingFilesInBackground(ExistingFileOrganizationScope scope)
+{
+    // Nobody awaits this task. stop() ends it: the run drops out at its next step once access is gone.
+    ++m_backgroundRunCount;
+    QPointer<QuorvelController> self(this);
+    try {
+        auto organizing = m_existingFiles->organizeExistingFiles(scope);
+        co_await std::move(organizing);
+    } catch (const std::exception& exception) {
+        qWarning("Organising the existing files was interrupted: %s", exception.what());
+    }
+    if (!self)
+        co_return;
+    --m_backgroundRunCount;
+    Q_EMIT backgroundRunFinished();
 }
 
 bool QuorvelController::isOnboardingCompleted() const
@@ -705,17 +806,26 @@ void QuorvelController::requestDeepOrganizationConfirmation()
 
 QCoro::Task<> QuorvelController::organizeExistingFiles(ExistingFileOrganizationScope scope)
 {
+    QPointer<QuorvelController> self(this);
+    co_await waitForStores();
+    if (!self)
+        co_return;
     co_await m_existingFiles->organizeExistingFiles(scope);
 }
 
 QCoro::Task<std::expected<ExistingFilesMovePlan, QString>>
 QuorvelController::planExistingFiles(ExistingFileOrganizationScope scope)
 {
+    QPointer<QuorvelController> self(this);
+    co_await waitForStores();
+    if (!self)
+        co_return std::unexpected(ExistingFilesOrganizer::folderRequiredMessage);
     co_return co_await m_existingFiles->planExistingFiles(scope);
 }
 
 QCoro::Task<ItemExplanation> QuorvelController::explainItem(QString path)
 {
+    co_await waitForStores();
     ItemExplainer explainer(*m_context, *m_pipeline);
     auto explaining = explainer.explain(std::move(path));
     co_return co_await std::move(explaining);

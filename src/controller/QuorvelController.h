@@ -3,8 +3,10 @@
 #include "controller/ExistingFileOrganizationScope.h"
 #include "controller/ExistingFilesMovePlan.h"
 #include "controller/ItemExplanation.h"
+#include "controller/QuorvelControllerStoreFactory.h"
 #include "controller/QuorvelControllerStores.h"
 #include "controller/WallClock.h"
+#include "core/Actor.h"
 #include "core/ArchiveFileOperations.h"
 #include "services/LoginItemService.h"
 
@@ -47,7 +49,8 @@ struct QuorvelControllerDependencies
 {
     QSettings* preferences = nullptr; // required; outlives the controller
     WallClock clock = systemWallClock();
-    std::optional<QuorvelControllerStores> stores;                 // absent: the default files
+    std::optional<QuorvelControllerStores> stores;                 // absent: opened by `storeFactory`
+    std::optional<QuorvelControllerStoreFactory> storeFactory;     // absent: the default files
     FolderChooser* folderChooser = nullptr;                        // absent: choosing is not possible (headless)
     SaveFileChooser* saveFileChooser = nullptr;                    // absent: exporting is not possible (headless)
     std::shared_ptr<QuorvelNotificationCenter> notificationCenter; // absent: the desktop's
@@ -70,6 +73,12 @@ public:
     ~QuorvelController() override;
 
     [[nodiscard]] const ControllerState& state() const;
+
+    // The stores open on a worker thread (an upgrade of a large history takes a while); the state is
+    // published and the control socket answered meanwhile. Whatever needs a store waits for them.
+    QCoro::Task<> waitForStores();
+    [[nodiscard]] bool areStoresOpen() const { return m_storesOpen; }
+    static inline const QString upgradingRecordsMessage = QStringLiteral("正在升级本地记录…");
 
     // Lifetime.
     QCoro::Task<> start();
@@ -104,7 +113,11 @@ public:
     void setOrganizeExtractedFoldersEnabled(bool enabled);
     QCoro::Task<> setNotificationsEnabled(bool enabled);
     void setLaunchAtLogin(bool enabled);
+    // Returns once onboarding is stored and the shell told; organising the existing files, when
+    // asked for, continues in the background.
     QCoro::Task<> completeOnboarding(bool organizeExisting, bool launchAtLogin);
+    // Runs of existing files started by onboarding that have not ended yet.
+    [[nodiscard]] int backgroundRunCount() const { return m_backgroundRunCount; }
     [[nodiscard]] bool isOnboardingCompleted() const;
     void requestDeepOrganizationConfirmation();
     QCoro::Task<> organizeExistingFiles(ExistingFileOrganizationScope scope);
@@ -137,14 +150,21 @@ public:
     [[nodiscard]] LibraryQueries& library() { return *m_library; }
 
 Q_SIGNALS:
+    // The stores were opened (or failed to open, which the state reports).
+    void storesOpened();
     // A calendar change was handled (today refreshed, migrations run, midnight rescheduled).
     void calendarChangeHandled();
     // The work an authorisation starts in the folder (index, migrations, delayed downloads) ended.
     void folderWorkFinished();
+    // A run of existing files started in the background ended.
+    void backgroundRunFinished();
 
 private:
     [[nodiscard]] ControllerState* statePointer() const;
-    void openStores(std::optional<QuorvelControllerStores> stores);
+    struct OpenedStores;
+    void adoptInjectedStores(QuorvelControllerStores stores);
+    QCoro::Task<> openStoresInBackground(QuorvelControllerStoreFactory factory);
+    void adoptOpenedStores(OpenedStores& opened);
     QCoro::Task<> loadHistoryAtStart();
     QCoro::Task<> checkNotificationPermission();
     void readLoginItemAtStart();
@@ -154,6 +174,7 @@ private:
     QCoro::Task<> runMigrationsAndDelayedDownloads();
     QCoro::Task<> startFolderWork();
     QCoro::Task<> rescanAfterSettingChange();
+    QCoro::Task<> organizeExistingFilesInBackground(ExistingFileOrganizationScope scope);
     void setStatusMessage(const QString& message);
     [[nodiscard]] ManagedFolderMigrationHooks migrationHooks();
     [[nodiscard]] CandidatePipelineHooks pipelineHooks();
@@ -174,11 +195,17 @@ private:
     std::unique_ptr<ExistingFilesOrganizer> m_existingFiles;
     std::unique_ptr<SystemCalendarMonitor> m_calendarMonitor;
     std::unique_ptr<RealtimeAlarm> m_midnightAlarm;
+    // Its end waits for an open still running, so the controller's end never cuts an upgrade off
+    // half-way (a step cut off by the process's end is rolled back by SQLite).
+    std::unique_ptr<Actor<QuorvelControllerStoreFactory>> m_storeOpener;
 
     std::optional<std::chrono::milliseconds> m_midnightRefreshDelay;
     bool m_hasStarted = false;
+    bool m_storesOpen = false;
+    bool m_storesUpgrading = false;
     bool m_calendarObserversInstalled = false;
     bool m_blockingFailureRequiresRestart = false;
+    int m_backgroundRunCount = 0;
     QString m_blockingFailureMessage;
 };
 

@@ -62,12 +62,19 @@ void TodayDownloads::setStatusMessage(const QString& message)
     m_context.state.setStatusMessage(message);
 }
 
-void TodayDownloads::setTodayFiles(QList<TodayFileItem> files)
+const QList<TodayFileItem>& TodayDownloads::todayFiles() const
 {
-    if (files == m_todayFiles)
-        return;
-    m_todayFiles = std::move(files);
-    Q_EMIT todayFilesChanged();
+    return m_context.state.todayFiles();
+}
+
+const StowlyIntegrationAvailability& TodayDownloads::stowlyIntegrationAvailability() const
+{
+    return m_context.state.stowlyIntegrationAvailability();
+}
+
+void TodayDownloads::setTodayFiles(const QList<TodayFileItem>& files)
+{
+    m_context.state.setTodayFiles(files);
 }
 
 std::optional<QString> TodayDownloads::managedFolderURL(const QString& relativePath, const QString& root)
@@ -391,13 +398,12 @@ QCoro::Task<> TodayDownloads::revealTodayFile(TodayFileItem item)
 
 void TodayDownloads::refreshStowlyIntegrationStatus()
 {
-    m_stowlyAvailability = StowlyIntegrationContract::availability();
-    Q_EMIT stowlyIntegrationAvailabilityChanged();
+    m_context.state.setStowlyIntegrationAvailability(StowlyIntegrationContract::availability());
 }
 
 bool TodayDownloads::canAddTodayFileToStowly(const TodayFileItem& item) const
 {
-    return m_stowlyAvailability.isReady() && locate(item).has_value();
+    return stowlyIntegrationAvailability().isReady() && locate(item).has_value();
 }
 
 void TodayDownloads::addTodayFileToStowly(const TodayFileItem& item)
@@ -413,7 +419,7 @@ void TodayDownloads::addTodayFileToStowly(const TodayFileItem& item)
 void TodayDownloads::sendFileToStowly(const QString& path, const QString& displayName)
 {
     refreshStowlyIntegrationStatus();
-    if (!m_stowlyAvailability.isReady()) {
+    if (!stowlyIntegrationAvailability().isReady()) {
         setStatusMessage(QStringLiteral("未检测到兼容的") + stowly + QStringLiteral("，请先安装或更新") + stowly +
                          u'。');
         return;
@@ -431,7 +437,7 @@ void TodayDownloads::sendFileToStowly(const QString& path, const QString& displa
     }
     setStatusMessage(QStringLiteral("正在将“") + displayName + QStringLiteral("”添加到") + stowly +
                      QStringLiteral("…"));
-    const auto launched = StowlyIntegrationContract::launch(m_stowlyAvailability.applicationPath, file);
+    const auto launched = StowlyIntegrationContract::launch(stowlyIntegrationAvailability().applicationPath, file);
     // Reported from the event loop, as a completion arriving later would be; dropped with this object.
     QMetaObject::invokeMethod(
         this,

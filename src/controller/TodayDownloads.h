@@ -34,16 +34,14 @@ public:
                    BlockingFailureHandler pauseAfterBlockingFailure, QObject* parent = nullptr);
     ~TodayDownloads() override;
 
-    // Newest first; empty whenever access is missing.
-    [[nodiscard]] const QList<TodayFileItem>& todayFiles() const { return m_todayFiles; }
+    // Newest first; empty whenever access is missing. Published as the state's `todayFiles`.
+    [[nodiscard]] const QList<TodayFileItem>& todayFiles() const;
     [[nodiscard]] const std::optional<QString>& todayMonitorPath() const { return m_todayMonitorPath; }
     [[nodiscard]] bool isTodayMonitorRunning() const;
     // How files and folders are shown, shared with the activity browser's actions.
     [[nodiscard]] FinderFolderPresenter& folderPresenter() const { return *m_presenter; }
-    [[nodiscard]] const StowlyIntegrationAvailability& stowlyIntegrationAvailability() const
-    {
-        return m_stowlyAvailability;
-    }
+    // Published as the state's `stowlyIntegrationAvailability`.
+    [[nodiscard]] const StowlyIntegrationAvailability& stowlyIntegrationAvailability() const;
 
     // Today's folder under the authorised folder; none without a folder or for an invalid route.
     [[nodiscard]] std::optional<QString> todayFolderPath() const;
@@ -68,13 +66,11 @@ public:
     [[nodiscard]] static std::optional<QString> managedFolderURL(const QString& relativePath, const QString& root);
 
 Q_SIGNALS:
-    void todayFilesChanged();
-    void stowlyIntegrationAvailabilityChanged();
     // A hand-off ended (the status line says how).
     void stowlyHandOffFinished();
 
 private:
-    void setTodayFiles(QList<TodayFileItem> files);
+    void setTodayFiles(const QList<TodayFileItem>& files);
     void setStatusMessage(const QString& message);
     [[nodiscard]] std::optional<QString> locate(const TodayFileItem& item) const;
     [[nodiscard]] QList<TodayFileItem> listFolder(const QString& folder) const;
@@ -88,10 +84,8 @@ private:
     ControllerContext& m_context;
     std::shared_ptr<FinderFolderPresenter> m_presenter;
     BlockingFailureHandler m_pauseAfterBlockingFailure;
-    QList<TodayFileItem> m_todayFiles;
     std::unique_ptr<DirectoryEventMonitor> m_todayMonitor;
     std::optional<QString> m_todayMonitorPath;
-    StowlyIntegrationAvailability m_stowlyAvailability;
 };
 
 } // namespace quorvel

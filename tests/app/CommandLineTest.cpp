@@ -89,6 +89,29 @@ TEST(CommandLine, turnsArgumentsIntoTypedCommands)
         {{u"quorvel://open-today-folder"_s}, commandWith(Verb::openToday)},
         {{u"QUORVEL://Open-Today-Folder?display-id=HDMI_2"_s},
          commandWith(Verb::openToday, [](ShellCommand& c) { c.displayID = u"HDMI_2"_s; })},
+        {{u"settings"_s}, commandWith(Verb::settings)},
+        {{u"settings"_s, u"--json"_s}, commandWith(Verb::settings, [](ShellCommand& c) { c.json = true; })},
+        {{u"settings"_s, u"launch-at-login"_s},
+         commandWith(Verb::settings, [](ShellCommand& c) { c.setting = SettingSwitch::launchAtLogin; })},
+        {{u"settings"_s, u"notifications"_s, u"on"_s},
+         commandWith(Verb::settings,
+                     [](ShellCommand& c) {
+                         c.setting = SettingSwitch::notifications;
+                         c.settingValue = true;
+                     })},
+        {{u"settings"_s, u"delayed-organization"_s, u"off"_s, u"--json"_s},
+         commandWith(Verb::settings,
+                     [](ShellCommand& c) {
+                         c.setting = SettingSwitch::delayedOrganization;
+                         c.settingValue = false;
+                         c.json = true;
+                     })},
+        {{u"settings"_s, u"organize-extracted-folders"_s, u"off"_s},
+         commandWith(Verb::settings,
+                     [](ShellCommand& c) {
+                         c.setting = SettingSwitch::organizeExtractedFolders;
+                         c.settingValue = false;
+                     })},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(u' ').toStdString());
@@ -137,6 +160,15 @@ TEST(CommandLine, reportsUsageErrorsInsteadOfGuessing)
         {{u"quorvel://open-today-folder?display-id="_s}, u"not a Quorvel action URL"_s},
         {{u"quorvel://open-today-folder"_s, u"--display"_s, u"DP-1"_s}, u"--display"_s},
         {{u"quorvel://open-today-folder"_s, u"status"_s}, u"status"_s},
+        // An unknown switch is answered with the list of the known ones.
+        {{u"settings"_s, u"paused"_s},
+         u"notifications, delayed-organization, organize-extracted-folders, "
+         u"launch-at-login"_s},
+        {{u"settings"_s, u"Notifications"_s, u"on"_s}, u"Notifications"_s},
+        {{u"settings"_s, u"notifications"_s, u"yes"_s}, u"'yes'"_s},
+        {{u"settings"_s, u"notifications"_s, u"ON"_s}, u"'ON'"_s},
+        {{u"settings"_s, u"notifications"_s, u"on"_s, u"off"_s}, u"off"_s},
+        {{u"settings"_s, u"--deep"_s}, u"--deep"_s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(u' ').toStdString());

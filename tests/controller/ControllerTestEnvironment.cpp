@@ -49,6 +49,8 @@ std::unique_ptr<QuorvelController> ControllerTestEnvironment::makeController(boo
     dependencies.preferences = m_settings.get();
     if (injectStores)
         dependencies.stores = openStores();
+    else
+        dependencies.storeFactory = storeFactory;
     dependencies.folderChooser = &chooser;
     dependencies.saveFileChooser = &saveChooser;
     if (clock)

@@ -68,6 +68,8 @@ public:
     FixedSaveFileChooser saveChooser;
     // Absent: the system's clock.
     std::optional<WallClock> clock;
+    // How a controller without injected stores opens them; absent: the default files.
+    std::optional<QuorvelControllerStoreFactory> storeFactory;
     // Absent: a presenter that reaches no file manager and opens nothing.
     std::shared_ptr<FinderFolderPresenter> folderPresenter;
 

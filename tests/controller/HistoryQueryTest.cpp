@@ -1,5 +1,7 @@
 #include "controller/HistoryQuery.h"
 
+#include "controller/ControllerState.h"
+
 #include "support/TemporaryTree.h"
 
 #include <QSignalSpy>
@@ -42,12 +44,13 @@ protected:
     }
 
     test::TemporaryTree m_tree;
+    ControllerState m_state;
     std::unique_ptr<Actor<HistoryStore>> m_store;
 };
 
 TEST_F(HistoryQueryTest, APageOfAnOlderQueryArrivingAfterANewerSearchChangesNothing)
 {
-    HistoryQuery query(*m_store);
+    HistoryQuery query(*m_store, m_state);
     query.setOutcome(HistoryOutcomeFilter::failed);
     waitUntilIdle(query);
     ASSERT_EQ(query.records().size(), 50);
@@ -67,7 +70,7 @@ TEST_F(HistoryQueryTest, APageOfAnOlderQueryArrivingAfterANewerSearchChangesNoth
 
 TEST_F(HistoryQueryTest, TypingQuicklyIssuesOneQueryAfterTheLastKey)
 {
-    HistoryQuery query(*m_store);
+    HistoryQuery query(*m_store, m_state);
     QSignalSpy loaded(&query, &HistoryQuery::recordsChanged);
     const qint64 start = query.generation();
     for (const QString& text : {QStringLiteral("b"), QStringLiteral("be"), QStringLiteral("bet")}) {
@@ -85,7 +88,7 @@ TEST_F(HistoryQueryTest, TypingQuicklyIssuesOneQueryAfterTheLastKey)
 
 TEST_F(HistoryQueryTest, LoadingMoreTwiceQuicklyLoadsOnePageAndNothingAfterTheLast)
 {
-    HistoryQuery query(*m_store);
+    HistoryQuery query(*m_store, m_state);
     query.reset();
     waitUntilIdle(query);
     ASSERT_EQ(query.records().size(), 50);

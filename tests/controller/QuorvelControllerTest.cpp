@@ -16,6 +16,7 @@
 #include "support/TaskRunner.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -191,6 +192,7 @@ TEST(QuorvelControllerTest, AMetadataStoreThatCannotOpenBlocksResumingWithItsMes
     // The application's data folder is a file: no store can be created in it.
     environment.tree().writeFile(QStringLiteral("data/com.tessmark.Quorvel"));
     const auto controller = environment.makeController(/*injectStores=*/false);
+    ASSERT_TRUE(runVoidTask(controller->waitForStores()));
 
     const ControllerState& state = controller->state();
     EXPECT_TRUE(state.isPaused());
@@ -490,6 +492,50 @@ TEST(QuorvelControllerTest, OnboardingNeedsStoresAndAFolder)
     EXPECT_TRUE(controller->state().launchAtLogin());
     EXPECT_TRUE(
         QFile::exists(environment.tree().path(QStringLiteral("config/autostart/com.tessmark.Quorvel.desktop"))));
+}
+
+TEST(QuorvelControllerTest, OnboardingReturnsWhileTheRunOfExistingFilesGoesOn)
+{
+    struct Row
+    {
+        const char* name;
+        bool stopMeanwhile;
+    };
+    for (const Row row : {Row{"run ends", false}, Row{"stopped meanwhile", true}}) {
+        SCOPED_TRACE(row.name);
+        ControllerTestEnvironment environment;
+        environment.tree().writeFile(QStringLiteral("Downloads/existing.pdf"));
+        environment.chooser.answer = environment.downloads();
+        const auto controller = environment.makeController();
+        ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
+        QSignalSpy runFinished(controller.get(), &QuorvelController::backgroundRunFinished);
+        // The run's first look at the records waits here until the test lets it go.
+        QSemaphore gate;
+        controller->context().metadataStore->write([&gate](LocalMetadataStore&) { gate.acquire(); });
+        bool completed = false;
+        controller->onOnboardingCompleted = [&completed] { completed = true; };
+
+        const bool returned = runVoidTask(controller->completeOnboarding(/*organizeExisting=*/true, false));
+        EXPECT_TRUE(returned);
+        EXPECT_TRUE(completed);
+        EXPECT_TRUE(ControllerPreferences(environment.settings()).onboardingCompleted());
+        EXPECT_EQ(controller->backgroundRunCount(), 1);
+        EXPECT_TRUE(controller->pipeline().pendingItemReports().isEmpty());
+
+        if (row.stopMeanwhile)
+            controller->stop();
+        gate.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runFinished.count() == 1; }, 5000));
+        EXPECT_EQ(controller->backgroundRunCount(), 0);
+        const QList<PendingItemReport> pending = controller->pipeline().pendingItemReports();
+        if (row.stopMeanwhile) {
+            EXPECT_TRUE(pending.isEmpty());
+        } else {
+            ASSERT_EQ(pending.size(), 1);
+            EXPECT_EQ(pending.constFirst().path, environment.downloads() + QStringLiteral("/existing.pdf"));
+            EXPECT_EQ(pending.constFirst().origin, CandidateOrigin::manualExistingFile);
+        }
+    }
 }
 
 // --- Settings ------------------------------------------------------------------------------------
