@@ -92,7 +92,7 @@ TEST(PublishedStateTest, EveryPropertyIsPublishedInOrderWithASignalAndInTheJson)
 // `status --json` must show the new value.
 class PublishedStateChangeTest : public ::testing::Test
 {
-protected:
+public:
     struct Row
     {
         QString property;
