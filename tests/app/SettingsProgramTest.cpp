@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString headlessBanner = u"running headless"_s;
+// Printed once the instance's start has finished (no folder is authorised in these sandboxes).
+const QString startedWithoutFolder = u"run 'quorvel setup'"_s;
 
 QJsonObject settingsOf(const ProgramSandbox& sandbox)
 {
@@ -53,7 +54,8 @@ TEST(SettingsProgram, withoutAnInstanceTheSwitchesAreStoredForTheNextStart)
     // The next instance starts with them.
     const auto headless = sandbox.start({u"--headless"_s});
     QString printed;
-    ASSERT_TRUE(waitForOutput(*headless, printed, headlessBanner)) << headless->readAllStandardError().toStdString();
+    ASSERT_TRUE(waitForOutput(*headless, printed, startedWithoutFolder))
+        << headless->readAllStandardError().toStdString();
     const QJsonObject state = statusOf(sandbox);
     EXPECT_EQ(state.value(u"delayedOrganizationEnabled"_s), QJsonValue(true));
     EXPECT_EQ(state.value(u"launchAtLogin"_s), QJsonValue(true));
@@ -68,7 +70,8 @@ TEST(SettingsProgram, theRunningInstanceSwitchesThroughItsControllerAndReportsIt
     ASSERT_TRUE(sandbox.isValid());
     const auto headless = sandbox.start({u"--headless"_s});
     QString printed;
-    ASSERT_TRUE(waitForOutput(*headless, printed, headlessBanner)) << headless->readAllStandardError().toStdString();
+    ASSERT_TRUE(waitForOutput(*headless, printed, startedWithoutFolder))
+        << headless->readAllStandardError().toStdString();
 
     const auto changed = sandbox.run({u"settings"_s, u"organize-extracted-folders"_s, u"off"_s});
     EXPECT_EQ(changed.exitCode, 0) << changed.err.toStdString();
