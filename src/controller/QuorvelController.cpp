@@ -156,8 +156,9 @@ QCoro::Task<> QuorvelController::openStoresInBackground(QuorvelControllerStoreFa
     }
     if (!self)
         co_return;
+    m_storeOpener.reset(); // its work is done; no thread stays idle for the rest of the run
     ControllerState& state = m_context->state;
-    // The line said how the upgrade went only while it ran; a newer report stays.
+    // The upgrade notice stands only while the upgrade runs; a newer report stays.
     if (upgrading && state.statusMessage() == upgradingRecordsMessage)
         state.setStatusMessage(before);
     adoptOpenedStores(*opened);

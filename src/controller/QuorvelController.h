@@ -195,8 +195,8 @@ private:
     std::unique_ptr<ExistingFilesOrganizer> m_existingFiles;
     std::unique_ptr<SystemCalendarMonitor> m_calendarMonitor;
     std::unique_ptr<RealtimeAlarm> m_midnightAlarm;
-    // Its end waits for an open still running, so the controller's end never cuts an upgrade off
-    // half-way (a step cut off by the process's end is rolled back by SQLite).
+    // Present while the stores open. Its end waits for an open still running, so the controller's
+    // end never cuts an upgrade off half-way (a step cut off by the process's end is rolled back).
     std::unique_ptr<Actor<QuorvelControllerStoreFactory>> m_storeOpener;
 
     std::optional<std::chrono::milliseconds> m_midnightRefreshDelay;
