@@ -19,12 +19,11 @@ namespace quorvel {
 
 QuorvelApp::QuorvelApp(RuntimeFolder folder, ControllerFactory makeController, Options options, QObject* parent)
     : QObject(parent), m_makeController(std::move(makeController)), m_options(options),
-      m_session(std::move(folder),
-                [this]() -> std::unique_ptr<ShellController> {
-                    auto controller = m_makeController(m_folderChooser, m_saveFileChooser);
-                    m_controller = controller.get();
-                    return std::make_unique<QuorvelShellController>(std::move(controller));
-                })
+      m_session(std::move(folder), [this]() -> std::unique_ptr<ShellController> {
+          auto controller = m_makeController(m_folderChooser, m_saveFileChooser);
+          m_controller = controller.get();
+          return std::make_unique<QuorvelShellController>(std::move(controller));
+      })
 {
     connect(&m_session, &InstanceSession::controllerStarted, this, &QuorvelApp::completeStartup);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QuorvelApp::stop);
@@ -90,8 +89,8 @@ void QuorvelApp::showStatusItem()
 {
     auto* view = new PanelView(*m_controller, m_updater);
     connect(view, &PanelView::quitRequested, this, &QuorvelApp::quit);
-    const auto presentation = PanelWindow::presentationFor(m_options.windowed, m_options.trayAvailable,
-                                                           QGuiApplication::platformName());
+    const auto presentation =
+        PanelWindow::presentationFor(m_options.windowed, m_options.trayAvailable, QGuiApplication::platformName());
     m_panelWindow = std::make_unique<PanelWindow>(view, presentation);
 
     m_statusIcon = std::make_unique<TrayStatusIcon>(m_controller->state(), m_updater);

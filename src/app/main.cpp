@@ -9,11 +9,11 @@
 #include "app/QuorvelShellController.h"
 #include "app/RuntimeFolder.h"
 #include "app/SetupFolderChoice.h"
+#include "controller/QuorvelController.h"
 #include "platform/ProcessDescriptorLimit.h"
 #include "platform/TerminalInput.h"
 #include "platform/TerminalOutput.h"
 #include "platform/TerminationSignalNotifier.h"
-#include "controller/QuorvelController.h"
 
 #include <QApplication>
 #include <QCoreApplication>
