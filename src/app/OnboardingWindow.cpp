@@ -34,11 +34,15 @@ OnboardingWindow::OnboardingWindow(QuorvelController& controller, bool requiresC
 
 void OnboardingWindow::bringToFront()
 {
-    if (!m_placed) {
+    if (m_placed) {
+        showNormal();
+    } else {
+        centreOnScreen();
+        showNormal();
+        // Only a shown window knows its frame: centred again, title bar included.
         centreOnScreen();
         m_placed = true;
     }
-    showNormal();
     raise();
     activateWindow();
 }
@@ -63,7 +67,7 @@ void OnboardingWindow::centreOnScreen()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect frame(QPoint(), size());
+    QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/DeepOrganizationAlert.h"
 #include "app/FileDialogFolderChooser.h"
 #include "app/FileDialogSaveFileChooser.h"
 #include "app/InstanceSession.h"
+#include "app/OnboardingWindow.h"
 #include "app/RuntimeFolder.h"
 #include "services/QuorvelExternalAction.h"
 #include "services/QuorvelUpdater.h"
@@ -21,8 +23,6 @@ class QMenu;
 
 namespace quorvel {
 
-class DeepOrganizationAlert;
-class OnboardingWindow;
 class PanelWindow;
 class QuorvelController;
 class TrayStatusIcon;

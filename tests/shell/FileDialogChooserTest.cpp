@@ -84,7 +84,7 @@ TEST(FileDialogFolderChooser, offersFoldersOnlyAndAnswersTheChosenOneOrNothing)
         EXPECT_TRUE(dialog->isModal());
         if (accepting) {
             dialog->setDirectory(downloads);
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept(); // as the accept button does
         } else {
             dialog->reject();
         }
@@ -117,7 +117,7 @@ TEST(FileDialogSaveFileChooser, offersTheOneTypeUnderTheProposedName)
     // A name typed without its extension gets the type's.
     dialog->setDirectory(folder.path());
     dialog->selectFile(u"export"_s);
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
     ASSERT_TRUE(answer.arrive());
     ASSERT_TRUE(answer.answer());
     const QFileInfo chosen(*answer.answer());

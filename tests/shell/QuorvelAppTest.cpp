@@ -83,8 +83,10 @@ protected:
     // Starts the application and waits until its start-up has completed.
     [[nodiscard]] bool launch(QuorvelApp& app)
     {
-        if (!app.start())
+        if (auto started = app.start(); !started) {
+            ADD_FAILURE() << started.error().toStdString();
             return false;
+        }
         return QTest::qWaitFor([&] { return app.hasCompletedStartup(); }, generousTimeout);
     }
 
@@ -108,7 +110,7 @@ protected:
 
     ControllerTestEnvironment m_environment;
     QTemporaryDir m_base;
-    RuntimeFolder m_folder{m_base.filePath(u"run/quorvel"_s), m_base.filePath(u"data"_s)};
+    RuntimeFolder m_folder{m_base.filePath(u"quorvel"_s), m_base.filePath(u"data"_s)};
     std::unique_ptr<QuorvelApp> m_app;
     QStringList opened;
     int built = 0;
@@ -185,7 +187,11 @@ TEST_F(QuorvelAppTest, theFirstRunWelcomeCannotBeClosedUntilOnboardingCompletes)
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     const QRect available = window->screen()->availableGeometry();
-    EXPECT_LE((window->geometry().center() - available.center()).manhattanLength(), 2);
+    EXPECT_LE((window->frameGeometry().center() - available.center()).manhattanLength(), 1);
+    EXPECT_LE((window->geometry().center() - available.center()).manhattanLength(), 2)
+        << window->geometry().x() << "," << window->geometry().y() << " frame " << window->frameGeometry().x() << ","
+        << window->frameGeometry().y() << " " << window->frameGeometry().width() << "x"
+        << window->frameGeometry().height() << " avail " << available.width() << "x" << available.height();
 
     // Whatever asks (the window manager, a shortcut), it stays.
     EXPECT_FALSE(window->close());
