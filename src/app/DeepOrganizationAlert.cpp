@@ -1,8 +1,15 @@
 #include "app/DeepOrganizationAlert.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace quorvel {
+
+namespace {
+
+constexpr int informativeTextWidth = 360;
+
+} // namespace
 
 DeepOrganizationAlert::DeepOrganizationAlert(QWidget* parent) : QMessageBox(parent)
 {
@@ -15,6 +22,9 @@ DeepOrganizationAlert::DeepOrganizationAlert(QWidget* parent) : QMessageBox(pare
     setDefaultButton(m_cancel);
     setEscapeButton(m_cancel);
     m_confirm->setAutoDefault(false);
+    // The long warning reads better in a few wide lines than in many narrow ones.
+    if (auto* informative = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setMinimumWidth(informativeTextWidth);
     setWindowModality(Qt::ApplicationModal);
     setWindowFlag(Qt::WindowStaysOnTopHint);
 }

@@ -36,6 +36,7 @@ PanelWindow::PanelWindow(QWidget* content, Presentation presentation, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+    setMinimumWidth(panelWidth);
     if (presentation == Presentation::dialog)
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &PanelWindow::applicationStateChanged);
 }

@@ -21,6 +21,9 @@ public:
         window, // ordinary, titled
     };
 
+    // The panel's width on every desktop; its content sets the height.
+    static constexpr int panelWidth = 380;
+
     // Takes `content` as its only child.
     PanelWindow(QWidget* content, Presentation presentation, QWidget* parent = nullptr);
 

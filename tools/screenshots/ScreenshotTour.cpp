@@ -23,6 +23,7 @@ namespace quorvel {
 namespace {
 
 constexpr int patience = 30000;
+constexpr int placeholderHeight = 120;
 
 QTextStream& log()
 {
@@ -89,8 +90,8 @@ bool ScreenshotTour::run()
         return false;
     complete &= capture(QStringLiteral("panel-today"), [this] { return panel(); });
 
+    // Pausing reports itself on the status line.
     m_app.controller().setPaused(true);
-    m_app.controller().context().state.setStatusMessage(QStringLiteral("自动整理已暂停。"));
     complete &= capture(QStringLiteral("panel-paused"), [this] { return panel(); });
     m_app.controller().setPaused(false);
 
@@ -115,10 +116,16 @@ bool ScreenshotTour::run()
 QWidget* ScreenshotTour::panel() const
 {
     PanelWindow* window = m_app.panelWindow();
-    if (window) {
-        window->adjustSize();
-        window->bringToFront();
+    if (!window)
+        return nullptr;
+    window->adjustSize();
+    if (window->height() < 1) {
+        // Content without a height of its own would draw nothing at all; the window still shows.
+        log() << "screenshots: the panel's content has no height; drawn " << placeholderHeight << " high\n";
+        log().flush();
+        window->resize(window->width(), placeholderHeight);
     }
+    window->bringToFront();
     return window;
 }
 
