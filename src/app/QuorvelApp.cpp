@@ -218,7 +218,8 @@ void QuorvelApp::stop()
 void QuorvelApp::quit()
 {
     stop();
-    QCoreApplication::quit();
+    // Not quit(): that first asks every window to close, and the first-run welcome refuses.
+    QCoreApplication::exit(0);
 }
 
 } // namespace quorvel

@@ -86,8 +86,9 @@ int runDesktopInstance(QApplication& app, const RuntimeFolder& folder, const She
     };
     const TerminationSignalNotifier termination;
     QuorvelApp shell(folder, makeDesktopController, options);
+    // Not quit(): that first asks every window to close, and the first-run welcome refuses.
     QObject::connect(&termination, &TerminationSignalNotifier::terminationRequested, &app,
-                     [] { QCoreApplication::quit(); });
+                     [] { QCoreApplication::exit(0); });
     if (auto started = shell.start(); !started) {
         err << "quorvel: " << TerminalOutput::printableLines(started.error()) << '\n';
         return int(ExitCode::failure);

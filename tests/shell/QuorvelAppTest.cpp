@@ -11,6 +11,7 @@
 #include "controller/QuorvelController.h"
 #include "services/FreedesktopFileManager.h"
 #include "support/TaskRunner.h"
+#include "ui/PanelView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +285,26 @@ TEST_F(QuorvelAppTest, theDeepOrganisationWarningIsShownOnceAndOnlyItsDestructiv
     // Only the deep scope reaches a file inside a top-level folder.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(nested); }, generousTimeout))
         << app.controller().state().statusMessage().toStdString();
+}
+
+TEST_F(QuorvelAppTest, quittingFromThePanelEndsTheRunEvenWhileTheFirstRunWelcomeIsOpen)
+{
+    QuorvelApp& app = makeApp();
+    ASSERT_TRUE(launch(app));
+    ASSERT_NE(app.onboardingWindow(), nullptr);
+    auto* view = app.panelWindow()->findChild<PanelView*>();
+    ASSERT_NE(view, nullptr);
+
+    QTimer::singleShot(0, view, [view] { Q_EMIT view->quitRequested(); });
+    // Should the quit be refused, the run ends with another code instead of hanging.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
+    watchdog.start(generousTimeout);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    // Ending the run stopped the controller and closed the socket.
+    EXPECT_FALSE(QFile::exists(m_folder.controlSocketPath()));
+    EXPECT_FALSE(app.controller().state().hasFolderAccess());
 }
 
 TEST_F(QuorvelAppTest, theTrayIconSaysWhetherOrganisationIsPausedOrAnUpdateWaits)
