@@ -9,8 +9,10 @@
 #include "app/TrayStatusIcon.h"
 #include "controller/ControllerState.h"
 #include "controller/QuorvelController.h"
+#include "controller/TodayDownloads.h"
 #include "services/FreedesktopFileManager.h"
 #include "support/TaskRunner.h"
+#include "support/TemporaryTree.h"
 #include "ui/PanelView.h"
 
 #include <QApplication>
@@ -285,6 +287,23 @@ TEST_F(QuorvelAppTest, theDeepOrganisationWarningIsShownOnceAndOnlyItsDestructiv
     // Only the deep scope reaches a file inside a top-level folder.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(nested); }, generousTimeout))
         << app.controller().state().statusMessage().toStdString();
+}
+
+TEST_F(QuorvelAppTest, becomingActiveAgainNoticesACompanionInstalledMeanwhile)
+{
+    const TemporaryTree system;
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(system.root()));
+    authorizeInEarlierRun();
+    QuorvelApp& app = makeApp();
+    ASSERT_TRUE(launch(app));
+    const TodayDownloads& today = app.controller().today();
+    ASSERT_FALSE(today.stowlyIntegrationAvailability().isReady());
+
+    m_environment.tree().writeFile(u"data/applications/com.stowly.app.desktop"_s,
+                                   "[Desktop Entry]\nType=Application\nExec=/bin/true %F\n"
+                                   "X-StowlyExternalFileImportVersion=1\n");
+    app.applicationDidBecomeActive();
+    EXPECT_TRUE(today.stowlyIntegrationAvailability().isReady());
 }
 
 TEST_F(QuorvelAppTest, quittingFromThePanelEndsTheRunEvenWhileTheFirstRunWelcomeIsOpen)
