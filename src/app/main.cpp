@@ -18,12 +18,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTextStream>
+#include <QThread>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -65,13 +68,25 @@ int runInstance(QCoreApplication& app, const RuntimeFolder& folder, QTextStream&
     return app.exec();
 }
 
+// At login the tray may appear a moment after the programs that start with the session; only when
+// it has not appeared by then does the panel become an ordinary window.
+bool waitForSystemTray(std::chrono::milliseconds patience)
+{
+    const QDeadlineTimer deadline(patience);
+    while (!QSystemTrayIcon::isSystemTrayAvailable() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(100);
+    }
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 // The desktop's face of the instance: tray icon, panel and windows over the same controller,
 // socket and lock as the headless run.
 int runDesktopInstance(QApplication& app, const RuntimeFolder& folder, const ShellCommand& command, QTextStream& err,
                        const std::optional<QuorvelExternalAction>& firstAction = std::nullopt)
 {
     const QuorvelApp::Options options{.windowed = command.windowed,
-                                      .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable()};
+                                      .trayAvailable = waitForSystemTray(std::chrono::seconds(3))};
     // With a tray the process outlives its windows; without one, closing them ends it.
     QApplication::setQuitOnLastWindowClosed(!options.trayAvailable);
     // Same file as the headless controller's preferences; it outlives the controller.

@@ -195,15 +195,21 @@ bool ScreenshotTour::fileTodaysDownloads()
 bool ScreenshotTour::showSettingsTab(const QString& title)
 {
     QWidget* window = panel();
-    auto* tabs = window ? window->findChild<QTabWidget*>(QStringLiteral("settingsTabs")) : nullptr;
-    if (!tabs) {
+    QObject* found = window ? window->findChild<QObject*>(QStringLiteral("settingsTabs")) : nullptr;
+    // The tabs may be a tab widget or a bare tab bar.
+    QTabBar* bar = nullptr;
+    if (auto* tabs = qobject_cast<QTabWidget*>(found))
+        bar = tabs->tabBar();
+    else
+        bar = qobject_cast<QTabBar*>(found);
+    if (!bar) {
         log() << "screenshots: no settings tabs to show \"" << title << "\"; the panel is drawn as it is\n";
         log().flush();
         return true;
     }
-    for (int index = 0; index < tabs->count(); ++index) {
-        if (tabs->tabText(index) == title) {
-            tabs->setCurrentIndex(index);
+    for (int index = 0; index < bar->count(); ++index) {
+        if (bar->tabText(index) == title) {
+            bar->setCurrentIndex(index);
             return true;
         }
     }
