@@ -6,7 +6,7 @@ SANITIZE_DIR ?= build-sanitize
 CMAKE_FLAGS ?=
 JOBS        ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test crash-soak sanitize bench fuzz format clean
+.PHONY: all bootstrap configure build run test crash-soak sanitize bench fuzz screenshots format clean
 
 all: build
 
@@ -55,6 +55,20 @@ fuzz:
 		-DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_FUZZERS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 	@echo "fuzzers in $(FUZZ_DIR)/fuzz; run e.g. $(FUZZ_DIR)/fuzz/archive_manifest_fuzzer -max_total_time=120"
+
+# Every screen of the desktop application, in a light and a dark palette, as PNGs in
+# $(BUILD_DIR)/screenshots: the real application under Xvfb in a throwaway home, without the
+# session bus, so nothing of the user's is read or touched.
+screenshots: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel_screenshots
+	@home=$$(mktemp -d) && trap 'rm -rf "$$home"' EXIT && \
+		mkdir -p "$$home/Downloads" "$$home/.config" "$$home/.local/share" "$$home/.cache" "$$home/run" && \
+		chmod 700 "$$home/run" && \
+		env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$$home" XDG_CONFIG_HOME="$$home/.config" \
+			XDG_DATA_HOME="$$home/.local/share" XDG_CACHE_HOME="$$home/.cache" XDG_RUNTIME_DIR="$$home/run" \
+			DBUS_SESSION_BUS_ADDRESS="unix:path=$$home/no-bus" \
+			xvfb-run -a -s "-screen 0 1280x800x24" \
+			$(BUILD_DIR)/tools/screenshots/quorvel_screenshots "$(abspath $(BUILD_DIR))/screenshots"
 
 format:
 	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i

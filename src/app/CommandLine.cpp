@@ -84,6 +84,7 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption headless(QStringLiteral("headless"));
+    const QCommandLineOption windowed(QStringLiteral("windowed"));
     const QCommandLineOption folder(QStringLiteral("folder"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption organizeExisting(QStringLiteral("organize-existing"));
     const QCommandLineOption launchAtLogin(QStringLiteral("launch-at-login"));
@@ -97,7 +98,7 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.addOptions(
-        {help, version, headless, folder, organizeExisting, launchAtLogin, json, deep, dryRun, yes, display});
+        {help, version, headless, windowed, folder, organizeExisting, launchAtLogin, json, deep, dryRun, yes, display});
     parser.addOptions(LibraryCommandRequest::options());
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -151,6 +152,7 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     const QString organizeUsage = QStringLiteral("'quorvel organize'");
     for (const auto& check :
          {onlyWith(headless, ShellCommand::Verb::run, QStringLiteral("'quorvel' without a command")),
+          onlyWith(windowed, ShellCommand::Verb::run, QStringLiteral("'quorvel' without a command")),
           onlyWith(folder, ShellCommand::Verb::setup, setupUsage),
           onlyWith(organizeExisting, ShellCommand::Verb::setup, setupUsage),
           onlyWith(launchAtLogin, ShellCommand::Verb::setup, setupUsage),
@@ -178,6 +180,9 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     }
 
     command.headless = parser.isSet(headless);
+    command.windowed = parser.isSet(windowed);
+    if (command.headless && command.windowed)
+        return usageError(QStringLiteral("--headless and --windowed exclude each other."));
     command.organizeExisting = parser.isSet(organizeExisting);
     command.launchAtLogin = parser.isSet(launchAtLogin);
     command.json = parser.isSet(json);
@@ -215,7 +220,7 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
 QString CommandLine::helpText()
 {
     return QStringLiteral(
-        "Usage: quorvel [--headless]\n"
+        "Usage: quorvel [--headless | --windowed]\n"
         "       quorvel setup [--folder DIR] [--organize-existing] [--launch-at-login]\n"
         "       quorvel pause | resume | status [--json]\n"
         "       quorvel organize [--deep] [--dry-run] [--yes]\n"
@@ -231,8 +236,10 @@ QString CommandLine::helpText()
         "Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.\n"
         "\n"
         "Commands:\n"
-        "  (none)              run Quorvel for this user; only one instance runs at a time\n"
+        "  (none)              run Quorvel for this user with its tray icon (headless without a\n"
+        "                      display); only one instance runs at a time\n"
         "  --headless          run without any window, printing each status line with its time\n"
+        "  --windowed          show the panel in an ordinary window instead of at the tray icon\n"
         "  setup               authorise your Downloads folder and start organising it\n"
         "    --folder DIR        the folder to authorise (default: your XDG download folder);\n"
         "                        it must be that folder, not your home folder\n"

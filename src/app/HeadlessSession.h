@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/InstanceLock.h"
+#include "app/InstanceSession.h"
 #include "app/RuntimeFolder.h"
 #include "app/ShellControllerFactory.h"
 
@@ -10,16 +10,13 @@
 
 #include <expected>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QTextStream;
 
 namespace quorvel {
 
-class ControlServer;
-
-// A run without any window: becomes the user's one instance, opens the control socket, runs the
+// A run without any window: becomes the user's one instance (an InstanceSession), runs the
 // controller and writes each new status line to `out` with an ISO 8601 local time stamp. stop()
 // (on SIGINT or SIGTERM) stops the controller and removes the socket file; the instance lock goes
 // with the session, after the controller.
@@ -33,7 +30,6 @@ public:
 
     HeadlessSession(RuntimeFolder folder, ShellControllerFactory makeController, QTextStream& out, Clock clock = {},
                     QObject* parent = nullptr);
-    ~HeadlessSession() override;
 
     // Claims the instance, builds the controller, listens and starts the controller without
     // waiting for it. The error says why this process cannot be the instance (e.g. one runs).
@@ -51,22 +47,14 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void controllerStarted();
     void showStatus();
     void writeLine(const QString& text);
 
-    RuntimeFolder m_folder;
-    ShellControllerFactory m_makeController;
+    InstanceSession m_instance;
     QTextStream& m_out;
     Clock m_clock;
-    // Destroyed in reverse order: the socket closes, then the controller goes, then the claim.
-    std::optional<InstanceLock> m_lock;
-    std::unique_ptr<ShellController> m_controller;
-    std::unique_ptr<ControlServer> m_server;
     std::optional<QString> m_lastStatusMessage;
     std::optional<bool> m_lastFolderAccess;
-    bool m_controllerStarted = false;
-    bool m_stopped = false;
 };
 
 } // namespace quorvel

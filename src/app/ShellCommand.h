@@ -31,6 +31,7 @@ struct ShellCommand
 
     Verb verb = Verb::run;
     bool headless = false;
+    bool windowed = false;                // run: the panel in an ordinary window
     std::optional<QString> folder;        // setup: as given, not yet resolved
     bool organizeExisting = false;        // setup
     bool launchAtLogin = false;           // setup

@@ -1,22 +1,32 @@
 #include "app/CommandLine.h"
 #include "app/ControlProtocol.h"
+#include "app/DisplayAvailability.h"
 #include "app/ExitCode.h"
 #include "app/HeadlessSession.h"
 #include "app/InstanceCommandRunner.h"
 #include "app/LibraryCommandRunner.h"
+#include "app/QuorvelApp.h"
 #include "app/QuorvelShellController.h"
 #include "app/RuntimeFolder.h"
 #include "app/SetupFolderChoice.h"
+#include "controller/QuorvelController.h"
 #include "platform/ProcessDescriptorLimit.h"
 #include "platform/TerminalInput.h"
 #include "platform/TerminalOutput.h"
 #include "platform/TerminationSignalNotifier.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QSystemTrayIcon>
 #include <QTextStream>
+#include <QThread>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -42,12 +52,9 @@ std::optional<bool> askOnTerminal(const QString& question, QTextStream& out)
     return answer == QStringLiteral("y") || answer == QStringLiteral("yes");
 }
 
-int runInstance(QCoreApplication& app, const RuntimeFolder& folder, const ShellCommand& command, QTextStream& out,
-                QTextStream& err, const std::optional<QJsonObject>& firstRequest = std::nullopt)
+int runInstance(QCoreApplication& app, const RuntimeFolder& folder, QTextStream& out, QTextStream& err,
+                const std::optional<QJsonObject>& firstRequest = std::nullopt)
 {
-    // There is no tray application yet, so every run is headless for now.
-    if (!command.headless)
-        out << "The tray icon is not available yet; running headless.\n";
     const TerminationSignalNotifier termination;
     HeadlessSession session(folder, &makeController, out);
     QObject::connect(&termination, &TerminationSignalNotifier::terminationRequested, &session, &HeadlessSession::stop);
@@ -61,6 +68,68 @@ int runInstance(QCoreApplication& app, const RuntimeFolder& folder, const ShellC
     return app.exec();
 }
 
+// At login the tray may appear a moment after the programs that start with the session; only when
+// it has not appeared by then does the panel become an ordinary window.
+bool waitForSystemTray(std::chrono::milliseconds patience)
+{
+    const QDeadlineTimer deadline(patience);
+    while (!QSystemTrayIcon::isSystemTrayAvailable() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(100);
+    }
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// The desktop's face of the instance: tray icon, panel and windows over the same controller,
+// socket and lock as the headless run.
+int runDesktopInstance(QApplication& app, const RuntimeFolder& folder, const ShellCommand& command, QTextStream& err,
+                       const std::optional<QuorvelExternalAction>& firstAction = std::nullopt)
+{
+    const QuorvelApp::Options options{.windowed = command.windowed,
+                                      .trayAvailable = waitForSystemTray(std::chrono::seconds(3))};
+    // With a tray the process outlives its windows; without one, closing them ends it.
+    QApplication::setQuitOnLastWindowClosed(!options.trayAvailable);
+    // Same file as the headless controller's preferences; it outlives the controller.
+    QSettings preferences(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                          QCoreApplication::applicationName());
+    const auto makeDesktopController = [&preferences](FolderChooser& folders, SaveFileChooser& saveFiles) {
+        QuorvelControllerDependencies dependencies;
+        dependencies.preferences = &preferences;
+        dependencies.folderChooser = &folders;
+        dependencies.saveFileChooser = &saveFiles;
+        return std::make_unique<QuorvelController>(std::move(dependencies));
+    };
+    const TerminationSignalNotifier termination;
+    QuorvelApp shell(folder, makeDesktopController, options);
+    // Not quit(): that first asks every window to close, and the first-run welcome refuses.
+    QObject::connect(&termination, &TerminationSignalNotifier::terminationRequested, &app,
+                     [] { QCoreApplication::exit(0); });
+    if (auto started = shell.start(); !started) {
+        err << "quorvel: " << TerminalOutput::printableLines(started.error()) << '\n';
+        return int(ExitCode::failure);
+    }
+    if (firstAction)
+        shell.receiveExternalActions({*firstAction});
+    return app.exec();
+}
+
+// The tray application needs a display; without one (or when asked) the run is headless.
+bool runsOnDesktop(const ShellCommand& command)
+{
+    const bool becomesInstance =
+        command.verb == ShellCommand::Verb::run || command.verb == ShellCommand::Verb::openToday;
+    return becomesInstance && !command.headless &&
+           DisplayAvailability::hasDisplay(QProcessEnvironment::systemEnvironment());
+}
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -69,14 +138,19 @@ int main(int argc, char* argv[])
     // more than the soft limit of 1,024 that sessions usually start programs with.
     static_cast<void>(ProcessDescriptorLimit::raiseSoftLimitToHardLimit());
 
-    QCoreApplication app(argc, argv);
+    // Read before the application exists, because the command chooses its kind: a headless run and
+    // the commands must not need a display.
+    const auto command = CommandLine::parse(argumentsOf(argc, argv));
+    const bool desktop = command && runsOnDesktop(*command);
+    const std::unique_ptr<QCoreApplication> application =
+        desktop ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setOrganizationName(QStringLiteral("tessmark"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const auto command = CommandLine::parse(QCoreApplication::arguments());
     if (!command) {
         err << "quorvel: " << command.error() << "\nTry 'quorvel --help'.\n";
         return int(ExitCode::usageError);
@@ -99,7 +173,13 @@ int main(int argc, char* argv[])
         return int(ExitCode::success);
     case ShellCommand::Verb::run: {
         const std::optional<RuntimeFolder> runtime = folder();
-        return runtime ? runInstance(app, *runtime, *command, out, err) : int(ExitCode::failure);
+        if (!runtime)
+            return int(ExitCode::failure);
+        if (desktop)
+            return runDesktopInstance(static_cast<QApplication&>(app), *runtime, *command, err);
+        if (!command->headless)
+            out << "No display is available; running headless.\n";
+        return runInstance(app, *runtime, out, err);
     }
     case ShellCommand::Verb::history:
     case ShellCommand::Verb::files:
@@ -122,10 +202,13 @@ int main(int argc, char* argv[])
         InstanceCommandRunner forwarder(*runtime, SetupFolderChoice::forCurrentUser(), &makeController, out, err);
         if (const std::optional<ExitCode> forwarded = QCoro::waitFor(forwarder.forward(*command)))
             return int(*forwarded);
+        if (desktop)
+            return runDesktopInstance(static_cast<QApplication&>(app), *runtime, *command, err,
+                                      QuorvelExternalAction::openTodayFolder(command->displayID));
         QJsonObject request{{ControlProtocol::commandKey, ControlProtocol::openTodayCommand}};
         if (command->displayID)
             request.insert(ControlProtocol::displayIDKey, *command->displayID);
-        return runInstance(app, *runtime, *command, out, err, request);
+        return runInstance(app, *runtime, out, err, request);
     }
     }
     const std::optional<RuntimeFolder> runtime = folder();

@@ -10,4 +10,12 @@ void QuorvelUpdater::setAutomaticallyChecksForUpdates(bool enabled)
     Q_EMIT automaticallyChecksForUpdatesChanged();
 }
 
+void QuorvelUpdater::recordAvailableUpdate(const QString& displayVersion)
+{
+    if (displayVersion == m_availableVersion)
+        return;
+    m_availableVersion = displayVersion;
+    Q_EMIT availableVersionChanged();
+}
+
 } // namespace quorvel

@@ -25,6 +25,8 @@ public:
 
     // Automatic checks need something to check: without a feed the setting stays off.
     void setAutomaticallyChecksForUpdates(bool enabled);
+    // A newer version was found; its display version is published until it is installed or skipped.
+    void recordAvailableUpdate(const QString& displayVersion);
 
 Q_SIGNALS:
     void canCheckForUpdatesChanged();

@@ -37,6 +37,7 @@ TEST(CommandLine, turnsArgumentsIntoTypedCommands)
     const QList<Row> rows{
         {{}, commandWith(Verb::run)},
         {{u"--headless"_s}, commandWith(Verb::run, [](ShellCommand& c) { c.headless = true; })},
+        {{u"--windowed"_s}, commandWith(Verb::run, [](ShellCommand& c) { c.windowed = true; })},
         {{u"setup"_s}, commandWith(Verb::setup)},
         {{u"setup"_s, u"--folder"_s, u"/home/u/Downloads"_s},
          commandWith(Verb::setup, [](ShellCommand& c) { c.folder = u"/home/u/Downloads"_s; })},
@@ -136,6 +137,8 @@ TEST(CommandLine, reportsUsageErrorsInsteadOfGuessing)
         {{u"pause"_s, u"--json"_s}, u"--json"_s},
         {{u"setup"_s, u"--json"_s}, u"--json"_s},
         {{u"status"_s, u"--headless"_s}, u"--headless"_s},
+        {{u"status"_s, u"--windowed"_s}, u"--windowed"_s},
+        {{u"--headless"_s, u"--windowed"_s}, u"exclude each other"_s},
         {{u"--launch-at-login"_s}, u"--launch-at-login"_s},
         {{u"setup"_s, u"--folder"_s}, u"folder"_s},
         {{u"setup"_s, u"--folder="_s}, u"--folder"_s},

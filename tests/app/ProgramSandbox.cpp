@@ -20,6 +20,9 @@ std::unique_ptr<QProcess> ProgramSandbox::start(const QStringList& arguments) co
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_base + QStringLiteral("/run"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    // The programs run headless and show no window, also when the tests run on a desktop.
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(m_extraEnvironment);
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);

@@ -1,0 +1,221 @@
+#include "ScreenshotTour.h"
+
+#include "app/DeepOrganizationAlert.h"
+#include "app/OnboardingWindow.h"
+#include "app/PanelWindow.h"
+#include "app/QuorvelApp.h"
+#include "controller/ControllerContext.h"
+#include "controller/QuorvelController.h"
+#include "controller/TodayDownloads.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QFile>
+#include <QPixmap>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextStream>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int patience = 30000;
+constexpr int placeholderHeight = 120;
+
+QTextStream& log()
+{
+    static QTextStream out(stdout);
+    return out;
+}
+
+template <typename T> bool await(QCoro::Task<T> task)
+{
+    bool done = false;
+    QCoro::connect(std::move(task), qApp, [&done](auto&&...) { done = true; });
+    return QTest::qWaitFor([&] { return done; }, patience);
+}
+
+} // namespace
+
+ScreenshotTour::ScreenshotTour(QuorvelApp& app, QDir output) : m_app(app), m_output(std::move(output))
+{
+}
+
+QPalette ScreenshotTour::lightPalette()
+{
+    return QApplication::style()->standardPalette();
+}
+
+QPalette ScreenshotTour::darkPalette()
+{
+    QPalette palette;
+    const QColor window(45, 45, 48);
+    const QColor base(30, 30, 32);
+    const QColor text(232, 232, 232);
+    const QColor disabledText(128, 128, 128);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, disabledText);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::red);
+    palette.setColor(QPalette::Link, QColor(90, 160, 255));
+    palette.setColor(QPalette::Highlight, QColor(47, 125, 225));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Light, QColor(70, 70, 74));
+    palette.setColor(QPalette::Midlight, QColor(60, 60, 64));
+    palette.setColor(QPalette::Mid, QColor(40, 40, 42));
+    palette.setColor(QPalette::Dark, QColor(20, 20, 22));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    return palette;
+}
+
+bool ScreenshotTour::run()
+{
+    if (!waitFor([this] { return m_app.hasCompletedStartup(); }, QStringLiteral("the start")))
+        return false;
+    bool complete = capture(QStringLiteral("onboarding"), [this]() -> QWidget* { return m_app.onboardingWindow(); });
+    complete &= capture(QStringLiteral("panel-no-access"), [this] { return panel(); });
+    if (!authorize() || !fileTodaysDownloads())
+        return false;
+    complete &= capture(QStringLiteral("panel-today"), [this] { return panel(); });
+
+    // Pausing reports itself on the status line.
+    m_app.controller().setPaused(true);
+    complete &= capture(QStringLiteral("panel-paused"), [this] { return panel(); });
+    m_app.controller().setPaused(false);
+
+    m_app.controller().context().state.setShowingSettings(true);
+    complete &= showSettingsTab(QStringLiteral("通用")) &&
+                capture(QStringLiteral("settings-general"), [this] { return panel(); });
+    complete &= showSettingsTab(QStringLiteral("扩展功能")) &&
+                capture(QStringLiteral("settings-extensions"), [this] { return panel(); });
+    m_app.controller().context().state.setShowingSettings(false);
+
+    m_app.presentDeepOrganizationConfirmation();
+    complete &= capture(QStringLiteral("deep-organization"), []() -> QWidget* {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* alert = qobject_cast<DeepOrganizationAlert*>(widget); alert && alert->isVisible())
+                return alert;
+        }
+        return nullptr;
+    });
+    return complete;
+}
+
+QWidget* ScreenshotTour::panel() const
+{
+    PanelWindow* window = m_app.panelWindow();
+    if (!window)
+        return nullptr;
+    window->adjustSize();
+    if (window->height() < 1) {
+        // Content without a height of its own would draw nothing at all; the window still shows.
+        log() << "screenshots: the panel's content has no height; drawn " << placeholderHeight << " high\n";
+        log().flush();
+        window->resize(window->width(), placeholderHeight);
+    }
+    window->bringToFront();
+    return window;
+}
+
+bool ScreenshotTour::capture(const QString& name, const std::function<QWidget*()>& window)
+{
+    QWidget* shown = window();
+    if (!shown) {
+        log() << "screenshots: " << name << ": the window is not there\n";
+        log().flush();
+        return false;
+    }
+    return captureInPalette(name, shown, lightPalette(), QStringLiteral("light")) &&
+           captureInPalette(name, shown, darkPalette(), QStringLiteral("dark"));
+}
+
+bool ScreenshotTour::captureInPalette(const QString& name, QWidget* window, const QPalette& palette,
+                                      const QString& variant)
+{
+    QApplication::setPalette(palette);
+    // Let the palette change and any layout it causes settle before the window is drawn.
+    QTest::qWait(200);
+    const QString file = m_output.filePath(name + u'-' + variant + QStringLiteral(".png"));
+    const QPixmap image = window->grab();
+    if (image.isNull() || !image.save(file)) {
+        log() << "screenshots: " << file << ": could not be written\n";
+        log().flush();
+        return false;
+    }
+    log() << file << ' ' << image.width() << 'x' << image.height() << '\n';
+    log().flush();
+    return true;
+}
+
+bool ScreenshotTour::waitFor(const std::function<bool()>& condition, const QString& what)
+{
+    if (QTest::qWaitFor(condition, patience))
+        return true;
+    log() << "screenshots: gave up waiting for " << what << '\n';
+    log().flush();
+    return false;
+}
+
+bool ScreenshotTour::authorize()
+{
+    QuorvelController& controller = m_app.controller();
+    const std::optional<QString> downloads = QStringLiteral("%1/Downloads").arg(QDir::homePath());
+    if (!await(controller.authorizeDownloadsFolder(*downloads)) || !controller.state().hasFolderAccess()) {
+        log() << "screenshots: the Downloads folder was not authorised: " << controller.state().statusMessage() << '\n';
+        return false;
+    }
+    return await(controller.completeOnboarding(false, false));
+}
+
+bool ScreenshotTour::fileTodaysDownloads()
+{
+    const QDir downloads(QDir::homePath() + QStringLiteral("/Downloads"));
+    for (const QString& name : {QStringLiteral("季度报告.pdf"), QStringLiteral("holiday-photos.zip"),
+                                QStringLiteral("setup-2.4.1.AppImage")}) {
+        QFile file(downloads.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write("screenshot sample\n") < 0)
+            return false;
+    }
+    TodayDownloads& today = m_app.controller().today();
+    return waitFor([&today] { return today.todayFiles().size() >= 3; }, QStringLiteral("today's downloads"));
+}
+
+bool ScreenshotTour::showSettingsTab(const QString& title)
+{
+    QWidget* window = panel();
+    QObject* found = window ? window->findChild<QObject*>(QStringLiteral("settingsTabs")) : nullptr;
+    // The tabs may be a tab widget or a bare tab bar.
+    QTabBar* bar = nullptr;
+    if (auto* tabs = qobject_cast<QTabWidget*>(found))
+        bar = tabs->tabBar();
+    else
+        bar = qobject_cast<QTabBar*>(found);
+    if (!bar) {
+        log() << "screenshots: no settings tabs to show \"" << title << "\"; the panel is drawn as it is\n";
+        log().flush();
+        return true;
+    }
+    for (int index = 0; index < bar->count(); ++index) {
+        if (bar->tabText(index) == title) {
+            bar->setCurrentIndex(index);
+            return true;
+        }
+    }
+    log() << "screenshots: the settings have no tab \"" << title << "\"\n";
+    log().flush();
+    return false;
+}
+
+} // namespace quorvel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDir>
+#include <QPalette>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace quorvel {
+
+class QuorvelApp;
+
+// Walks the desktop application through its screens and writes one PNG per screen and palette.
+class ScreenshotTour
+{
+public:
+    ScreenshotTour(QuorvelApp& app, QDir output);
+
+    // Every screen in both palettes; false when one of them could not be reached.
+    [[nodiscard]] bool run();
+
+    [[nodiscard]] static QPalette lightPalette();
+    [[nodiscard]] static QPalette darkPalette();
+
+private:
+    bool capture(const QString& name, const std::function<QWidget*()>& window);
+    bool captureInPalette(const QString& name, QWidget* window, const QPalette& palette, const QString& variant);
+    bool waitFor(const std::function<bool()>& condition, const QString& what);
+    bool authorize();
+    bool fileTodaysDownloads();
+    bool showSettingsTab(const QString& title);
+    [[nodiscard]] QWidget* panel() const;
+
+    QuorvelApp& m_app;
+    QDir m_output;
+};
+
+} // namespace quorvel
