@@ -1,0 +1,71 @@
+#include "ui/ThemedLabel.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace quorvel {
+
+ThemedLabel::ThemedLabel(const QString& text, Typography::Style style, Theme::Tone tone, QWidget* parent)
+    : QLabel(text, parent), m_style(style), m_tone(tone)
+{
+    setTextFormat(Qt::PlainText);
+    applyStyle();
+}
+
+void ThemedLabel::setTone(Theme::Tone tone)
+{
+    m_tone = tone;
+    applyStyle();
+}
+
+void ThemedLabel::setSemibold(bool semibold)
+{
+    m_semibold = semibold;
+    applyStyle();
+}
+
+void ThemedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_elideMode = mode;
+    setWordWrap(false);
+    setSizePolicy(mode == Qt::ElideNone ? QSizePolicy::Preferred : QSizePolicy::Ignored, QSizePolicy::Preferred);
+    update();
+}
+
+void ThemedLabel::paintEvent(QPaintEvent* event)
+{
+    if (m_elideMode == Qt::ElideNone) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect area = contentsRect();
+    painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), m_elideMode, area.width()));
+}
+
+void ThemedLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange ||
+         event->type() == QEvent::ParentChange) &&
+        !m_applying)
+        applyStyle();
+}
+
+void ThemedLabel::applyStyle()
+{
+    m_applying = true;
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Theme::from(colours).color(m_tone));
+    setPalette(colours);
+    // The style is derived from the parent's font, so a larger desktop font grows it too.
+    const QFont base = parentWidget() ? parentWidget()->font() : QFont();
+    QFont styled = Typography::font(m_style, base);
+    if (m_semibold)
+        styled = Typography::semibold(styled);
+    setFont(styled);
+    m_applying = false;
+}
+
+} // namespace quorvel
