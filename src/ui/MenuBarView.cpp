@@ -6,6 +6,7 @@
 #include "controller/TodayDownloads.h"
 #include "services/QuorvelVersionInfo.h"
 #include "ui/AccessibleElement.h"
+#include "ui/BoundedScrollArea.h"
 #include "ui/Divider.h"
 #include "ui/MenuActionRow.h"
 #include "ui/StatusMessageRow.h"
@@ -16,8 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -209,18 +208,14 @@ QWidget* MenuBarView::makeTodaySection()
     m_todayList->setPressAction([this] { openTodayFolder(); });
     auto* listLayout = new QVBoxLayout(m_todayList);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    m_todayScroll = new QScrollArea(m_todayList);
-    m_todayScroll->setFrameShape(QFrame::NoFrame);
-    m_todayScroll->setWidgetResizable(true);
-    m_todayScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_todayScroll = new BoundedScrollArea(todayListMaximumHeight, m_todayList);
     m_todayScroll->setFocusPolicy(Qt::NoFocus);
-    auto* rows = new QWidget(m_todayScroll);
-    rows->setAutoFillBackground(false);
     m_todayScroll->viewport()->setAutoFillBackground(false);
+    auto* rows = new QWidget(m_todayScroll);
     m_todayRows = new QVBoxLayout(rows);
     m_todayRows->setContentsMargins(6, 0, 6, 0);
     m_todayRows->setSpacing(0);
-    m_todayScroll->setWidget(rows);
+    m_todayScroll->setContent(rows);
     listLayout->addWidget(m_todayScroll);
     column->addWidget(m_todayList);
     return section;
@@ -327,12 +322,7 @@ void MenuBarView::showTodayFiles()
                                       QStringLiteral(" 个文件，打开今日文件夹"));
     m_todayPlaceholder->setVisible(files.isEmpty());
     m_todayList->setVisible(!files.isEmpty());
-    // The list is as tall as its rows, up to the limit, and scrolls beyond it.
-    rows->adjustSize();
-    const int contentHeight = m_todayRows->sizeHint().height();
-    m_todayScroll->setFixedHeight(std::min(contentHeight, todayListMaximumHeight));
-    m_todayScroll->setVerticalScrollBarPolicy(contentHeight > todayListMaximumHeight ? Qt::ScrollBarAsNeeded
-                                                                                     : Qt::ScrollBarAlwaysOff);
+    m_todayScroll->updateGeometry();
 }
 
 void MenuBarView::showEvent(QShowEvent* event)

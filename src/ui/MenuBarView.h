@@ -6,12 +6,12 @@
 #include <QWidget>
 
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace quorvel {
 
 class AccessibleElement;
+class BoundedScrollArea;
 class Divider;
 class MenuActionRow;
 class QuorvelController;
@@ -65,7 +65,7 @@ private:
     ThemedLabel* m_todayCount = nullptr;
     AccessibleElement* m_todayPlaceholder = nullptr;
     AccessibleElement* m_todayList = nullptr;
-    QScrollArea* m_todayScroll = nullptr;
+    BoundedScrollArea* m_todayScroll = nullptr;
     QVBoxLayout* m_todayRows = nullptr;
     MenuActionRow* m_activityRow = nullptr;
     ThemedLabel* m_folderName = nullptr;

@@ -22,6 +22,7 @@
 #include "ui/ThemedLabel.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -77,9 +78,9 @@ SettingsView::SettingsView(QuorvelController& controller, QuorvelUpdater& update
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     m_tabs->setDocumentMode(true);
-    m_tabs->addTab(makeGeneralTab(), SymbolIcons::icon(QStringLiteral("gearshape")), QStringLiteral("通用"));
-    m_tabs->addTab(makeExtensionsTab(), SymbolIcons::icon(QStringLiteral("puzzlepiece.extension")),
-                   QStringLiteral("扩展功能"));
+    m_tabs->addTab(makeGeneralTab(), QStringLiteral("通用"));
+    m_tabs->addTab(makeExtensionsTab(), QStringLiteral("扩展功能"));
+    tintTabIcons();
     connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsView::tabShown);
     column->addWidget(m_tabs, 1);
 
@@ -465,6 +466,21 @@ void SettingsView::tabShown(int index)
 {
     if (index == 1)
         m_controller.today().refreshStowlyIntegrationStatus();
+}
+
+void SettingsView::tintTabIcons()
+{
+    const QColor color = Theme::from(palette()).primary;
+    m_tabs->setTabIcon(0, SymbolIcons::tintedIcon(QStringLiteral("gearshape"), color));
+    m_tabs->setTabIcon(1, SymbolIcons::tintedIcon(QStringLiteral("puzzlepiece.extension"), color));
+}
+
+void SettingsView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The palette changes while the view is still being built, before the tabs exist.
+    if (event->type() == QEvent::PaletteChange && m_tabs && m_tabs->count() == 2)
+        tintTabIcons();
 }
 
 void SettingsView::showEvent(QShowEvent* event)

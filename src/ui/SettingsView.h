@@ -32,6 +32,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     [[nodiscard]] QWidget* makeNavigationBar();
@@ -48,6 +49,7 @@ private:
     void showState();
     void showUpdater();
     void tabShown(int index);
+    void tintTabIcons();
 
     QuorvelController& m_controller;
     QuorvelUpdater& m_updater;

@@ -238,6 +238,10 @@ TEST_F(MenuBarViewTest, TodaysRowsAreNewestFirstWithTheirNamesAndActions)
     EXPECT_EQ(AccessibilityProbe::actions(rows[0]), QStringList{u"在访达中显示"_s})
         << "no companion entry unless the companion is ready";
     EXPECT_EQ(rows[0]->childCount(), 0);
+    auto* scroll = m_view->findChild<QWidget*>(u"todayList"_s)->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->height() >= scroll->widget()->sizeHint().height(); }, 2000))
+        << "a short list shows every row without scrolling";
 
     ASSERT_TRUE(AccessibilityProbe::perform(rows[2], u"在访达中显示"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_openedPaths.isEmpty(); }, 10000));
