@@ -83,6 +83,13 @@ QList<TodayFileItem> MenuBarView::displayOrder(QList<TodayFileItem> files)
     return files;
 }
 
+QString MenuBarView::statusItemAccessibilityLabel(const QString& availableVersion, bool isPaused)
+{
+    if (!availableVersion.isEmpty())
+        return QStringLiteral("Quorvel，版本 ") + availableVersion + QStringLiteral(" 可更新");
+    return isPaused ? QStringLiteral("Quorvel，已暂停") : QStringLiteral("Quorvel");
+}
+
 QWidget* MenuBarView::makeHeader()
 {
     auto* header = new QWidget(this);
@@ -322,6 +329,8 @@ void MenuBarView::showTodayFiles()
                                       QStringLiteral(" 个文件，打开今日文件夹"));
     m_todayPlaceholder->setVisible(files.isEmpty());
     m_todayList->setVisible(!files.isEmpty());
+    // Settle the rows' layout now, so the list takes its height before the panel is next shown.
+    m_todayRows->activate();
     m_todayScroll->updateGeometry();
 }
 

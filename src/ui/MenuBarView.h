@@ -35,6 +35,9 @@ public:
     // Today's files in the order the list shows them: newest first, ties in the controller's order.
     [[nodiscard]] static QList<TodayFileItem> displayOrder(QList<TodayFileItem> files);
 
+    // What the tray icon is called for accessibility: an available update first, then the pause.
+    [[nodiscard]] static QString statusItemAccessibilityLabel(const QString& availableVersion, bool isPaused);
+
     // The controller has been stopped; the application should end.
     Q_SIGNAL void quitRequested();
 

@@ -351,6 +351,26 @@ TEST(MenuBarViewOrder, NewestFirstKeepsTheControllersOrderForTies)
     }
 }
 
+TEST(MenuBarStatusItem, AnAvailableUpdateNamesTheIconBeforeThePause)
+{
+    struct Row
+    {
+        QString version;
+        bool paused;
+        QString expected;
+    };
+    const QList<Row> rows = {
+        {{}, false, u"Quorvel"_s},
+        {{}, true, u"Quorvel，已暂停"_s},
+        {u"1.4.2"_s, true, u"Quorvel，版本 1.4.2 可更新"_s},
+        {u"1.4.2"_s, false, u"Quorvel，版本 1.4.2 可更新"_s},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expected.toStdString());
+        EXPECT_EQ(MenuBarView::statusItemAccessibilityLabel(row.version, row.paused), row.expected);
+    }
+}
+
 TEST_F(MenuBarViewTest, TheFooterReadsTheFolderAndTheVersion)
 {
     authorize();
