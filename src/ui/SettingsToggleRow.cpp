@@ -49,7 +49,14 @@ void SettingsToggleRow::setSubtitle(const QString& subtitle)
 
 void SettingsToggleRow::setChecked(bool checked)
 {
+    if (checked == m_switch->isChecked())
+        return;
     m_switch->setChecked(checked);
+    // Readers announce the new state of the switch the row stands for.
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool SettingsToggleRow::isOn() const
@@ -62,7 +69,7 @@ void SettingsToggleRow::flip()
     if (!isEnabled())
         return;
     const bool requested = !m_switch->isChecked();
-    m_switch->setChecked(requested);
+    setChecked(requested);
     Q_EMIT toggled(requested);
 }
 

@@ -79,6 +79,35 @@ TEST_F(MenuBarViewTest, WithoutFolderAccessTheHeaderWarnsAndTheFolderCanBeAuthor
     EXPECT_TRUE(probe().hasElement(state().folderDisplayName()));
 }
 
+TEST_F(MenuBarViewTest, ADarkPaletteKeepsTheHeaderReadable)
+{
+    show();
+    QPalette dark = m_view->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(0x22, 0x22, 0x24));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xee, 0xee, 0xee));
+    m_view->setPalette(dark);
+    const Theme theme = Theme::from(dark);
+    ASSERT_TRUE(theme.isDark);
+    auto* title = part<ThemedLabel>(u"statusTitle"_s);
+    EXPECT_EQ(title->textColor(), theme.warning);
+    EXPECT_GT(title->textColor().lightnessF(), 0.5);
+    for (ThemedLabel* label : m_view->findChildren<ThemedLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GT(std::abs(label->textColor().lightnessF() - dark.color(QPalette::Window).lightnessF()), 0.25);
+    }
+}
+
+TEST_F(MenuBarViewTest, OpeningTodaysFolderAfterThePanelIsGoneIsHarmless)
+{
+    authorize();
+    show();
+    ASSERT_TRUE(AccessibilityProbe::press(probe().find(u"今天还没有下载文件，打开今日文件夹"_s)));
+    m_view.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_openedPaths.size() == 1; }, 10000));
+}
+
 TEST_F(MenuBarViewTest, HeaderAndPauseButtonFollowTheOrganisationState)
 {
     struct Row

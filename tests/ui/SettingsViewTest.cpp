@@ -171,6 +171,14 @@ TEST_F(SettingsViewTest, ARefusedNotificationPermissionLeavesTheSwitchOff)
     }
 }
 
+TEST_F(SettingsViewTest, AnOperationEndingAfterTheViewIsGoneChangesOnlyTheController)
+{
+    show();
+    ASSERT_TRUE(AccessibilityProbe::press(element(u"整理完成通知"_s)));
+    m_view.reset(); // the permission is answered on a later turn of the event loop
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().notificationsEnabled(); }, 10000));
+}
+
 TEST_F(SettingsViewTest, UpdatesCannotBeCheckedWithoutAFeed)
 {
     show();
