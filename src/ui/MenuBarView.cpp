@@ -15,6 +15,7 @@
 #include "ui/ThemedLabel.h"
 #include "ui/TodayFileRow.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -332,6 +333,13 @@ void MenuBarView::showTodayFiles()
     // Settle the rows' layout now, so the list takes its height before the panel is next shown.
     m_todayRows->activate();
     m_todayScroll->updateGeometry();
+}
+
+void MenuBarView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ThemedLabel::restyleAll(this);
 }
 
 void MenuBarView::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 #include "ui/SymbolView.h"
 #include "ui/ThemedLabel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -228,6 +229,13 @@ void OnboardingView::showState()
     m_finishButton->setEnabled(access);
     m_finishButton->setAccessibleDescription(access ? QStringLiteral("保存选择并开始使用 Quorvel")
                                                     : QStringLiteral("需要先授权下载文件夹"));
+}
+
+void OnboardingView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ThemedLabel::restyleAll(this);
 }
 
 void OnboardingView::showEvent(QShowEvent* event)

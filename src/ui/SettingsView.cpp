@@ -478,6 +478,8 @@ void SettingsView::tintTabIcons()
 void SettingsView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ThemedLabel::restyleAll(this);
     // The palette changes while the view is still being built, before the tabs exist.
     if (event->type() == QEvent::PaletteChange && m_tabs && m_tabs->count() == 2)
         tintTabIcons();

@@ -1,5 +1,6 @@
 #include "ui/ThemedLabel.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 
@@ -47,10 +48,22 @@ void ThemedLabel::paintEvent(QPaintEvent* event)
 void ThemedLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
-    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange ||
-         event->type() == QEvent::ParentChange) &&
-        !m_applying)
-        applyStyle();
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::ParentChange:
+        if (!m_applying)
+            applyStyle();
+        break;
+    default:
+        break;
+    }
+}
+
+void ThemedLabel::restyleAll(QWidget* root)
+{
+    for (ThemedLabel* label : root->findChildren<ThemedLabel*>())
+        label->applyStyle();
 }
 
 void ThemedLabel::applyStyle()
@@ -59,9 +72,8 @@ void ThemedLabel::applyStyle()
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, Theme::from(colours).color(m_tone));
     setPalette(colours);
-    // The style is derived from the parent's font, so a larger desktop font grows it too.
-    const QFont base = parentWidget() ? parentWidget()->font() : QFont();
-    QFont styled = Typography::font(m_style, base);
+    // The style is derived from the desktop's font, so a larger desktop font grows it too.
+    QFont styled = Typography::font(m_style, QApplication::font());
     if (m_semibold)
         styled = Typography::semibold(styled);
     setFont(styled);

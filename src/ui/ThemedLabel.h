@@ -22,6 +22,9 @@ public:
     [[nodiscard]] Theme::Tone tone() const { return m_tone; }
     // The colour the label is drawn in now.
     [[nodiscard]] QColor textColor() const { return palette().color(QPalette::WindowText); }
+    // Labels keep a font of their own, so a new desktop font reaches them only through the view
+    // that holds them: it restyles every label below it.
+    static void restyleAll(QWidget* root);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "AccessibilityProbe.h"
 
 #include <QAbstractButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
@@ -68,11 +69,15 @@ bool AccessibilityProbe::perform(QAccessibleInterface* element, const QString& a
     QAccessibleActionInterface* actions = element ? element->actionInterface() : nullptr;
     if (!actions || !actions->actionNames().contains(action))
         return false;
-    actions->doAction(action);
     // A push button's press is animated: its click comes when the button is released, 100 ms later.
-    if (qobject_cast<QAbstractButton*>(element->object()))
-        QTest::qWait(150);
-    return true;
+    auto* button = qobject_cast<QAbstractButton*>(element->object());
+    if (!button || !button->isEnabled()) {
+        actions->doAction(action);
+        return true;
+    }
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    actions->doAction(action);
+    return !clicked.isEmpty() || clicked.wait(5000);
 }
 
 bool AccessibilityProbe::press(QAccessibleInterface* element)

@@ -9,6 +9,7 @@
 #include "ui/ThemedLabel.h"
 #include "ui/TodayFileRow.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -97,6 +98,25 @@ TEST_F(MenuBarViewTest, ADarkPaletteKeepsTheHeaderReadable)
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_GT(std::abs(label->textColor().lightnessF() - dark.color(QPalette::Window).lightnessF()), 0.25);
     }
+}
+
+TEST_F(MenuBarViewTest, ALargerDesktopFontGrowsThePanelInsteadOfClippingIt)
+{
+    show();
+    auto* title = part<ThemedLabel>(u"statusTitle"_s);
+    const qreal smallSize = title->font().pointSizeF();
+    const int smallHeight = m_view->sizeHint().height();
+    const QFont original = QApplication::font();
+    QFont larger = original;
+    larger.setPointSizeF(original.pointSizeF() * 1.6);
+    QApplication::setFont(larger);
+    QCoreApplication::processEvents();
+    const qreal largeSize = title->font().pointSizeF();
+    const int largeHeight = m_view->sizeHint().height();
+    QApplication::setFont(original);
+    EXPECT_NEAR(largeSize / smallSize, 1.6, 0.05);
+    EXPECT_GT(largeHeight, smallHeight);
+    EXPECT_EQ(m_view->width(), 380);
 }
 
 TEST_F(MenuBarViewTest, OpeningTodaysFolderAfterThePanelIsGoneIsHarmless)
