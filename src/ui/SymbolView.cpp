@@ -52,7 +52,7 @@ void SymbolView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Theme theme = Theme::from(palette());
-    const QColor color = theme.color(m_tone);
+    const QColor color = isEnabled() ? theme.color(m_tone) : theme.tertiary;
     if (m_circleDiameter > 0) {
         QColor fill = color;
         fill.setAlphaF(theme.isDark ? 0.24f : 0.15f);

@@ -70,7 +70,10 @@ void ThemedLabel::applyStyle()
 {
     m_applying = true;
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Theme::from(colours).color(m_tone));
+    const Theme theme = Theme::from(colours);
+    colours.setColor(QPalette::WindowText, theme.color(m_tone));
+    // A label of a disabled row fades with it.
+    colours.setColor(QPalette::Disabled, QPalette::WindowText, theme.tertiary);
     setPalette(colours);
     // The style is derived from the desktop's font, so a larger desktop font grows it too.
     QFont styled = Typography::font(m_style, QApplication::font());
