@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/Theme.h"
+
+#include <QPushButton>
+
+namespace quorvel {
+
+// A bordered button with a symbol, drawn in a theme tone that follows the palette.
+class SymbolButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    SymbolButton(const QString& text, const QString& symbol, Theme::Tone tone = Theme::Tone::primary,
+                 QWidget* parent = nullptr);
+
+    void setSymbol(const QString& symbol);
+    [[nodiscard]] const QString& symbol() const { return m_symbol; }
+    [[nodiscard]] Theme::Tone tone() const { return m_tone; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyTone();
+
+    QString m_symbol;
+    Theme::Tone m_tone;
+    bool m_applying = false;
+};
+
+} // namespace quorvel
