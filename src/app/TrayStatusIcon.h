@@ -20,9 +20,6 @@ class TrayStatusIcon : public QObject
     Q_OBJECT
 
 public:
-    // The opacity of the image while organisation is paused.
-    static constexpr double pausedOpacity = 0.55;
-
     // `state` and `updater` must outlive the icon.
     TrayStatusIcon(const ControllerState& state, const QuorvelUpdater& updater, QObject* parent = nullptr);
     ~TrayStatusIcon() override;

@@ -263,9 +263,8 @@ void MenuBarView::connectState()
                          &ControllerState::statusMessageChanged, &ControllerState::indexedFileCountChanged,
                          &ControllerState::folderDisplayNameChanged})
         connect(&state, changed, this, &MenuBarView::showState);
-    TodayDownloads& today = m_controller.today();
-    connect(&today, &TodayDownloads::todayFilesChanged, this, &MenuBarView::showTodayFiles);
-    connect(&today, &TodayDownloads::stowlyIntegrationAvailabilityChanged, this, &MenuBarView::showTodayFiles);
+    connect(&state, &ControllerState::todayFilesChanged, this, &MenuBarView::showTodayFiles);
+    connect(&state, &ControllerState::stowlyIntegrationAvailabilityChanged, this, &MenuBarView::showTodayFiles);
 }
 
 void MenuBarView::showState()
@@ -309,9 +308,9 @@ void MenuBarView::showTodayFiles()
         delete item->widget();
         delete item;
     }
-    TodayDownloads& today = m_controller.today();
-    const QList<TodayFileItem> files = displayOrder(today.todayFiles());
-    const bool showsStowly = today.stowlyIntegrationAvailability().isReady();
+    const ControllerState& state = m_controller.state();
+    const QList<TodayFileItem> files = displayOrder(state.todayFiles());
+    const bool showsStowly = state.stowlyIntegrationAvailability().isReady();
     QWidget* rows = m_todayScroll->widget();
     for (qsizetype index = 0; index < files.size(); ++index) {
         const TodayFileItem& file = files[index];

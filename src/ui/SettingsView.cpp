@@ -344,7 +344,7 @@ QWidget* SettingsView::makeExtensionsTab()
     column->addWidget(introduction);
 
     auto* connection = new SettingsSection(QStringLiteral("连接状态"), this);
-    m_stowlyStatus = new StowlyIntegrationStatusRow(m_controller.today().stowlyIntegrationAvailability());
+    m_stowlyStatus = new StowlyIntegrationStatusRow(m_controller.state().stowlyIntegrationAvailability());
     m_stowlyStatus->setObjectName(QStringLiteral("stowlyStatus"));
     connection->addRow(m_stowlyStatus);
     connection->addDivider();
@@ -421,8 +421,8 @@ void SettingsView::connectState()
                          &ControllerState::delayedOrganizationEnabledChanged, &ControllerState::launchAtLoginChanged,
                          &ControllerState::notificationsEnabledChanged, &ControllerState::statusMessageChanged})
         connect(&state, changed, this, &SettingsView::showState);
-    connect(&m_controller.today(), &TodayDownloads::stowlyIntegrationAvailabilityChanged, this,
-            [this] { m_stowlyStatus->setAvailability(m_controller.today().stowlyIntegrationAvailability()); });
+    connect(&state, &ControllerState::stowlyIntegrationAvailabilityChanged, this,
+            [this] { m_stowlyStatus->setAvailability(m_controller.state().stowlyIntegrationAvailability()); });
     for (auto changed :
          {&QuorvelUpdater::canCheckForUpdatesChanged, &QuorvelUpdater::automaticallyChecksForUpdatesChanged,
           &QuorvelUpdater::availableVersionChanged})

@@ -153,7 +153,7 @@ QIcon SymbolIcons::statusIcon(bool paused)
         faded.setDevicePixelRatio(source.devicePixelRatio());
         faded.fill(Qt::transparent);
         QPainter painter(&faded);
-        painter.setOpacity(0.55);
+        painter.setOpacity(pausedOpacity);
         painter.drawPixmap(0, 0, source);
         painter.end();
         dimmed.addPixmap(faded);

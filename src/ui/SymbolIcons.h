@@ -13,6 +13,9 @@ namespace quorvel {
 class SymbolIcons
 {
 public:
+    // The opacity of the status image while organisation is paused.
+    static constexpr double pausedOpacity = 0.55;
+
     // Every symbol name the views use.
     [[nodiscard]] static QStringList names();
     // The freedesktop icon name for a symbol; empty for an unknown symbol.

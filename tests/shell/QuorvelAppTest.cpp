@@ -14,6 +14,7 @@
 #include "support/TaskRunner.h"
 #include "support/TemporaryTree.h"
 #include "ui/PanelView.h"
+#include "ui/SymbolIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -370,7 +371,7 @@ TEST(TrayStatusIcon, thePausedImageIsTheSameDrawingAtFiftyFivePercentOpacity)
         for (int x = 0; x < running.width(); ++x) {
             const int alpha = qAlpha(running.pixel(x, y));
             const int dimmed = qAlpha(paused.pixel(x, y));
-            EXPECT_NEAR(dimmed, alpha * TrayStatusIcon::pausedOpacity, 2.0) << x << ',' << y;
+            EXPECT_NEAR(dimmed, alpha * SymbolIcons::pausedOpacity, 2.0) << x << ',' << y;
             opaquePixels += alpha == 255 ? 1 : 0;
         }
     }
