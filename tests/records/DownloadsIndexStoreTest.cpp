@@ -130,7 +130,7 @@ TEST_F(DownloadsIndexStoreTest, NewerSchemaIsRefusedAndLeftUntouched)
 
     auto connection = SqliteConnection::open(m_path);
     ASSERT_TRUE(connection.has_value());
-    EXPECT_EQ(connection->userVersion(), 4);
+    EXPECT_EQ(connection->userVersion(), 5);
     auto tables = connection->prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master;"));
     ASSERT_TRUE(tables.has_value());
     ASSERT_EQ(tables->step(), true);
