@@ -124,6 +124,7 @@ struct PresentRows
     bool initialized = false;
     bool empty = false; // no row at all, present or not
     std::optional<QDateTime> previousPass;
+    qint64 presentBefore = 0;        // read for a pass over part of the tree only
     QList<IndexedDownloadFile> rows; // in scope
 };
 
@@ -345,10 +346,14 @@ DownloadsIndexStore::reconcileRows(const QList<DownloadFileSnapshot>& scanned, c
         const auto previousPass = passStamp();
         if (!previousPass)
             return std::unexpected(previousPass.error());
+        const auto presentBefore = scope ? presentCount() : std::expected<qint64, DownloadsIndexStoreError>(0);
+        if (!presentBefore)
+            return std::unexpected(presentBefore.error());
         auto rows = scope ? currentRecords(*scope) : currentRecords();
         if (!rows)
             return std::unexpected(rows.error());
-        return PresentRows{std::move(*transaction), *initialized, *empty, *previousPass, std::move(*rows)};
+        return PresentRows{std::move(*transaction), *initialized,   *empty,
+                           *previousPass,           *presentBefore, std::move(*rows)};
     }();
     if (helper.joinable())
         helper.join();
@@ -497,12 +502,13 @@ DownloadsIndexStore::reconcileRows(const QList<DownloadFileSnapshot>& scanned, c
             return std::unexpected(rebuilt.error());
     }
     if (scope) {
-        // The file count describes the whole tree, not the part looked at.
-        const auto presentFiles = presentCount();
-        if (!presentFiles)
-            return std::unexpected(presentFiles.error());
-        summary.currentFileCount = *presentFiles;
+        // The file count describes the whole tree: outside the part looked at, every present row stays.
+        const qsizetype removed = std::count(matching.rowRemaining.cbegin(), matching.rowRemaining.cend(), true);
+        summary.currentFileCount = present->presentBefore - removed + (snapshots.size() - pairCount);
     }
+    if (auto counted = stamp->run({DownloadsIndexRows::presentCountKey(), QString::number(summary.currentFileCount)});
+        !counted)
+        return std::unexpected(counted.error());
     if (buildSearchAfterwards) {
         if (auto built = execute(DownloadsIndexRows::rebuildSearchSql() + DownloadsIndexRows::searchTriggersSql());
             !built)

@@ -53,6 +53,12 @@ const QString& passStampKey()
     return text;
 }
 
+const QString& presentCountKey()
+{
+    static const QString text = QStringLiteral("present_rows");
+    return text;
+}
+
 const QString& searchTriggersSql()
 {
     static const QString text = QStringLiteral(

@@ -37,6 +37,9 @@ namespace DownloadsIndexRows {
 // The index metadata key under which the last pass's observation time is kept (milliseconds since
 // the epoch, as text). Every present row was seen by that pass, so it is their last sighting.
 [[nodiscard]] const QString& passStampKey();
+// The index metadata key under which the last pass left the number of present rows, so a pass over
+// part of the tree tells the whole tree's count without counting it.
+[[nodiscard]] const QString& presentCountKey();
 
 // The triggers that keep the search table in step with the rows, as the schema creates them, and the
 // statements that drop them (each ends with a line feed).

@@ -428,7 +428,15 @@ std::expected<std::optional<QDateTime>, DownloadsIndexStoreError> DownloadsIndex
 
 std::expected<qint64, DownloadsIndexStoreError> DownloadsIndexStore::presentCount()
 {
-    auto statement = prepare(QStringLiteral("SELECT COUNT(*) FROM indexed_files WHERE is_present = 1;"));
+    // Kept by every pass; an index last written before passes kept it is counted.
+    auto statement =
+        prepare(QStringLiteral("SELECT COALESCE((SELECT CAST(value AS INTEGER) FROM index_metadata "
+                               "WHERE key = ?), (SELECT COUNT(*) FROM indexed_files WHERE is_present = 1));"));
+    if (!statement)
+        return std::unexpected(statement.error());
+    const QList<SqliteBinding> key{DownloadsIndexRows::presentCountKey()};
+    if (auto bound = statement->bindAll(key); !bound)
+        return std::unexpected(failure(Kind::bind, bound.error()));
     if (!statement)
         return std::unexpected(statement.error());
     const auto hasRow = statement->step();
