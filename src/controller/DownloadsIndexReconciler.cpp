@@ -3,6 +3,7 @@
 #include "controller/ControllerContext.h"
 #include "core/ActorCallCancelled.h"
 #include "monitoring/DownloadsTreeEventFlag.h"
+#include "records/DownloadsFolderScanner.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -38,6 +39,8 @@ void DownloadsIndexReconciler::startDownloadsTreeMonitor()
         return;
     }
     m_treeMonitor = std::move(monitor);
+    // Changes made before the watches were in place were never reported.
+    m_wholeTreeNeeded = true;
 }
 
 void DownloadsIndexReconciler::stopDownloadsTreeMonitor()
@@ -46,6 +49,8 @@ void DownloadsIndexReconciler::stopDownloadsTreeMonitor()
         m_treeMonitor->stop();
     m_treeMonitor.reset();
     m_restartTreeMonitor = false;
+    m_changes.clear();
+    m_wholeTreeNeeded = true;
 }
 
 void DownloadsIndexReconciler::cancelIndexDebounce()
@@ -63,6 +68,7 @@ void DownloadsIndexReconciler::handleDownloadsTreeEvent(const DownloadsTreeChang
 {
     if (!m_context.downloadsPath)
         return;
+    m_changes.add(event, *m_context.downloadsPath);
     Q_EMIT downloadsTreeChanged(event);
     // A monitor whose root went away or was unmounted watches nothing any more: it is started
     // anew (on whatever is at the path then) when the debounce fires.
@@ -70,6 +76,10 @@ void DownloadsIndexReconciler::handleDownloadsTreeEvent(const DownloadsTreeChang
             return (flags & (DownloadsTreeEventFlag::rootChanged | DownloadsTreeEventFlag::unmount)) != 0;
         }))
         m_restartTreeMonitor = true;
+    // Events taken in by a starting pass are part of that pass: they ask for no other, unless the
+    // monitor itself has to start anew.
+    if (m_takingPendingEvents && !m_restartTreeMonitor)
+        return;
     // Every event replaces the pending wait, so a burst yields one reconciliation after its last event.
     m_debounce.start(asksForRescan(event) ? rescanDelayMilliseconds : settleDelayMilliseconds);
 }
@@ -98,12 +108,16 @@ QCoro::Task<> DownloadsIndexReconciler::reconcileDownloadsIndex()
     const QString root = *m_context.downloadsPath;
     QPointer<DownloadsIndexReconciler> self(this);
 
-    auto scanning = m_scanner.read([root](DownloadsFileScanner& scanner) { return scanner.snapshots(root); });
-    auto scanned = co_await scanning;
+    const std::optional<DownloadsIndexScope> scope = takeScope(root);
+    auto scanning = m_scanner.read(
+        [root, scope](DownloadsFileScanner& scanner) { return DownloadsIndexReconciler::scan(scanner, root, scope); });
+    Scan scanned = co_await scanning;
     if (!self)
         co_return;
-    if (!scanned) {
-        m_context.state.setDownloadsIndexErrorMessage(scanned.error().description());
+    // Until a pass commits, the events taken for this one are the only record of what changed.
+    bool committed = false;
+    if (!scanned.snapshots) {
+        m_context.state.setDownloadsIndexErrorMessage(scanned.snapshots.error().description());
         co_await showStoredFileCount();
         if (!self)
             co_return;
@@ -111,8 +125,8 @@ QCoro::Task<> DownloadsIndexReconciler::reconcileDownloadsIndex()
         // A scan of a folder that is no longer the authorised one is dropped without a word.
         const QDateTime observedAt = m_context.clock();
         auto reconciling = m_context.downloadsIndexStore->write(
-            [snapshots = std::move(*scanned), observedAt](DownloadsIndexStore& store) {
-                return store.reconcile(snapshots, observedAt);
+            [snapshots = std::move(*scanned.snapshots), observedAt, scope = scanned.scope](DownloadsIndexStore& store) {
+                return scope ? store.reconcile(snapshots, observedAt, *scope) : store.reconcile(snapshots, observedAt);
             });
         auto summary = co_await reconciling;
         if (!self)
@@ -123,11 +137,17 @@ QCoro::Task<> DownloadsIndexReconciler::reconcileDownloadsIndex()
             if (!self)
                 co_return;
         } else {
+            committed = true;
+            m_lastPassRoot = root;
+            if (scanned.scope)
+                ++m_partialReconciliationCount;
             setIndexedFileCount(summary->currentFileCount);
             m_context.state.setDownloadsIndexErrorMessage(QString());
             Q_EMIT downloadsIndexReconciled();
         }
     }
+    if (!committed)
+        m_wholeTreeNeeded = true;
 
     m_context.state.setReconcilingDownloadsIndex(false);
     ++m_completedReconciliationCount;
@@ -135,6 +155,39 @@ QCoro::Task<> DownloadsIndexReconciler::reconcileDownloadsIndex()
         m_scanRequested = false;
         QTimer::singleShot(0, this, [this] { static_cast<void>(reconcileDownloadsIndex()); });
     }
+}
+
+std::optional<DownloadsIndexScope> DownloadsIndexReconciler::takeScope(const QString& root)
+{
+    // Every change made so far is taken in now, before the scan can show any of it: a change the
+    // scan shows but the scope leaves out would be read as a file appearing from nowhere.
+    if (hasRunningTreeMonitor()) {
+        m_takingPendingEvents = true;
+        m_treeMonitor->deliverPendingNow();
+        m_takingPendingEvents = false;
+    }
+    const bool wholeTree = m_wholeTreeNeeded || root != m_lastPassRoot || !hasRunningTreeMonitor() ||
+                           m_treeMonitor->rootURL() != root || m_treeMonitor->hasUnwatchedFolders() ||
+                           m_changes.requiresWholeTree();
+    std::optional<DownloadsIndexScope> scope;
+    if (!wholeTree)
+        scope = m_changes.scope();
+    m_changes.clear();
+    m_wholeTreeNeeded = false;
+    return scope;
+}
+
+DownloadsIndexReconciler::Scan DownloadsIndexReconciler::scan(DownloadsFileScanner& scanner, const QString& root,
+                                                              const std::optional<DownloadsIndexScope>& scope)
+{
+    if (scope) {
+        // A part that cannot be read, or holds a file with other names elsewhere, is left to the
+        // whole-tree scan, which then says what is wrong or sees every name.
+        auto partial = DownloadsFolderScanner().snapshots(root, *scope);
+        if (partial && !partial->metLinkedFiles)
+            return Scan{std::move(partial->snapshots), scope};
+    }
+    return Scan{scanner.snapshots(root), std::nullopt};
 }
 
 void DownloadsIndexReconciler::setIndexedFileCount(qint64 count)

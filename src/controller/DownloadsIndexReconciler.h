@@ -4,6 +4,8 @@
 #include "monitoring/DownloadsTreeChangeEvent.h"
 #include "monitoring/DownloadsTreeEventMonitor.h"
 #include "records/DownloadsFileScanner.h"
+#include "records/DownloadsIndexScope.h"
+#include "records/DownloadsTreeChangeSet.h"
 
 #include <QObject>
 #include <QTimer>
@@ -19,6 +21,13 @@ struct ControllerContext;
 // Keeps the Downloads index in step with the tree: a whole-tree scan and reconciliation at start,
 // after authorisation and, debounced, after the tree monitor reports changes. Requests that arrive
 // while a reconciliation runs fold into exactly one more.
+//
+// Once a whole-tree pass has succeeded with the monitor running, a later pass looks only at the part
+// of the tree that the events gathered since the previous pass began name (DownloadsTreeChangeSet),
+// which gives the same index at a cost that follows the change, not the tree. It goes back to the
+// whole tree whenever the events cannot vouch for the rest: the first pass of a monitor, a rescan
+// request or lost events, an unwatched folder, a pass that failed or was dropped, a file with more
+// than one name in the part looked at.
 class DownloadsIndexReconciler : public QObject
 {
     Q_OBJECT
@@ -47,6 +56,8 @@ public:
     [[nodiscard]] bool isReconciling() const;
     [[nodiscard]] qint64 indexedFileCount() const { return m_indexedFileCount; }
     [[nodiscard]] int completedReconciliationCount() const { return m_completedReconciliationCount; }
+    // Passes that committed having looked at part of the tree only.
+    [[nodiscard]] int partialReconciliationCount() const { return m_partialReconciliationCount; }
     [[nodiscard]] bool isDebouncePending() const { return m_debounce.isActive(); }
     [[nodiscard]] int debounceInterval() const { return m_debounce.interval(); }
 
@@ -62,7 +73,18 @@ Q_SIGNALS:
     void indexedFileCountChanged(qint64 count);
 
 private:
+    // What the background scan found, and over which part of the tree (none: the whole tree).
+    struct Scan
+    {
+        std::expected<QList<DownloadFileSnapshot>, DownloadsFileScannerError> snapshots;
+        std::optional<DownloadsIndexScope> scope;
+    };
+
     QCoro::Task<> reconcileAfterTreeEvents();
+    // The part of the tree the next pass looks at, none for the whole tree; starts gathering anew.
+    [[nodiscard]] std::optional<DownloadsIndexScope> takeScope(const QString& root);
+    [[nodiscard]] static Scan scan(DownloadsFileScanner& scanner, const QString& root,
+                                   const std::optional<DownloadsIndexScope>& scope);
     [[nodiscard]] static bool asksForRescan(const DownloadsTreeChangeEvent& event);
     void setIndexedFileCount(qint64 count);
     // After a failed pass the index is as it was: the count shown is the database's, which the
@@ -73,10 +95,15 @@ private:
     Actor<DownloadsFileScanner> m_scanner;
     std::unique_ptr<DownloadsTreeEventMonitor> m_treeMonitor;
     QTimer m_debounce;
+    DownloadsTreeChangeSet m_changes; // since the last pass began
+    bool m_wholeTreeNeeded = true;
+    QString m_lastPassRoot; // of the last pass that committed
+    bool m_takingPendingEvents = false;
     bool m_restartTreeMonitor = false;
     bool m_scanRequested = false;
     qint64 m_indexedFileCount = 0;
     int m_completedReconciliationCount = 0;
+    int m_partialReconciliationCount = 0;
 };
 
 } // namespace quorvel

@@ -568,6 +568,9 @@ void DownloadsTreeEventMonitor::retryUnwatched()
             childNamed(&parent->second, candidate.name))
             continue;
         watchSubtree(&parent->second, candidate.name, Walk::retry);
+        // Watched at last: whatever changed inside it until now was never reported.
+        if (const Folder* watched = childNamed(&parent->second, candidate.name))
+            record(pathOf(watched), Flag::mustScanSubDirs | Flag::itemIsDir);
     }
 }
 
@@ -600,6 +603,31 @@ void DownloadsTreeEventMonitor::settle()
     m_settleScheduled = false;
     if (!m_running)
         return;
+    settleRecords();
+    if (m_batch.empty() || m_flushTimer.isActive())
+        return;
+    const qint64 latency = qint64(std::llround(m_latency * 1000));
+    if (!m_sinceFlush.isValid() || m_sinceFlush.elapsed() >= latency)
+        flush();
+    else
+        m_flushTimer.start(int(latency - m_sinceFlush.elapsed()));
+}
+
+void DownloadsTreeEventMonitor::deliverPendingNow()
+{
+    if (!m_running)
+        return;
+    m_hub.readPendingEvents();
+    if (!m_running)
+        return;
+    settleRecords();
+    m_flushTimer.stop();
+    flush();
+    deliverPosted();
+}
+
+void DownloadsTreeEventMonitor::settleRecords()
+{
     // A folder moved out of its parent without arriving anywhere in the tree has left it, and one set
     // aside that no record or walk of this pass found again is not in the tree either.
     while (!m_movedAway.empty())
@@ -608,13 +636,6 @@ void DownloadsTreeEventMonitor::settle()
         forgetSubtree(m_setAside.back());
     if (!m_unwatched.empty())
         retryUnwatched();
-    if (m_batch.empty() || m_flushTimer.isActive())
-        return;
-    const qint64 latency = qint64(std::llround(m_latency * 1000));
-    if (!m_sinceFlush.isValid() || m_sinceFlush.elapsed() >= latency)
-        flush();
-    else
-        m_flushTimer.start(int(latency - m_sinceFlush.elapsed()));
 }
 
 void DownloadsTreeEventMonitor::flush()
@@ -642,19 +663,25 @@ void DownloadsTreeEventMonitor::deliver(QStringList paths, QList<quint32> flags,
 {
     if (!m_running || !m_handler)
         return;
-    auto event =
-        DownloadsTreeChangeEvent::fromBatch(std::move(paths), std::move(flags), ids, QDateTime::currentDateTime());
-    // A batch posted before stop() finds the monitor stopped and is dropped; after a restart it goes
-    // to the handler of that run.
-    QMetaObject::invokeMethod(
-        this,
-        [this, event = std::move(event)] {
-            if (!m_running || !m_handler)
-                return;
-            const Handler handler = m_handler;
-            handler(event);
-        },
-        Qt::QueuedConnection);
+    m_posted.push_back(
+        DownloadsTreeChangeEvent::fromBatch(std::move(paths), std::move(flags), ids, QDateTime::currentDateTime()));
+    QMetaObject::invokeMethod(this, &DownloadsTreeEventMonitor::deliverPosted, Qt::QueuedConnection);
+}
+
+void DownloadsTreeEventMonitor::deliverPosted()
+{
+    // Batches posted before stop() find the monitor stopped and are dropped; after a restart they go
+    // to the handler of that run. A batch handed over early (deliverPendingNow) is not posted twice.
+    while (!m_posted.empty()) {
+        if (!m_running || !m_handler) {
+            m_posted.clear();
+            return;
+        }
+        const DownloadsTreeChangeEvent event = std::move(m_posted.front());
+        m_posted.pop_front();
+        const Handler handler = m_handler;
+        handler(event);
+    }
 }
 
 } // namespace quorvel

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -57,6 +58,14 @@ public:
     [[nodiscard]] double latency() const { return m_latency; }
     // Folders currently watched (the root included).
     [[nodiscard]] std::size_t watchedFolderCount() const { return m_folders.size(); }
+    // Some folder of the tree could not be watched (it is tried again): changes inside it go unreported.
+    [[nodiscard]] bool hasUnwatchedFolders() const { return !m_unwatched.empty(); }
+
+    // Hands every change made before this call to the handler now, in order, instead of at the end
+    // of the latency window: the kernel's queued records, the batch being gathered and batches
+    // posted but not yet handed over. A caller about to look at the tree thus knows every change
+    // its look may already show.
+    void deliverPendingNow();
 
 private:
     struct Folder
@@ -119,8 +128,11 @@ private:
     void record(const QString& path, quint32 flags);
     void scheduleSettle();
     void settle();
+    // What a settling pass does before it decides when to flush.
+    void settleRecords();
     void flush();
     void deliver(QStringList paths, QList<quint32> flags, const QList<quint64>& ids);
+    void deliverPosted();
 
     QString m_rootURL;
     double m_latency;
@@ -135,6 +147,7 @@ private:
     std::vector<UnwatchedFolder> m_unwatched;
     quint64 m_mark = 0;
 
+    std::deque<DownloadsTreeChangeEvent> m_posted; // flushed, waiting for the handler's turn
     std::vector<PendingChange> m_batch;
     QHash<QString, std::size_t> m_batchIndex;
     bool m_settleScheduled = false;

@@ -82,6 +82,10 @@ public:
     // that names the limit instead of the kernel's misleading "No space left on device".
     [[nodiscard]] static QString describeError(int errorNumber);
 
+    // Reads and dispatches, right now, the records the kernel has queued, so a listener can account
+    // for every change made before this call without waiting for the event loop.
+    void readPendingEvents() { readAvailable(); }
+
     // Feeds raw inotify records through the same parsing and dispatch as the kernel read loop, so
     // tests can produce records the kernel emits only under conditions a test cannot arrange.
     void processRecordsForTesting(const QByteArray& records);

@@ -31,25 +31,30 @@ const QString insertSql = QStringLiteral("INSERT INTO indexed_files (\n"
                                          "    creation_date, modification_date, file_category, classifier_version,\n"
                                          "    is_package, first_seen_at, last_seen_at, is_present, unavailable_since\n"
                                          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, NULL);");
-const QString removeSql =
-    QStringLiteral("UPDATE indexed_files SET is_present = 0, unavailable_since = ? WHERE id = ?;");
+// A present row's last sighting is the last pass's stamp rather than its own column, which only
+// the passes that changed it wrote: leaving the present rows, it keeps that stamp for good.
+const QString removeSql = QStringLiteral("UPDATE indexed_files SET is_present = 0, unavailable_since = ?,\n"
+                                         "    last_seen_at = COALESCE(?, last_seen_at)\n"
+                                         "WHERE id = ?;");
 const QString journalSql = QStringLiteral("INSERT INTO file_changes (\n"
                                           "    id, file_id, kind, old_relative_path, new_relative_path, observed_at\n"
                                           ") VALUES (?, ?, ?, ?, ?, ?);");
-// Paired rows whose every recorded value already equals their snapshot only need to be seen again.
-// Once the unpaired rows are marked unavailable, the present rows are exactly the paired and the
-// inserted ones, so one statement does it for all of them, without a lookup by id per row.
-const QString touchSql = QStringLiteral(
-    "UPDATE indexed_files SET last_seen_at = ?, classifier_version = 1 WHERE +is_present = 1 AND last_seen_at <> ?;");
+const QString stampSql = QStringLiteral("INSERT OR REPLACE INTO index_metadata (key, value) VALUES (?, ?);");
 const QString markInitializedSql =
     QStringLiteral("INSERT OR REPLACE INTO index_metadata (key, value) VALUES ('initialized', '1');");
 
 constexpr std::int64_t classifierVersion = 1;
 
-// From this many rows written in one run on, the sighting indexes are rebuilt rather than updated.
+// From this many rows written in one run on, the indexes over changing columns are rebuilt rather than updated.
 constexpr qsizetype bulkRewriteThreshold = 20'000;
-const QString dropSightingIndexesSql = QStringLiteral("DROP INDEX IF EXISTS indexed_files_presence_time;\n"
-                                                      "DROP INDEX IF EXISTS indexed_files_category_presence;");
+const QString dropRowIndexesSql = QStringLiteral("DROP INDEX IF EXISTS indexed_files_presence_time;\n"
+                                                 "DROP INDEX IF EXISTS indexed_files_category_presence;\n"
+                                                 "DROP INDEX IF EXISTS indexed_files_presence_folder;");
+const QString& createRowIndexesSql()
+{
+    static const QString text = DownloadsIndexRows::sightingIndexesSql() + u'\n' + DownloadsIndexRows::folderIndexSql();
+    return text;
+}
 
 // Equal texts, or one legacy "device:inode" text and another identity with the same inode.
 bool equivalentIdentities(const QString& a, const QString& b)
@@ -118,7 +123,9 @@ struct PresentRows
     SqliteTransaction transaction;
     bool initialized = false;
     bool empty = false; // no row at all, present or not
-    QList<IndexedDownloadFile> rows;
+    std::optional<QDateTime> previousPass;
+    qint64 presentBefore = 0;        // read for a pass over part of the tree only
+    QList<IndexedDownloadFile> rows; // in scope
 };
 
 struct Pair
@@ -283,6 +290,28 @@ DownloadsIndexStore::uniqueSnapshots(const QList<DownloadFileSnapshot>& snapshot
 std::expected<DownloadIndexReconciliationSummary, DownloadsIndexStoreError>
 DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const QDateTime& observedAt)
 {
+    return reconcileRows(scanned, observedAt, nullptr);
+}
+
+std::expected<DownloadIndexReconciliationSummary, DownloadsIndexStoreError>
+DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const QDateTime& observedAt,
+                               const DownloadsIndexScope& scope)
+{
+    if (scope.coversWholeTree())
+        return reconcileRows(scanned, observedAt, nullptr);
+    // Outside its scope a scan says nothing, so a snapshot there would be matched against rows never read.
+    for (const DownloadFileSnapshot& snapshot : scanned) {
+        if (!scope.contains(snapshot.relativePath))
+            return std::unexpected(DownloadsIndexStoreError::withMessage(
+                Kind::execute, QStringLiteral("a partial scan reached outside its scope: ") + snapshot.relativePath));
+    }
+    return reconcileRows(scanned, observedAt, &scope);
+}
+
+std::expected<DownloadIndexReconciliationSummary, DownloadsIndexStoreError>
+DownloadsIndexStore::reconcileRows(const QList<DownloadFileSnapshot>& scanned, const QDateTime& observedAt,
+                                   const DownloadsIndexScope* scope)
+{
     // Sorting out duplicate snapshots needs only the scan, so on a large scan a second thread does
     // it while the present rows are read. Its verdict still comes first: a conflicting scan fails
     // before anything is written (the transaction, which has only read, is rolled back).
@@ -298,7 +327,7 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
     }
 
     // The present rows are read under the write lock, so nothing can change between reading and writing.
-    auto present = [this]() -> std::expected<PresentRows, DownloadsIndexStoreError> {
+    auto present = [this, scope]() -> std::expected<PresentRows, DownloadsIndexStoreError> {
         if (!m_connection.isOpen())
             return std::unexpected(
                 DownloadsIndexStoreError::withMessage(Kind::openDatabase, QStringLiteral("连接已关闭。")));
@@ -308,13 +337,23 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
         const auto initialized = isInitialized();
         if (!initialized)
             return std::unexpected(initialized.error());
+        if (scope && !*initialized)
+            return std::unexpected(DownloadsIndexStoreError::withMessage(
+                Kind::execute, QStringLiteral("the index has to be filled by a whole-tree pass first")));
         const auto empty = isEmpty();
         if (!empty)
             return std::unexpected(empty.error());
-        auto rows = currentRecords();
+        const auto previousPass = passStamp();
+        if (!previousPass)
+            return std::unexpected(previousPass.error());
+        const auto presentBefore = scope ? presentCount() : std::expected<qint64, DownloadsIndexStoreError>(0);
+        if (!presentBefore)
+            return std::unexpected(presentBefore.error());
+        auto rows = scope ? currentRecords(*scope) : currentRecords();
         if (!rows)
             return std::unexpected(rows.error());
-        return PresentRows{std::move(*transaction), *initialized, *empty, std::move(*rows)};
+        return PresentRows{std::move(*transaction), *initialized,   *empty,
+                           *previousPass,           *presentBefore, std::move(*rows)};
     }();
     if (helper.joinable())
         helper.join();
@@ -334,22 +373,25 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
 
     const Matching matching = match(rows, snapshots, snapshotByPath);
 
-    // Rewriting most rows of a large index one by one costs far more in upkeep of the two indexes
-    // holding last_seen_at than building them afresh once the rows are written. Dropping them
+    // Rewriting most rows of a large index one by one costs far more in upkeep of the indexes over
+    // the columns a pass writes than building them afresh once the rows are written. Dropping them
     // inside the transaction is undone by a rollback; they come back exactly as the schema has them.
     const qsizetype pairCount = qsizetype(matching.pairs.size());
-    const qsizetype rewritten = pairCount + (snapshots.size() - pairCount) + (rows.size() - pairCount);
-    bool rebuildSightingIndexes = false;
+    const qsizetype changedPairs = std::count_if(matching.pairs.cbegin(), matching.pairs.cend(), [&](const Pair& pair) {
+        return !recordsExactly(rows[pair.row], snapshots[pair.snapshot]);
+    });
+    const qsizetype rewritten = changedPairs + (snapshots.size() - pairCount) + (rows.size() - pairCount);
+    bool rebuildRowIndexes = false;
     if (rewritten >= bulkRewriteThreshold) {
         DownloadFileFilter everyRow;
         everyRow.presence = DownloadFilePresenceFilter::all;
         const auto total = count(everyRow);
         if (!total)
             return std::unexpected(total.error());
-        rebuildSightingIndexes = rewritten * 2 >= *total;
+        rebuildRowIndexes = rewritten * 2 >= *total;
     }
-    if (rebuildSightingIndexes) {
-        if (auto dropped = execute(dropSightingIndexesSql); !dropped)
+    if (rebuildRowIndexes) {
+        if (auto dropped = execute(dropRowIndexesSql); !dropped)
             return std::unexpected(dropped.error());
     }
     if (buildSearchAfterwards) {
@@ -364,11 +406,11 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
         return RepeatedStatement(std::move(*statement));
     };
     auto update = prepared(updateSql);
-    auto touch = prepared(touchSql);
+    auto stamp = prepared(stampSql);
     auto insert = prepared(insertSql);
     auto remove = prepared(removeSql);
     auto journal = prepared(journalSql);
-    for (const auto* statement : {&update, &touch, &insert, &remove, &journal}) {
+    for (const auto* statement : {&update, &stamp, &insert, &remove, &journal}) {
         if (!*statement)
             return std::unexpected(statement->error());
     }
@@ -405,7 +447,7 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
         const IndexedDownloadFile& row = rows[pair.row];
         const DownloadFileSnapshot& snapshot = snapshots[pair.snapshot];
         if (recordsExactly(row, snapshot))
-            continue; // seen again: covered by the touch below
+            continue; // seen again: the pass stamp below says so
         const QString id = DownloadsIndexRows::idText(row.id);
         auto written = update->run(
             {snapshot.fileSystemIdentity, snapshot.relativePath, snapshot.fileName,
@@ -437,11 +479,12 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
             return std::unexpected(journalled.error());
     }
 
+    const SqliteBinding lastPassSeconds = DownloadsIndexRows::dateBinding(present->previousPass);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         if (!matching.rowRemaining[std::size_t(r)])
             continue;
         const QString id = DownloadsIndexRows::idText(rows[r].id);
-        if (auto removed = remove->run({observedSeconds, id}); !removed)
+        if (auto removed = remove->run({observedSeconds, lastPassSeconds, id}); !removed)
             return std::unexpected(removed.error());
         if (auto journalled = record(DownloadFileChangeKind::unavailable, id, rows[r].relativePath, std::monostate{});
             !journalled)
@@ -450,12 +493,22 @@ DownloadsIndexStore::reconcile(const QList<DownloadFileSnapshot>& scanned, const
 
     if (auto marked = execute(markInitializedSql); !marked)
         return std::unexpected(marked.error());
-    if (auto touched = touch->run({observedSeconds, observedSeconds}); !touched)
-        return std::unexpected(touched.error());
-    if (rebuildSightingIndexes) {
-        if (auto rebuilt = execute(DownloadsIndexRows::sightingIndexesSql()); !rebuilt)
+    if (auto stamped =
+            stamp->run({DownloadsIndexRows::passStampKey(), QString::number(observedAt.toMSecsSinceEpoch())});
+        !stamped)
+        return std::unexpected(stamped.error());
+    if (rebuildRowIndexes) {
+        if (auto rebuilt = execute(createRowIndexesSql()); !rebuilt)
             return std::unexpected(rebuilt.error());
     }
+    if (scope) {
+        // The file count describes the whole tree: outside the part looked at, every present row stays.
+        const qsizetype removed = std::count(matching.rowRemaining.cbegin(), matching.rowRemaining.cend(), true);
+        summary.currentFileCount = present->presentBefore - removed + (snapshots.size() - pairCount);
+    }
+    if (auto counted = stamp->run({DownloadsIndexRows::presentCountKey(), QString::number(summary.currentFileCount)});
+        !counted)
+        return std::unexpected(counted.error());
     if (buildSearchAfterwards) {
         if (auto built = execute(DownloadsIndexRows::rebuildSearchSql() + DownloadsIndexRows::searchTriggersSql());
             !built)

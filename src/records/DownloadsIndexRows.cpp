@@ -26,6 +26,39 @@ const QString& sightingIndexesSql()
     return text;
 }
 
+const QString& folderExpressionSql()
+{
+    // rtrim strips every trailing character that occurs in the path without its "/"s: all of the
+    // last component, and nothing before its "/".
+    static const QString text = QStringLiteral("rtrim(relative_path, replace(relative_path, '/', ''))");
+    return text;
+}
+
+const QString& folderIndexSql()
+{
+    static const QString text = QStringLiteral("CREATE INDEX IF NOT EXISTS indexed_files_presence_folder\n"
+                                               "    ON indexed_files(is_present, ") +
+                                folderExpressionSql() + QStringLiteral(");");
+    return text;
+}
+
+QString folderKey(const QString& relativeFolder)
+{
+    return relativeFolder.isEmpty() ? QString() : relativeFolder + u'/';
+}
+
+const QString& passStampKey()
+{
+    static const QString text = QStringLiteral("present_rows_seen_at");
+    return text;
+}
+
+const QString& presentCountKey()
+{
+    static const QString text = QStringLiteral("present_rows");
+    return text;
+}
+
 const QString& searchTriggersSql()
 {
     static const QString text = QStringLiteral(
@@ -99,7 +132,8 @@ std::optional<QUuid> parseId(const QString& text)
     return OperationRecord::parseUuid(text);
 }
 
-std::expected<IndexedDownloadFile, DownloadsIndexStoreError> decode(const SqliteStatement& row)
+std::expected<IndexedDownloadFile, DownloadsIndexStoreError> decode(const SqliteStatement& row,
+                                                                    const std::optional<QDateTime>& passStamp)
 {
     IndexedDownloadFile file;
     const std::optional<QUuid> id = parseId(row.columnText(0));
@@ -124,6 +158,8 @@ std::expected<IndexedDownloadFile, DownloadsIndexStoreError> decode(const Sqlite
     file.firstSeenAt = dateFromUnixSeconds(row.columnDouble(9));
     file.lastSeenAt = dateFromUnixSeconds(row.columnDouble(10));
     file.isPresent = row.columnInt64(11) != 0;
+    if (file.isPresent && passStamp)
+        file.lastSeenAt = *passStamp;
     file.unavailableSince = optionalDate(12);
     return file;
 }

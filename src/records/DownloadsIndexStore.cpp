@@ -58,6 +58,9 @@ const QString schemaScript = QStringLiteral("CREATE TABLE IF NOT EXISTS index_me
 
 const QString searchTable = QStringLiteral("indexed_files_search");
 
+// Version 3 to 4: the index that lets a pass over part of the tree read only the rows of that part.
+const QString folderIndexScript = DownloadsIndexRows::folderIndexSql() + QStringLiteral("\nPRAGMA user_version = 4;");
+
 struct Predicate
 {
     QString sql;
@@ -178,7 +181,7 @@ std::expected<DownloadsIndexStore, DownloadsIndexStoreError> DownloadsIndexStore
     if (!connection)
         return std::unexpected(failure(Kind::openDatabase, connection.error()));
     DownloadsIndexStore store(std::move(*connection), path);
-    const QList<SqliteSchemaUpgrade::Step> steps{{1, schemaScript}, {schemaVersion, searchIndexScript()}};
+    const QList<SqliteSchemaUpgrade::Step> steps{{1, schemaScript}, {3, searchIndexScript()}, {4, folderIndexScript}};
     if (auto ready = SqliteSchemaUpgrade::apply(store.m_connection, steps, path); !ready) {
         using Failure = SqliteSchemaUpgrade::Failure;
         switch (ready.error().kind) {
@@ -247,6 +250,9 @@ DownloadsIndexStore::records(const QString& sql, const QList<Binding>& bindings)
         return std::unexpected(statement.error());
     if (auto bound = statement->bindAll(bindings); !bound)
         return std::unexpected(failure(Kind::bind, bound.error()));
+    const auto stamp = passStamp();
+    if (!stamp)
+        return std::unexpected(stamp.error());
     QList<IndexedDownloadFile> result;
     while (true) {
         const auto hasRow = statement->step();
@@ -254,7 +260,7 @@ DownloadsIndexStore::records(const QString& sql, const QList<Binding>& bindings)
             return std::unexpected(failure(Kind::step, hasRow.error()));
         if (!*hasRow)
             break;
-        auto file = DownloadsIndexRows::decode(*statement);
+        auto file = DownloadsIndexRows::decode(*statement, *stamp);
         if (!file)
             return std::unexpected(file.error());
         result.append(std::move(*file));
@@ -370,6 +376,73 @@ std::expected<bool, DownloadsIndexStoreError> DownloadsIndexStore::isEmpty()
 std::expected<QList<IndexedDownloadFile>, DownloadsIndexStoreError> DownloadsIndexStore::currentRecords()
 {
     return records(DownloadsIndexRows::selectColumns() + QStringLiteral("WHERE +is_present = 1;"), {});
+}
+
+std::expected<QList<IndexedDownloadFile>, DownloadsIndexStoreError>
+DownloadsIndexStore::currentRecords(const DownloadsIndexScope& scope)
+{
+    if (scope.coversWholeTree())
+        return currentRecords();
+    // Both reads are ranges of the (presence, folder) index: one folder's own items, or every
+    // folder text that begins with the sub-tree's ("a/" up to, not including, "a0": "0" follows "/").
+    const QString& folder = DownloadsIndexRows::folderExpressionSql();
+    const QString ownItems = DownloadsIndexRows::selectColumns() + QStringLiteral("WHERE is_present = 1 AND ") +
+                             folder + QStringLiteral(" = ?;");
+    const QString subtreeItems = DownloadsIndexRows::selectColumns() + QStringLiteral("WHERE is_present = 1 AND ") +
+                                 folder + QStringLiteral(" >= ? AND ") + folder + QStringLiteral(" < ?;");
+    QList<IndexedDownloadFile> result;
+    for (const QString& relativeFolder : scope.folders()) {
+        auto rows = records(ownItems, {DownloadsIndexRows::folderKey(relativeFolder)});
+        if (!rows)
+            return std::unexpected(rows.error());
+        result.append(std::move(*rows));
+    }
+    for (const QString& subtree : scope.subtrees()) {
+        auto rows = records(subtreeItems, {subtree + u'/', subtree + u'0'});
+        if (!rows)
+            return std::unexpected(rows.error());
+        result.append(std::move(*rows));
+    }
+    return result;
+}
+
+std::expected<std::optional<QDateTime>, DownloadsIndexStoreError> DownloadsIndexStore::passStamp()
+{
+    auto statement = prepare(QStringLiteral("SELECT value FROM index_metadata WHERE key = ?;"));
+    if (!statement)
+        return std::unexpected(statement.error());
+    const QList<SqliteBinding> key{DownloadsIndexRows::passStampKey()};
+    if (auto bound = statement->bindAll(key); !bound)
+        return std::unexpected(failure(Kind::bind, bound.error()));
+    const auto hasRow = statement->step();
+    if (!hasRow)
+        return std::unexpected(failure(Kind::step, hasRow.error()));
+    if (!*hasRow)
+        return std::nullopt;
+    bool valid = false;
+    const qint64 milliseconds = statement->columnText(0).toLongLong(&valid);
+    if (!valid)
+        return std::unexpected(DownloadsIndexStoreError::invalidRecord());
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
+}
+
+std::expected<qint64, DownloadsIndexStoreError> DownloadsIndexStore::presentCount()
+{
+    // Kept by every pass; an index last written before passes kept it is counted.
+    auto statement =
+        prepare(QStringLiteral("SELECT COALESCE((SELECT CAST(value AS INTEGER) FROM index_metadata "
+                               "WHERE key = ?), (SELECT COUNT(*) FROM indexed_files WHERE is_present = 1));"));
+    if (!statement)
+        return std::unexpected(statement.error());
+    const QList<SqliteBinding> key{DownloadsIndexRows::presentCountKey()};
+    if (auto bound = statement->bindAll(key); !bound)
+        return std::unexpected(failure(Kind::bind, bound.error()));
+    if (!statement)
+        return std::unexpected(statement.error());
+    const auto hasRow = statement->step();
+    if (!hasRow)
+        return std::unexpected(failure(Kind::step, hasRow.error()));
+    return *hasRow ? qint64(statement->columnInt64(0)) : 0;
 }
 
 } // namespace quorvel

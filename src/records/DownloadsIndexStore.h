@@ -5,6 +5,7 @@
 #include "records/DownloadFilePage.h"
 #include "records/DownloadFileSnapshot.h"
 #include "records/DownloadIndexReconciliationSummary.h"
+#include "records/DownloadsIndexScope.h"
 #include "records/DownloadsIndexStoreError.h"
 #include "records/IndexedDownloadFile.h"
 #include "records/SqliteBinding.h"
@@ -29,7 +30,7 @@ public:
     using Binding = SqliteBinding;
 
     static constexpr int pageLimitMaximum = 500;
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = 4;
 
     // Opens (creating when missing) the database at the default location.
     [[nodiscard]] static std::expected<DownloadsIndexStore, DownloadsIndexStoreError> openDefault();
@@ -51,6 +52,13 @@ public:
     // either the whole scan is applied or nothing changes.
     [[nodiscard]] std::expected<DownloadIndexReconciliationSummary, DownloadsIndexStoreError>
     reconcile(const QList<DownloadFileSnapshot>& snapshots, const QDateTime& observedAt);
+    // The same for part of the tree: `snapshots` is a complete scan of `scope` (DownloadsFolderScanner),
+    // and everything outside it is known unchanged since the last pass, so only rows in scope are read
+    // and matched. The result equals the whole-tree run's; the summary's file count is the whole
+    // tree's. Only an initialised index can be brought up to date in part.
+    [[nodiscard]] std::expected<DownloadIndexReconciliationSummary, DownloadsIndexStoreError>
+    reconcile(const QList<DownloadFileSnapshot>& snapshots, const QDateTime& observedAt,
+              const DownloadsIndexScope& scope);
 
     [[nodiscard]] std::expected<qint64, DownloadsIndexStoreError> count(const DownloadFileFilter& filter);
     // Keyset page after `after` (the previous page's cursor); `limit` is clamped to 1…500.
@@ -75,6 +83,12 @@ public:
     [[nodiscard]] std::expected<bool, DownloadsIndexStoreError> isInitialized();
     // Every row of a file currently present.
     [[nodiscard]] std::expected<QList<IndexedDownloadFile>, DownloadsIndexStoreError> currentRecords();
+    // The rows of present files in scope.
+    [[nodiscard]] std::expected<QList<IndexedDownloadFile>, DownloadsIndexStoreError>
+    currentRecords(const DownloadsIndexScope& scope);
+    // When the last pass observed the tree, which every present row's last sighting is; nothing
+    // before the first pass that kept it.
+    [[nodiscard]] std::expected<std::optional<QDateTime>, DownloadsIndexStoreError> passStamp();
     // The snapshots with exact duplicates (same path, equal in every field) dropped, in their order;
     // `conflictingSnapshots` when one path comes with two different descriptions.
     [[nodiscard]] static std::expected<QList<DownloadFileSnapshot>, DownloadsIndexStoreError>
@@ -92,6 +106,10 @@ private:
     [[nodiscard]] std::expected<SqliteStatement, DownloadsIndexStoreError> prepare(const QString& sql);
     [[nodiscard]] std::expected<QList<IndexedDownloadFile>, DownloadsIndexStoreError>
     records(const QString& sql, const QList<Binding>& bindings);
+    [[nodiscard]] std::expected<DownloadIndexReconciliationSummary, DownloadsIndexStoreError>
+    reconcileRows(const QList<DownloadFileSnapshot>& snapshots, const QDateTime& observedAt,
+                  const DownloadsIndexScope* scope);
+    [[nodiscard]] std::expected<qint64, DownloadsIndexStoreError> presentCount();
     [[nodiscard]] std::expected<void, DownloadsIndexStoreError> execute(const QString& sql);
     // Whether the index holds no row at all, present or not.
     [[nodiscard]] std::expected<bool, DownloadsIndexStoreError> isEmpty();

@@ -7,12 +7,15 @@
 #include "support/TaskRunner.h"
 #include "support/TemporaryTree.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace quorvel {
 namespace {
@@ -188,6 +191,63 @@ TEST_F(DownloadsIndexReconcilerTest, AFailedPassShowsTheCountTheDatabaseHolds)
     EXPECT_EQ(reconciler.indexedFileCount(), 1);
     ASSERT_EQ(counted.count(), 1);
     EXPECT_EQ(counted.first().first().toLongLong(), 1);
+}
+
+// After a whole-tree pass with the monitor running, a pass looks only at what the events name; a
+// request to rescan goes back to the whole tree once.
+TEST_F(DownloadsIndexReconcilerTest, TreeEventsAreReconciledInPartUntilTheEventsCannotVouchForTheRest)
+{
+    DownloadsIndexReconciler reconciler(m_context);
+    reconciler.startDownloadsTreeMonitor();
+    ASSERT_TRUE(reconciler.hasRunningTreeMonitor());
+    ASSERT_TRUE(test::runVoidTask(reconciler.reconcileDownloadsIndex()));
+    EXPECT_EQ(reconciler.partialReconciliationCount(), 0);
+
+    m_tree.writeFile(QStringLiteral("Downloads/sub/b.pdf"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reconciler.indexedFileCount() == 2; }, 5000));
+    settle(reconciler);
+    const int completed = reconciler.completedReconciliationCount();
+    EXPECT_GE(completed, 2);
+    EXPECT_EQ(reconciler.partialReconciliationCount(), completed - 1);
+
+    reconciler.handleDownloadsTreeEvent(
+        treeEvent(m_tree.path(QStringLiteral("Downloads/sub")), DownloadsTreeEventFlag::mustScanSubDirs));
+    settle(reconciler);
+    EXPECT_EQ(reconciler.completedReconciliationCount(), completed + 1);
+    EXPECT_EQ(reconciler.partialReconciliationCount(), completed - 1);
+
+    ASSERT_TRUE(QFile::remove(m_tree.path(QStringLiteral("Downloads/a.pdf"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reconciler.indexedFileCount() == 1; }, 5000));
+    settle(reconciler);
+    EXPECT_EQ(reconciler.partialReconciliationCount(), reconciler.completedReconciliationCount() - 2);
+}
+
+// Changes inside a folder the monitor cannot watch are not reported, so every pass looks at the whole
+// tree while it stays unwatched, and once more after its watch is placed.
+TEST_F(DownloadsIndexReconcilerTest, WhileAFolderStaysUnwatchedEveryPassLooksAtTheWholeTree)
+{
+    DownloadsIndexReconciler reconciler(m_context);
+    reconciler.startDownloadsTreeMonitor();
+    ASSERT_TRUE(test::runVoidTask(reconciler.reconcileDownloadsIndex()));
+    m_context.inotifyHub.setWatchLimitForTesting(1);
+    m_tree.writeFile(QStringLiteral("Downloads/unwatched/b.pdf"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reconciler.indexedFileCount() == 2; }, 5000));
+    settle(reconciler);
+    m_tree.writeFile(QStringLiteral("Downloads/unwatched/c.pdf")); // reported by nothing
+    m_tree.writeFile(QStringLiteral("Downloads/d.pdf"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reconciler.indexedFileCount() == 4; }, 5000));
+    settle(reconciler);
+    EXPECT_EQ(reconciler.partialReconciliationCount(), 0);
+
+    m_context.inotifyHub.setWatchLimitForTesting(std::numeric_limits<std::size_t>::max());
+    m_tree.writeFile(QStringLiteral("Downloads/e.pdf"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reconciler.indexedFileCount() == 5; }, 5000));
+    settle(reconciler);
+    const int partial = reconciler.partialReconciliationCount();
+    m_tree.writeFile(QStringLiteral("Downloads/unwatched/f.pdf"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reconciler.indexedFileCount() == 6; }, 5000));
+    settle(reconciler);
+    EXPECT_GT(reconciler.partialReconciliationCount(), partial);
 }
 
 } // namespace

@@ -461,6 +461,33 @@ TEST_F(DownloadsTreeEventMonitorTest, FolderThatCannotBeWatchedAsksForARescanAnd
     ASSERT_TRUE(waitUntil([&] { return monitor->watchedFolderCount() == 2u; }));
     m_tree.writeFile(QStringLiteral("Downloads/unwatched/inside.txt"));
     ASSERT_TRUE(waitForPath(at(QStringLiteral("unwatched/inside.txt")), Flag::itemCreated));
+    // What happened inside it before the watch was placed went unreported: it is reported for a
+    // rescan once more.
+    const auto rescans = std::count_if(m_batches.cbegin(), m_batches.cend(), [&](const auto& batch) {
+        const qsizetype index = batch.paths.indexOf(at(QStringLiteral("unwatched")));
+        return index >= 0 && (batch.flags[index] & Flag::mustScanSubDirs);
+    });
+    EXPECT_EQ(rescans, 2);
+    EXPECT_FALSE(monitor->hasUnwatchedFolders());
+}
+
+TEST_F(DownloadsTreeEventMonitorTest, PendingChangesAreHandedOverAtOnceOnRequestAndOnlyOnce)
+{
+    auto monitor = makeMonitor(30.0);
+    ASSERT_TRUE(monitor->start(recorder()).has_value());
+    for (const QString& name : {QStringLiteral("first.txt"), QStringLiteral("second.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        m_tree.writeFile(QStringLiteral("Downloads/") + name);
+        monitor->deliverPendingNow(); // no event loop has run since the change
+        ASSERT_TRUE(reported(at(name)).has_value());
+        EXPECT_TRUE(*reported(at(name)) & Flag::itemCreated);
+    }
+    const std::size_t delivered = m_batches.size();
+    drainEvents();
+    EXPECT_EQ(m_batches.size(), delivered);
+    monitor->stop();
+    monitor->deliverPendingNow();
+    EXPECT_EQ(m_batches.size(), delivered);
 }
 
 TEST_F(DownloadsTreeEventMonitorTest, GrowingTreeLeavesTheWatchReserveToFileAndFolderMonitors)

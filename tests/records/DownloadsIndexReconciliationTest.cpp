@@ -384,7 +384,7 @@ TEST_F(DownloadsIndexReconciliationTest, FailedWriteLeavesNothingOfTheRun)
 namespace quorvel {
 namespace {
 
-// Large runs rebuild the two indexes holding last_seen_at instead of updating them row by row.
+// Large runs rebuild the indexes over the columns a pass writes instead of updating them row by row.
 class DownloadsIndexBulkReconciliationTest : public DownloadsIndexReconciliationTest
 {
 protected:
@@ -416,6 +416,8 @@ protected:
                        "    ON indexed_files(file_category, is_present, last_seen_at DESC)"),
         QStringLiteral("CREATE INDEX indexed_files_identity\n    ON indexed_files(file_system_identity, is_present)"),
         QStringLiteral("CREATE INDEX indexed_files_modification ON indexed_files(modification_date, id)"),
+        QStringLiteral("CREATE INDEX indexed_files_presence_folder\n"
+                       "    ON indexed_files(is_present, rtrim(relative_path, replace(relative_path, '/', '')))"),
         QStringLiteral("CREATE INDEX indexed_files_presence_modification\n"
                        "    ON indexed_files(is_present, modification_date, id)"),
         QStringLiteral("CREATE INDEX indexed_files_presence_time\n"
@@ -489,6 +491,133 @@ TEST_F(DownloadsIndexBulkReconciliationTest, FailedLargeRunRestoresRowsAndIndexe
     const auto page = m_store->page(present, std::nullopt, 1);
     ASSERT_TRUE(page.has_value());
     EXPECT_EQ(page->records.front().lastSeenAt, at(100));
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The last sighting of present rows is the pass stamp; rows are written only when they change, and
+// a pass may look at part of the tree only.
+class DownloadsIndexPassTest : public DownloadsIndexReconciliationTest
+{
+protected:
+    QList<double> storedLastSeen()
+    {
+        auto connection = SqliteConnection::open(m_data.path(QStringLiteral("index.sqlite")));
+        EXPECT_TRUE(connection.has_value());
+        auto statement =
+            connection->prepare(QStringLiteral("SELECT last_seen_at FROM indexed_files ORDER BY relative_path;"));
+        EXPECT_TRUE(statement.has_value());
+        QList<double> result;
+        while (statement->step() == true)
+            result.append(statement->columnDouble(0));
+        return result;
+    }
+
+    DownloadIndexReconciliationSummary reconcileWithin(const DownloadsIndexScope& scope,
+                                                       const QList<DownloadFileSnapshot>& snapshots, qint64 observedAt)
+    {
+        const auto summary = m_store->reconcile(snapshots, at(observedAt), scope);
+        EXPECT_TRUE(summary.has_value()) << (summary ? "" : summary.error().description().toStdString());
+        return summary.value_or(DownloadIndexReconciliationSummary{});
+    }
+};
+
+TEST_F(DownloadsIndexPassTest, UnchangedRowsAreNotRewrittenYetReadAsSeenByTheLastPass)
+{
+    const QList<DownloadFileSnapshot> three{synthetic(QStringLiteral("a.pdf"), volume + QStringLiteral("1")),
+                                            synthetic(QStringLiteral("b.pdf"), volume + QStringLiteral("2")),
+                                            synthetic(QStringLiteral("c.pdf"), volume + QStringLiteral("3"))};
+    reconcile(three, 100);
+    reconcile(three, 200);
+    EXPECT_EQ(storedLastSeen(), (QList<double>{100, 100, 100}));
+    for (const IndexedDownloadFile& row : rows())
+        EXPECT_EQ(row.lastSeenAt, at(200));
+
+    // b.pdf vanishes at 300: it was last seen by the pass at 200, which it keeps for good; a.pdf
+    // changed and is written.
+    QList<DownloadFileSnapshot> later{three[0], three[2]};
+    later[0].size = 5;
+    reconcile(later, 300);
+    reconcile(later, 400);
+    const auto after = rows();
+    EXPECT_EQ(after[QStringLiteral("b.pdf (gone)")].lastSeenAt, at(200));
+    EXPECT_EQ(after[QStringLiteral("b.pdf (gone)")].unavailableSince, at(300));
+    EXPECT_EQ(after[QStringLiteral("a.pdf")].lastSeenAt, at(400));
+    EXPECT_EQ(after[QStringLiteral("c.pdf")].lastSeenAt, at(400));
+    EXPECT_EQ(storedLastSeen(), (QList<double>{300, 200, 100}));
+
+    // A reader of its own (the command line's) sees the same.
+    auto reader = DownloadsIndexStore::openReadOnly(m_data.path(QStringLiteral("index.sqlite")));
+    ASSERT_TRUE(reader.has_value());
+    DownloadFileFilter current;
+    const auto page = reader->page(current, std::nullopt, 10);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->records.size(), 2);
+    for (const IndexedDownloadFile& row : page->records)
+        EXPECT_EQ(row.lastSeenAt, at(400));
+}
+
+TEST_F(DownloadsIndexPassTest, APassOverPartOfTheTreeLeavesTheRestAndCountsTheWholeTree)
+{
+    const QList<DownloadFileSnapshot> start{synthetic(QStringLiteral("top.pdf"), volume + QStringLiteral("1")),
+                                            synthetic(QStringLiteral("x/in.pdf"), volume + QStringLiteral("2")),
+                                            synthetic(QStringLiteral("x/deep/in.pdf"), volume + QStringLiteral("3")),
+                                            synthetic(QStringLiteral("y/out.pdf"), volume + QStringLiteral("4")),
+                                            synthetic(QStringLiteral("x0/out.pdf"), volume + QStringLiteral("5"))};
+    reconcile(start, 100);
+
+    // x's own entries: in.pdf moved to the top level; nothing else of the tree is looked at.
+    DownloadsIndexScope scope;
+    scope.addFolder(QStringLiteral("x"));
+    scope.addFolder(QString());
+    const QList<DownloadFileSnapshot> seen{start[0],
+                                           synthetic(QStringLiteral("moved.pdf"), volume + QStringLiteral("2"))};
+    EXPECT_EQ(reconcileWithin(scope, seen, 200), (DownloadIndexReconciliationSummary{0, 0, 1, 0, 0, 5}));
+
+    // The whole sub-tree of x: deep/in.pdf is gone, x0 (a sibling whose name begins alike) is not in it.
+    DownloadsIndexScope subtree;
+    subtree.addSubtree(QStringLiteral("x"));
+    EXPECT_EQ(reconcileWithin(subtree, {}, 300), (DownloadIndexReconciliationSummary{0, 0, 0, 0, 1, 4}));
+    const auto after = rows();
+    EXPECT_EQ(after.keys(), (QStringList{QStringLiteral("moved.pdf"), QStringLiteral("top.pdf"),
+                                         QStringLiteral("x/deep/in.pdf (gone)"), QStringLiteral("x0/out.pdf"),
+                                         QStringLiteral("y/out.pdf")}));
+    EXPECT_EQ(after[QStringLiteral("y/out.pdf")].lastSeenAt, at(300));
+    EXPECT_EQ(after[QStringLiteral("x/deep/in.pdf (gone)")].lastSeenAt, at(200));
+
+    // The rows of a folder are found through the index, not by reading every row.
+    auto connection = SqliteConnection::open(m_data.path(QStringLiteral("index.sqlite")));
+    ASSERT_TRUE(connection.has_value());
+    auto plan =
+        connection->prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM indexed_files WHERE is_present = "
+                                           "1 AND rtrim(relative_path, replace(relative_path, '/', '')) = 'x/';"));
+    ASSERT_TRUE(plan.has_value());
+    QString detail;
+    while (plan->step() == true)
+        detail += plan->columnText(3);
+    EXPECT_TRUE(detail.contains(QStringLiteral("indexed_files_presence_folder"))) << detail.toStdString();
+}
+
+TEST_F(DownloadsIndexPassTest, APartialPassNeedsAFilledIndexAndAScanWithinItsScope)
+{
+    DownloadsIndexScope scope;
+    scope.addFolder(QStringLiteral("x"));
+    const auto early =
+        m_store->reconcile({synthetic(QStringLiteral("x/a.pdf"), volume + QStringLiteral("1"))}, at(100), scope);
+    EXPECT_FALSE(early.has_value());
+    EXPECT_EQ(m_store->isInitialized(), false);
+
+    reconcile({synthetic(QStringLiteral("x/a.pdf"), volume + QStringLiteral("1"))}, 100);
+    const auto outside =
+        m_store->reconcile({synthetic(QStringLiteral("x/deeper/b.pdf"), volume + QStringLiteral("2"))}, at(200), scope);
+    EXPECT_FALSE(outside.has_value());
+    EXPECT_EQ(rows().keys(), QStringList{QStringLiteral("x/a.pdf")});
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(rows()[QStringLiteral("x/a.pdf")].lastSeenAt, at(100));
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST_F(DownloadsIndexStoreTest, CreatesTheDatabaseWithItsFolderAndReopensIt)
 
     auto connection = SqliteConnection::open(m_path);
     ASSERT_TRUE(connection.has_value());
-    EXPECT_EQ(connection->userVersion(), 3);
+    EXPECT_EQ(connection->userVersion(), 4);
     auto mode = connection->prepare(QStringLiteral("PRAGMA journal_mode;"));
     ASSERT_TRUE(mode.has_value());
     ASSERT_EQ(mode->step(), true);
@@ -118,19 +118,19 @@ TEST_F(DownloadsIndexStoreTest, DefaultLocationIsInTheApplicationDataFolder)
 
 TEST_F(DownloadsIndexStoreTest, NewerSchemaIsRefusedAndLeftUntouched)
 {
-    rawExecute(QStringLiteral("CREATE TABLE future (x); PRAGMA user_version = 4;"));
+    rawExecute(QStringLiteral("CREATE TABLE future (x); PRAGMA user_version = 5;"));
     const QByteArray newer = m_tree.read(QStringLiteral("Application Support/com.tessmark.Quorvel/index.sqlite"));
     const auto store = DownloadsIndexStore::open(m_path);
     ASSERT_FALSE(store.has_value());
-    EXPECT_EQ(store.error(), DownloadsIndexStoreError::unsupportedSchema(4));
-    EXPECT_EQ(store.error().description(), QStringLiteral("下载文件索引版本 4 高于当前应用支持的版本。"));
+    EXPECT_EQ(store.error(), DownloadsIndexStoreError::unsupportedSchema(5));
+    EXPECT_EQ(store.error().description(), QStringLiteral("下载文件索引版本 5 高于当前应用支持的版本。"));
     // Not even the journal mode is switched.
     EXPECT_EQ(m_tree.read(QStringLiteral("Application Support/com.tessmark.Quorvel/index.sqlite")), newer);
     EXPECT_FALSE(m_tree.exists(QStringLiteral("Application Support/com.tessmark.Quorvel/index.sqlite-wal")));
 
     auto connection = SqliteConnection::open(m_path);
     ASSERT_TRUE(connection.has_value());
-    EXPECT_EQ(connection->userVersion(), 4);
+    EXPECT_EQ(connection->userVersion(), 5);
     auto tables = connection->prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master;"));
     ASSERT_TRUE(tables.has_value());
     ASSERT_EQ(tables->step(), true);
