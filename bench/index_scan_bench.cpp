@@ -303,13 +303,26 @@ void BM_PeakMemoryOfScanAndReconcile(benchmark::State& state)
     }
 }
 
-long peakResidentKilobytes()
+// A line of /proc/self/status ("VmRSS:", "VmHWM:") in kilobytes.
+long statusKilobytes(const char* field)
 {
-    struct rusage usage
-    {
-    };
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Starts a new peak: the kernel's high-water mark (and ru_maxrss with it) drops to the current
+// resident size.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 int peakMemoryChild(const char* root)
@@ -319,13 +332,30 @@ int peakMemoryChild(const char* root)
     if (!store)
         return 2;
     long peaks[2] = {};
+    long peak = 0; // the high-water mark is reset per phase, so the whole run's is kept here
     qsizetype files = 0;
+    // On stderr, for the curious: each phase's resident size at its start and its own peak.
+    const auto phase = [&peak](const char* name, long startKilobytes) {
+        const long phasePeak = statusKilobytes("VmHWM:");
+        peak = std::max(peak, phasePeak);
+        std::fprintf(stderr, "%s: start %ld MB, peak %ld MB, after: anonymous %ld MB, file %ld MB\n", name,
+                     startKilobytes / 1024, phasePeak / 1024, statusKilobytes("RssAnon:") / 1024,
+                     statusKilobytes("RssFile:") / 1024);
+    };
     for (int run = 0; run < 2; ++run) {
+        resetPeak();
+        long start = statusKilobytes("VmRSS:");
         auto snapshots = DownloadsFileScanner().snapshots(QFile::decodeName(root));
-        if (!snapshots || !store->reconcile(*snapshots, observedAt(run)))
+        if (!snapshots)
             return 3;
+        phase(run == 0 ? "first scan" : "rescan", start);
+        resetPeak();
+        start = statusKilobytes("VmRSS:");
+        if (!store->reconcile(*snapshots, observedAt(run)))
+            return 3;
+        phase(run == 0 ? "first reconciliation" : "second reconciliation", start);
         files = snapshots->size();
-        peaks[run] = peakResidentKilobytes();
+        peaks[run] = peak;
     }
     std::printf("%ld %ld %lld\n", peaks[0], peaks[1], static_cast<long long>(files));
     return 0;

@@ -17,6 +17,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -54,13 +55,14 @@ QCollator fileBrowserCollator()
 }
 
 // The scan's order: the collation, then, for paths it deems equal (letter case), their code
-// points, so that the order never depends on which walker met a file first.
-int compareKeyed(const QCollatorSortKey& leftKey, const QString& leftPath, const QCollatorSortKey& rightKey,
-                 const QString& rightPath)
+// points (the order of their UTF-8 bytes), so that the order never depends on which walker met a
+// file first.
+int compareKeyed(const QCollatorSortKey& leftKey, std::string_view leftPath, const QCollatorSortKey& rightKey,
+                 std::string_view rightPath)
 {
     if (const int order = leftKey.compare(rightKey); order != 0)
         return order;
-    return QString::compare(leftPath, rightPath, Qt::CaseSensitive);
+    return leftPath.compare(rightPath);
 }
 
 // Entries that are never listed: "." and "..", links, devices, sockets and pipes (no metadata is
@@ -141,6 +143,22 @@ struct PendingFolder
     std::size_t pathLength = 0; // of its relative path, a prefix of the walker's current one
     dev_t device = 0;
     ino_t inode = 0;
+};
+
+// A file a walker kept, until the walk is over. Its texts wait as bytes in the walker's buffer and
+// become the snapshot's shared block only when the sorted list is built: the blocks of the list
+// are then allocated one after the other, apart from the walk's scratch, which can go back to the
+// system as a whole.
+struct WalkedFile
+{
+    std::size_t pathOffset = 0; // in the walker's path buffer
+    std::uint32_t pathLength = 0;
+    std::uint16_t prefix = 0; // the walker's identity prefix of the file's volume
+    HistoryFileCategory category = HistoryFileCategory::unknown;
+    quint64 inode = 0;
+    std::optional<quint64> size;
+    std::optional<qint64> creationMilliseconds;
+    std::optional<qint64> modificationMilliseconds;
 };
 
 // Why one walk stopped, and whether walking again may succeed.
@@ -224,23 +242,40 @@ public:
     // The positions of this walker's files in the scan's order.
     void sort()
     {
-        m_order.resize(m_snapshots.size());
+        m_order.resize(m_files.size());
         for (std::size_t i = 0; i < m_order.size(); ++i)
             m_order[i] = std::uint32_t(i);
         std::sort(m_order.begin(), m_order.end(),
                   [this](std::uint32_t a, std::uint32_t b) { return precedes(*this, a, *this, b); });
     }
 
-    [[nodiscard]] std::size_t size() const { return m_snapshots.size(); }
+    [[nodiscard]] std::size_t size() const { return m_files.size(); }
     [[nodiscard]] const std::vector<std::uint32_t>& order() const { return m_order; }
-    [[nodiscard]] DownloadFileSnapshot& snapshot(std::uint32_t position) { return m_snapshots[position]; }
 
     // Whether file `a` of walker `left` comes before file `b` of walker `right`.
     [[nodiscard]] static bool precedes(const TreeWalker& left, std::uint32_t a, const TreeWalker& right,
                                        std::uint32_t b)
     {
-        return compareKeyed(left.m_keys[a], left.m_snapshots[a].relativePath, right.m_keys[b],
-                            right.m_snapshots[b].relativePath) < 0;
+        return compareKeyed(left.m_keys[a], left.pathOf(a), right.m_keys[b], right.pathOf(b)) < 0;
+    }
+
+    // The snapshot of the walker's file at `position`.
+    [[nodiscard]] DownloadFileSnapshot snapshot(std::uint32_t position)
+    {
+        const WalkedFile& file = m_files[position];
+        writeIdentity(m_prefixList[file.prefix], file.inode);
+        SnapshotTexts texts = SnapshotTexts::pack(m_identity, pathOf(position));
+        DownloadFileSnapshot snapshot;
+        snapshot.fileSystemIdentity = std::move(texts.identity);
+        snapshot.relativePath = std::move(texts.relativePath);
+        snapshot.fileName = std::move(texts.fileName);
+        snapshot.size = file.size;
+        if (file.creationMilliseconds)
+            snapshot.creationDate = QDateTime::fromMSecsSinceEpoch(*file.creationMilliseconds, Qt::UTC);
+        if (file.modificationMilliseconds)
+            snapshot.modificationDate = QDateTime::fromMSecsSinceEpoch(*file.modificationMilliseconds, Qt::UTC);
+        snapshot.fileCategory = file.category;
+        return snapshot;
     }
 
 private:
@@ -379,28 +414,42 @@ private:
     {
         // The identity is built from the same statx result as the metadata, so both describe one
         // and the same file even if the path is replaced meanwhile.
-        const QString* prefix = identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino);
+        const std::optional<std::uint16_t> prefix =
+            identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino);
         if (!prefix || !(info.stx_mask & STATX_INO))
             return WalkFailure{
                 DownloadsFileScannerError::incompleteScan(m_state.absolutePath(m_entryPath), identityFailure),
                 isGone(info.stx_ino)};
 
-        writeIdentity(*prefix, info.stx_ino);
-        SnapshotTexts texts = SnapshotTexts::pack(m_identity, m_entryPath);
-        DownloadFileSnapshot snapshot;
-        snapshot.fileCategory = categoryOf(texts.fileName);
-        snapshot.fileSystemIdentity = std::move(texts.identity);
-        snapshot.relativePath = std::move(texts.relativePath);
-        snapshot.fileName = std::move(texts.fileName);
+        WalkedFile file;
+        file.pathOffset = m_paths.size();
+        file.pathLength = std::uint32_t(m_entryPath.size());
+        file.prefix = *prefix;
+        file.inode = info.stx_ino;
         if (info.stx_mask & STATX_SIZE)
-            snapshot.size = quint64(info.stx_size);
+            file.size = quint64(info.stx_size);
         if (info.stx_mask & STATX_BTIME)
-            snapshot.creationDate = utcDate(info.stx_btime);
+            file.creationMilliseconds = milliseconds(info.stx_btime);
         if (info.stx_mask & STATX_MTIME)
-            snapshot.modificationDate = utcDate(info.stx_mtime);
-        m_keys.push_back(m_collator.sortKey(snapshot.relativePath));
-        m_snapshots.push_back(std::move(snapshot));
+            file.modificationMilliseconds = milliseconds(info.stx_mtime);
+        m_paths.append(m_entryPath);
+        // The path as text only for as long as its key and category take.
+        m_text = QString::fromUtf8(m_entryPath.data(), qsizetype(m_entryPath.size()));
+        file.category = categoryOf(QStringView(m_text).sliced(m_text.lastIndexOf(u'/') + 1));
+        m_keys.push_back(m_collator.sortKey(m_text));
+        m_files.push_back(file);
         return std::nullopt;
+    }
+
+    static qint64 milliseconds(const struct statx_timestamp& stamp)
+    {
+        return qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1'000'000;
+    }
+
+    [[nodiscard]] std::string_view pathOf(std::uint32_t position) const
+    {
+        const WalkedFile& file = m_files[position];
+        return std::string_view(m_paths).substr(file.pathOffset, file.pathLength);
     }
 
     // The volume lookup opens the entry itself: it fails when the entry vanished or was replaced
@@ -415,23 +464,24 @@ private:
         return quint64(now.st_ino) != inode;
     }
 
-    // The identity prefix of the device's volume, looked up once per device through the first
-    // entry met on it (m_name in the current folder, `inode` its inode).
-    const QString* identityPrefix(dev_t device, quint64 inode)
+    // The identity prefix of the device's volume (its place in m_prefixList), looked up once per
+    // device through the first entry met on it (m_name in the current folder, `inode` its inode).
+    std::optional<std::uint16_t> identityPrefix(dev_t device, quint64 inode)
     {
         if (m_lastDevice && *m_lastDevice == device)
-            return &m_lastPrefix;
-        const auto found = m_prefixes.constFind(device);
+            return m_lastPrefix;
+        auto found = m_prefixes.constFind(device);
         if (found == m_prefixes.cend()) {
             const std::optional<QString> uuid =
                 VolumeIdentity::volumeUuidAt(m_current.get(), m_name.c_str(), device, inode);
             if (!uuid)
-                return nullptr;
-            m_prefixes.insert(device, FileSystemIdentity::volumePrefix(*uuid));
+                return std::nullopt;
+            m_prefixList.push_back(FileSystemIdentity::volumePrefix(*uuid));
+            found = m_prefixes.insert(device, std::uint16_t(m_prefixList.size() - 1));
         }
         m_lastDevice = device;
-        m_lastPrefix = m_prefixes.value(device);
-        return &m_lastPrefix;
+        m_lastPrefix = *found;
+        return m_lastPrefix;
     }
 
     void writeIdentity(const QString& prefix, quint64 inode)
@@ -447,14 +497,14 @@ private:
             m_identity.push_back(digits[--count]);
     }
 
-    HistoryFileCategory categoryOf(const QString& name)
+    HistoryFileCategory categoryOf(QStringView name)
     {
         // The category depends on the extension alone, so one classification serves every name
         // with the same text after its last "."; names without an extension share one entry.
         const qsizetype dot = name.lastIndexOf(u'.');
         const bool hasExtension = dot > 0 && dot + 1 < name.size();
         const std::u16string key =
-            hasExtension ? std::u16string(QStringView(name).sliced(dot + 1).utf16(), std::size_t(name.size() - dot - 1))
+            hasExtension ? std::u16string(name.sliced(dot + 1).utf16(), std::size_t(name.size() - dot - 1))
                          : std::u16string();
         if (const auto found = m_categories.find(key); found != m_categories.end())
             return found->second;
@@ -472,13 +522,16 @@ private:
     std::string m_name;      // the entry being visited
     std::string m_entryPath; // its relative path
     std::u16string m_identity;
-    // Deques grow without copying what they hold: a large scan never holds its list twice here.
-    std::deque<DownloadFileSnapshot> m_snapshots;
+    QString m_text;
+    std::string m_paths; // the kept files' relative paths, one after the other
+    // Deques grow without copying what they hold.
+    std::deque<WalkedFile> m_files;
     std::deque<QCollatorSortKey> m_keys;
     std::vector<std::uint32_t> m_order;
-    QHash<dev_t, QString> m_prefixes;
+    QHash<dev_t, std::uint16_t> m_prefixes;
+    std::vector<QString> m_prefixList;
     std::optional<dev_t> m_lastDevice;
-    QString m_lastPrefix;
+    std::uint16_t m_lastPrefix = 0;
     std::unordered_map<std::u16string, HistoryFileCategory> m_categories;
 };
 
@@ -502,7 +555,7 @@ QList<DownloadFileSnapshot> mergeSorted(std::deque<TreeWalker>& walkers)
         }
         if (!first)
             return merged;
-        merged.append(std::move(walkers[*first].snapshot(headOf(*first))));
+        merged.append(walkers[*first].snapshot(headOf(*first)));
         ++heads[*first];
     }
 }
@@ -555,6 +608,10 @@ DownloadsFileScanner::snapshots(const QString& root) const
     const QString standardRoot = PosixPath::standardized(root);
     for (int restarts = 0;; ++restarts) {
         auto walked = walkTree(standardRoot, m_walkers, m_entryListed);
+        // The walk's scratch (collation keys, listings, the walkers' own lists) is freed by now,
+        // much of it in the helper thread's heap, where the caller's next allocations never look:
+        // handing it back keeps a large scan from weighing on what the caller does with the list.
+        ::malloc_trim(0);
         if (walked)
             return std::move(*walked);
         // A vanished entry says nothing of the tree as a whole: a fresh walk sees it complete.
@@ -612,8 +669,10 @@ void DownloadsFileScanner::sortByRelativePath(QList<DownloadFileSnapshot>& snaps
     }
     // The scan's order; only entries with the very same path keep the order they had.
     std::sort(keys.begin(), keys.end(), [&snapshots](const Keyed& a, const Keyed& b) {
-        const int order = compareKeyed(a.key, std::as_const(snapshots)[a.position].relativePath, b.key,
-                                       std::as_const(snapshots)[b.position].relativePath);
+        int order = a.key.compare(b.key);
+        if (order == 0) // rare: the UTF-8 bytes give the code point order of the scan
+            order = std::as_const(snapshots)[a.position].relativePath.toUtf8().compare(
+                std::as_const(snapshots)[b.position].relativePath.toUtf8());
         return order != 0 ? order < 0 : a.position < b.position;
     });
 

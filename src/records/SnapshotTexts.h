@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <string_view>
 
 namespace quorvel {
@@ -20,6 +21,12 @@ struct SnapshotTexts
     // `relativePath` is UTF-8 bytes that the caller has checked encode back unchanged; its last
     // component is the part after its last "/".
     [[nodiscard]] static SnapshotTexts pack(QStringView identity, std::string_view relativePath);
+    // The same from text.
+    [[nodiscard]] static SnapshotTexts pack(QStringView identity, QStringView relativePath);
+
+private:
+    static SnapshotTexts packed(QStringView identity, qsizetype pathLength,
+                                const std::function<void(QChar*)>& writePath);
 };
 
 } // namespace quorvel
