@@ -433,12 +433,24 @@ private:
         if (info.stx_mask & STATX_MTIME)
             file.modificationMilliseconds = milliseconds(info.stx_mtime);
         m_paths.append(m_entryPath);
-        // The path as text only for as long as its key and category take.
-        m_text = QString::fromUtf8(m_entryPath.data(), qsizetype(m_entryPath.size()));
+        // The path as text only for as long as its key and category take, in a reused buffer.
+        setText(m_text, m_entryPath);
         file.category = categoryOf(QStringView(m_text).sliced(m_text.lastIndexOf(u'/') + 1));
         m_keys.push_back(m_collator.sortKey(m_text));
         m_files.push_back(file);
         return std::nullopt;
+    }
+
+    static void setText(QString& text, std::string_view bytes)
+    {
+        const bool ascii =
+            std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+        if (!ascii) {
+            text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            return;
+        }
+        text.resize(qsizetype(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char16_t*>(text.data()));
     }
 
     static qint64 milliseconds(const struct statx_timestamp& stamp)
@@ -535,17 +547,19 @@ private:
     std::unordered_map<std::u16string, HistoryFileCategory> m_categories;
 };
 
-// The walkers' sorted lists merged into one, moving every snapshot once.
+// The walkers' sorted lists merged into one: first where each file goes, then every walker builds
+// the snapshots of its own files in their places, all walkers at once.
 QList<DownloadFileSnapshot> mergeSorted(std::deque<TreeWalker>& walkers)
 {
     std::size_t total = 0;
-    for (const TreeWalker& walker : walkers)
-        total += walker.size();
-    QList<DownloadFileSnapshot> merged;
-    merged.reserve(qsizetype(total));
+    std::vector<std::vector<std::uint32_t>> places(walkers.size()); // by walker, in its order
+    for (std::size_t i = 0; i < walkers.size(); ++i) {
+        total += walkers[i].size();
+        places[i].reserve(walkers[i].size());
+    }
     std::vector<std::size_t> heads(walkers.size(), 0);
     const auto headOf = [&](std::size_t walker) { return walkers[walker].order()[heads[walker]]; };
-    for (;;) {
+    for (std::uint32_t place = 0;; ++place) {
         std::optional<std::size_t> first;
         for (std::size_t i = 0; i < walkers.size(); ++i) {
             if (heads[i] == walkers[i].order().size())
@@ -554,10 +568,25 @@ QList<DownloadFileSnapshot> mergeSorted(std::deque<TreeWalker>& walkers)
                 first = i;
         }
         if (!first)
-            return merged;
-        merged.append(walkers[*first].snapshot(headOf(*first)));
+            break;
+        places[*first].push_back(place);
         ++heads[*first];
     }
+
+    QList<DownloadFileSnapshot> merged(static_cast<qsizetype>(total));
+    DownloadFileSnapshot* const slots = merged.data();
+    const auto build = [&](std::size_t walker) {
+        const std::vector<std::uint32_t>& order = walkers[walker].order();
+        for (std::size_t j = 0; j < order.size(); ++j)
+            slots[places[walker][j]] = walkers[walker].snapshot(order[j]);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < walkers.size(); ++i)
+            helpers.emplace_back(build, i);
+        build(0);
+    }
+    return merged;
 }
 
 // One walk of the whole tree by `walkers` walkers (the calling thread and at most one more).
