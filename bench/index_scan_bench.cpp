@@ -177,27 +177,43 @@ void BM_Scanner(benchmark::State& state)
     state.counters["files"] = topFolders * foldersPerTop * filesPerFolder;
 }
 
+// User + system time of every thread of this process so far.
+double processCpuMilliseconds()
+{
+    struct rusage usage
+    {
+    };
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 double elapsedMilliseconds(const std::chrono::steady_clock::time_point& start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The scanner and find, one after the other in every iteration, over the same warm tree: the time
-// is the scanner's, `scan_per_find` the ratio of the two sums.
+// is the scanner's, `scan_per_find` the ratio of the two sums. On a busy machine the wall times
+// say little; the CPU columns (all threads of each) say what each costs.
 void BM_ScannerAgainstFind(benchmark::State& state)
 {
     const QString& root = generatedTree();
     const std::string rootBytes = QFile::encodeName(root).toStdString();
     double findTotal = 0;
     double scanTotal = 0;
+    double scanCpu = 0;
+    const double findCpuBefore = childrenCpuMilliseconds();
     for (auto _ : state) {
         const auto findStart = std::chrono::steady_clock::now();
         if (runProcess({"find", rootBytes, "-printf", "%i %s %T@ %p\n"}, -1) != 0)
             state.SkipWithError("find failed");
         findTotal += elapsedMilliseconds(findStart);
+        const double cpuBefore = processCpuMilliseconds();
         const auto scanStart = std::chrono::steady_clock::now();
         auto snapshots = DownloadsFileScanner().snapshots(root);
         const double scanned = elapsedMilliseconds(scanStart);
+        scanCpu += processCpuMilliseconds() - cpuBefore;
         if (!snapshots)
             state.SkipWithError("scan failed");
         benchmark::DoNotOptimize(snapshots);
@@ -207,6 +223,8 @@ void BM_ScannerAgainstFind(benchmark::State& state)
     state.counters["find_ms"] = findTotal / double(state.iterations());
     state.counters["scan_ms"] = scanTotal / double(state.iterations());
     state.counters["scan_per_find"] = scanTotal / findTotal;
+    state.counters["find_cpu_ms"] = (childrenCpuMilliseconds() - findCpuBefore) / double(state.iterations());
+    state.counters["scan_cpu_ms"] = scanCpu / double(state.iterations());
 }
 
 void BM_SortByRelativePath(benchmark::State& state)
