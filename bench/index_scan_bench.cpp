@@ -1,6 +1,7 @@
 // The Downloads index on a heavy user's tree: 100,000 files in 2,000 folders, generated once per
 // process. Compares the scanner with `find` over the same tree, times the first and an unchanged
-// reconciliation, and measures the peak memory of scan + reconcile in a fresh process.
+// reconciliation, and measures the peak memory of scan + reconcile in a fresh process, on that tree
+// and on one of 1,000,000 files kept in $QUORVEL_BENCH_FIXTURES (default: the temporary folder).
 
 #include "records/DownloadsFileScanner.h"
 #include "records/DownloadsIndexStore.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,19 +44,35 @@ constexpr int filesPerFolder = 50; // 2,000 × 50 = 100,000 files
 const char* const extensions[] = {"pdf", "jpg",  "zip",    "txt",  "png", "mp4",  "docx", "json", "dmg", "cpp",
                                   "mp3", "xlsx", "tar.gz", "html", "ttf", "epub", "csv",  "mov",  "key", "bin"};
 
+// Sizes come from a truncation, so the trees cost inodes but no data blocks.
 void createFile(const std::string& path, int size)
 {
     const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    if (fd < 0 || ::ftruncate(fd, size) != 0) {
         std::perror(path.c_str());
         std::exit(1);
     }
-    if (size > 0) {
-        const std::string bytes(std::size_t(size), 'x');
-        if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
-            std::exit(1);
-    }
     ::close(fd);
+}
+
+// `tops` × 50 folders of 50 files below `base`.
+void writeTree(const std::string& base, int tops)
+{
+    int counter = 0;
+    for (int top = 0; top < tops; ++top) {
+        const std::string topPath = base + "/Month 2024-" + std::to_string(top + 1);
+        ::mkdir(topPath.c_str(), 0755);
+        for (int sub = 0; sub < foldersPerTop; ++sub) {
+            const std::string folder = topPath + "/Day " + std::to_string(sub + 1) + " downloads";
+            ::mkdir(folder.c_str(), 0755);
+            for (int file = 0; file < filesPerFolder; ++file, ++counter) {
+                const char* extension = extensions[counter % std::size(extensions)];
+                createFile(folder + "/Report " + std::to_string(file) + " (" + std::to_string(counter) + ")." +
+                               extension,
+                           counter % 7);
+            }
+        }
+    }
 }
 
 // The generated tree lives as long as the process.
@@ -62,24 +80,28 @@ const QString& generatedTree()
 {
     static QTemporaryDir directory(QDir::tempPath() + QStringLiteral("/quorvel-index-bench-XXXXXX"));
     static const QString root = [] {
-        const std::string base = QFile::encodeName(directory.path()).toStdString();
-        int counter = 0;
-        for (int top = 0; top < topFolders; ++top) {
-            const std::string topPath = base + "/Month 2024-" + std::to_string(top + 1);
-            ::mkdir(topPath.c_str(), 0755);
-            for (int sub = 0; sub < foldersPerTop; ++sub) {
-                const std::string folder = topPath + "/Day " + std::to_string(sub + 1) + " downloads";
-                ::mkdir(folder.c_str(), 0755);
-                for (int file = 0; file < filesPerFolder; ++file, ++counter) {
-                    const char* extension = extensions[counter % std::size(extensions)];
-                    createFile(folder + "/Report " + std::to_string(file) + " (" + std::to_string(counter) + ")." +
-                                   extension,
-                               counter % 7);
-                }
-            }
-        }
+        writeTree(QFile::encodeName(directory.path()).toStdString(), topFolders);
         return directory.path();
     }();
+    return root;
+}
+
+constexpr int millionTopFolders = 400; // 400 × 50 × 50 = 1,000,000 files
+
+// The million-file tree is written once (it takes minutes) and kept for later runs; a marker
+// beside it says it is complete.
+QString millionTree()
+{
+    const QString base =
+        qEnvironmentVariable("QUORVEL_BENCH_FIXTURES", QDir::tempPath()) + QStringLiteral("/quorvel-scan-bench-1m");
+    const QString root = base + QStringLiteral("/Downloads");
+    const QString marker = base + QStringLiteral("/complete");
+    if (!QFile::exists(marker)) {
+        QDir(base).removeRecursively();
+        QDir().mkpath(root);
+        writeTree(QFile::encodeName(root).toStdString(), millionTopFolders);
+        QFile(marker).open(QIODevice::WriteOnly);
+    }
     return root;
 }
 
@@ -141,16 +163,68 @@ void BM_FindPrintf(benchmark::State& state)
     state.counters["files"] = topFolders * foldersPerTop * filesPerFolder;
 }
 
+// Argument: the walkers (1 or 2).
 void BM_Scanner(benchmark::State& state)
 {
     const QString& root = generatedTree();
+    const DownloadsFileScanner scanner({}, int(state.range(0)));
     for (auto _ : state) {
-        auto snapshots = DownloadsFileScanner().snapshots(root);
+        auto snapshots = scanner.snapshots(root);
         if (!snapshots)
             state.SkipWithError("scan failed");
         benchmark::DoNotOptimize(snapshots);
     }
     state.counters["files"] = topFolders * foldersPerTop * filesPerFolder;
+}
+
+// User + system time of every thread of this process so far.
+double processCpuMilliseconds()
+{
+    struct rusage usage
+    {
+    };
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+double elapsedMilliseconds(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The scanner and find, one after the other in every iteration, over the same warm tree: the time
+// is the scanner's, `scan_per_find` the ratio of the two sums. On a busy machine the wall times
+// say little; the CPU columns (all threads of each) say what each costs.
+void BM_ScannerAgainstFind(benchmark::State& state)
+{
+    const QString& root = generatedTree();
+    const std::string rootBytes = QFile::encodeName(root).toStdString();
+    double findTotal = 0;
+    double scanTotal = 0;
+    double scanCpu = 0;
+    const double findCpuBefore = childrenCpuMilliseconds();
+    for (auto _ : state) {
+        const auto findStart = std::chrono::steady_clock::now();
+        if (runProcess({"find", rootBytes, "-printf", "%i %s %T@ %p\n"}, -1) != 0)
+            state.SkipWithError("find failed");
+        findTotal += elapsedMilliseconds(findStart);
+        const double cpuBefore = processCpuMilliseconds();
+        const auto scanStart = std::chrono::steady_clock::now();
+        auto snapshots = DownloadsFileScanner().snapshots(root);
+        const double scanned = elapsedMilliseconds(scanStart);
+        scanCpu += processCpuMilliseconds() - cpuBefore;
+        if (!snapshots)
+            state.SkipWithError("scan failed");
+        benchmark::DoNotOptimize(snapshots);
+        scanTotal += scanned;
+        state.SetIterationTime(scanned / 1000.0);
+    }
+    state.counters["find_ms"] = findTotal / double(state.iterations());
+    state.counters["scan_ms"] = scanTotal / double(state.iterations());
+    state.counters["scan_per_find"] = scanTotal / findTotal;
+    state.counters["find_cpu_ms"] = (childrenCpuMilliseconds() - findCpuBefore) / double(state.iterations());
+    state.counters["scan_cpu_ms"] = scanCpu / double(state.iterations());
 }
 
 void BM_SortByRelativePath(benchmark::State& state)
@@ -213,11 +287,12 @@ void BM_UnchangedReconciliation(benchmark::State& state)
     }
 }
 
-// Scan + first reconciliation + unchanged reconciliation in a fresh copy of this program, so the
-// figure is the whole job's peak resident size and nothing of this process.
+// Scan + first reconciliation, then a full rescan + reconciliation, in a fresh copy of this
+// program, so the figures are the whole job's peak resident size and nothing of this process.
+// Argument: 0 for the 100,000-file tree, 1 for the 1,000,000-file one.
 void BM_PeakMemoryOfScanAndReconcile(benchmark::State& state)
 {
-    const std::string root = QFile::encodeName(generatedTree()).toStdString();
+    const std::string root = QFile::encodeName(state.range(0) == 0 ? generatedTree() : millionTree()).toStdString();
     for (auto _ : state) {
         int channel[2];
         if (::pipe2(channel, O_CLOEXEC) != 0) {
@@ -230,15 +305,42 @@ void BM_PeakMemoryOfScanAndReconcile(benchmark::State& state)
             length > 0 ? runProcess({std::string(self, std::size_t(length)), "--peak-memory-child", root}, channel[1])
                        : -1;
         ::close(channel[1]);
-        char buffer[64] = {};
+        char buffer[128] = {};
         const ssize_t got = ::read(channel[0], buffer, sizeof buffer - 1);
         ::close(channel[0]);
-        if (status != 0 || got <= 0) {
+        double first = 0;
+        double rescan = 0;
+        double files = 0;
+        if (status != 0 || got <= 0 || std::sscanf(buffer, "%lf %lf %lf", &first, &rescan, &files) != 3) {
             state.SkipWithError("child failed");
             break;
         }
-        state.counters["peak_rss_MB"] = std::atof(buffer) / 1024.0;
+        state.counters["first_index_peak_MB"] = first / 1024.0;
+        state.counters["rescan_peak_MB"] = rescan / 1024.0;
+        state.counters["files"] = files;
     }
+}
+
+// A line of /proc/self/status ("VmRSS:", "VmHWM:") in kilobytes.
+long statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Starts a new peak: the kernel's high-water mark (and ru_maxrss with it) drops to the current
+// resident size.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 int peakMemoryChild(const char* root)
@@ -247,27 +349,45 @@ int peakMemoryChild(const char* root)
     auto store = DownloadsIndexStore::open(data.filePath(QStringLiteral("index.sqlite")));
     if (!store)
         return 2;
-    for (int run = 0; run < 2; ++run) {
-        auto snapshots = DownloadsFileScanner().snapshots(QFile::decodeName(root));
-        if (!snapshots || !store->reconcile(*snapshots, observedAt(run)))
-            return 3;
-    }
-    struct rusage usage
-    {
+    long peaks[2] = {};
+    long peak = 0; // the high-water mark is reset per phase, so the whole run's is kept here
+    qsizetype files = 0;
+    // On stderr, for the curious: each phase's resident size at its start and its own peak.
+    const auto phase = [&peak](const char* name, long startKilobytes) {
+        const long phasePeak = statusKilobytes("VmHWM:");
+        peak = std::max(peak, phasePeak);
+        std::fprintf(stderr, "%s: start %ld MB, peak %ld MB, after: anonymous %ld MB, file %ld MB\n", name,
+                     startKilobytes / 1024, phasePeak / 1024, statusKilobytes("RssAnon:") / 1024,
+                     statusKilobytes("RssFile:") / 1024);
     };
-    ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss); // kilobytes
+    for (int run = 0; run < 2; ++run) {
+        resetPeak();
+        long start = statusKilobytes("VmRSS:");
+        auto snapshots = DownloadsFileScanner().snapshots(QFile::decodeName(root));
+        if (!snapshots)
+            return 3;
+        phase(run == 0 ? "first scan" : "rescan", start);
+        resetPeak();
+        start = statusKilobytes("VmRSS:");
+        if (!store->reconcile(*snapshots, observedAt(run)))
+            return 3;
+        phase(run == 0 ? "first reconciliation" : "second reconciliation", start);
+        files = snapshots->size();
+        peaks[run] = peak;
+    }
+    std::printf("%ld %ld %lld\n", peaks[0], peaks[1], static_cast<long long>(files));
     return 0;
 }
 
 } // namespace
 
 BENCHMARK(BM_FindPrintf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Scanner)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Scanner)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Arg(1)->Arg(2);
+BENCHMARK(BM_ScannerAgainstFind)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_SortByRelativePath)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_FirstReconciliation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_UnchangedReconciliation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_PeakMemoryOfScanAndReconcile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PeakMemoryOfScanAndReconcile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(0)->Arg(1);
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,8 @@
 namespace quorvel {
 
 // One file (or package) of a whole-tree scan of the Downloads folder. Dates are UTC with
-// millisecond precision, which survives the round trip through the index's REAL columns.
+// millisecond precision, which survives the round trip through the index's REAL columns. The
+// scanner gives the three texts one shared allocation (SnapshotTexts); they behave as any QString.
 struct DownloadFileSnapshot
 {
     QString fileSystemIdentity;

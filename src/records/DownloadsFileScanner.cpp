@@ -8,6 +8,8 @@
 #include "platform/UniqueFd.h"
 #include "platform/VolumeIdentity.h"
 #include "records/FileTypeClassifier.h"
+#include "records/ScanFolderQueue.h"
+#include "records/SnapshotTexts.h"
 
 #include <QCollator>
 #include <QHash>
@@ -15,14 +17,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -36,12 +42,28 @@ const QString identityFailure = QStringLiteral("无法验证文件身份或相�
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// A listed entry the walk has yet to reach; the name stays in bytes until it is.
-struct ListedEntry
+// The user's collation; the C locale has no numeric ordering, so it falls back to English rules.
+QCollator fileBrowserCollator()
 {
-    std::string name;
-    unsigned char type;
-};
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// The scan's order: the collation, then, for paths it deems equal (letter case), their code
+// points (the order of their UTF-8 bytes), so that the order never depends on which walker met a
+// file first.
+int compareKeyed(const QCollatorSortKey& leftKey, std::string_view leftPath, const QCollatorSortKey& rightKey,
+                 std::string_view rightPath)
+{
+    if (const int order = leftKey.compare(rightKey); order != 0)
+        return order;
+    return leftPath.compare(rightPath);
+}
 
 // Entries that are never listed: "." and "..", links, devices, sockets and pipes (no metadata is
 // needed to skip them).
@@ -61,61 +83,83 @@ bool isSkippedAtListing(const char* name, unsigned char type)
     }
 }
 
-// Reads every entry of the folder behind `folder` at once, so the walk can let go of the folder's
-// descriptor before it descends. Fails with errno.
-std::expected<std::vector<ListedEntry>, int> listEntries(int folder)
+// Whether the name can be recorded: valid UTF-8 that Qt decodes and encodes back unchanged.
+bool isRecordableName(const char* name)
+{
+    for (const char* byte = name; *byte != '\0'; ++byte) {
+        if (static_cast<unsigned char>(*byte) >= 0x80)
+            return PosixPath::isRepresentableName(name);
+    }
+    return true;
+}
+
+// Every entry of one folder, read at once so that the walk can let go of the folder's descriptor
+// before it descends. Names stay bytes, NUL-separated in one buffer, until a file is kept.
+struct Listing
+{
+    struct Entry
+    {
+        std::uint32_t offset;
+        unsigned char type;
+    };
+    std::string names;
+    std::vector<Entry> entries;
+
+    [[nodiscard]] const char* name(const Entry& entry) const { return names.data() + entry.offset; }
+};
+
+// Fails with errno. Folders come first, so a walker meets the work it can hand over early.
+std::expected<Listing, int> listEntries(int folder)
 {
     alignas(struct dirent64) char buffer[32 * 1024];
-    std::vector<ListedEntry> entries;
+    Listing listing;
     for (;;) {
         const ssize_t filled = ::getdents64(folder, buffer, sizeof buffer);
         if (filled < 0)
             return std::unexpected(errno);
         if (filled == 0)
-            return entries;
+            break;
         for (ssize_t offset = 0; offset < filled;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + offset);
             offset += entry->d_reclen;
-            if (!isSkippedAtListing(entry->d_name, entry->d_type))
-                entries.push_back({entry->d_name, entry->d_type});
+            if (isSkippedAtListing(entry->d_name, entry->d_type))
+                continue;
+            listing.entries.push_back({std::uint32_t(listing.names.size()), entry->d_type});
+            listing.names.append(entry->d_name, std::strlen(entry->d_name) + 1);
         }
     }
+    std::partition(listing.entries.begin(), listing.entries.end(),
+                   [](const Listing::Entry& entry) { return entry.type == DT_DIR; });
+    return listing;
 }
 
-// A folder whose listing the walk is working through. Only the folder the walk is in holds a
+// A folder whose listing a walker is working through. Only the folder the walker is in holds a
 // descriptor, so any depth costs two at most; an ancestor is reopened as ".." of the child just
 // finished, and must be the very folder that was listed.
 struct PendingFolder
 {
-    std::vector<ListedEntry> entries;
+    Listing listing;
     std::size_t next = 0;
-    qsizetype pathLength = 0; // of its relative path, a prefix of the walk's current one
+    std::size_t pathLength = 0; // of its relative path, a prefix of the walker's current one
     dev_t device = 0;
     ino_t inode = 0;
 };
 
-// Decodes a directory entry name; absent when it is not valid UTF-8 (such names cannot be recorded).
-std::optional<QString> decodedName(const char* name)
+// A file a walker kept, until the walk is over. Its texts wait as bytes in the walker's buffer and
+// become the snapshot's shared block only when the sorted list is built: the blocks of the list
+// are then allocated one after the other, apart from the walk's scratch, which can go back to the
+// system as a whole.
+struct WalkedFile
 {
-    const std::size_t length = std::strlen(name);
-    bool ascii = true;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (static_cast<unsigned char>(name[i]) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii)
-        return QString::fromLatin1(name, qsizetype(length));
-    if (!PosixPath::isRepresentableName(name))
-        return std::nullopt;
-    return QString::fromUtf8(name, qsizetype(length));
-}
-
-std::u16string_view asStandardView(QStringView text)
-{
-    return std::u16string_view(text.utf16(), std::size_t(text.size()));
-}
+    std::size_t pathOffset = 0; // in the walker's path buffer
+    std::uint32_t pathLength = 0;
+    std::uint16_t prefix = 0; // the walker's identity prefix of the file's volume
+    HistoryFileCategory category = HistoryFileCategory::unknown;
+    quint64 inode = 0;
+    std::optional<quint64> size;
+    std::optional<qint64> creationMilliseconds;
+    std::optional<qint64> modificationMilliseconds;
+};
 
 // Why one walk stopped, and whether walking again may succeed.
 struct WalkFailure
@@ -124,109 +168,212 @@ struct WalkFailure
     bool entryVanished = false; // an entry the listing just yielded was gone when it was read
 };
 
-// Qt::UTC (not a QTimeZone) keeps the date inline: no allocation per date for 100,000 files.
-class TreeWalk
+// What the walkers of one walk share: the root, the folders to walk, the listing hook and the
+// first failure, which stops everyone.
+class WalkState
 {
 public:
-    TreeWalk(QString root, const DownloadsFileScanner::EntryListedHook& entryListed)
-        : m_root(std::move(root)), m_entryListed(entryListed)
+    WalkState(QString root, int walkers, const DownloadsFileScanner::EntryListedHook& entryListed)
+        : m_root(std::move(root)), m_queue(walkers, std::size_t(walkers)), m_entryListed(entryListed)
     {
     }
 
-    std::expected<QList<DownloadFileSnapshot>, WalkFailure> run()
-    {
-        UniqueFd rootFd(::open(PosixPath::encode(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!rootFd)
-            return std::unexpected(WalkFailure{DownloadsFileScannerError::unableToEnumerate(m_root)});
-        if (const std::optional<int> error = enter(std::move(rootFd), QString()))
-            return std::unexpected(WalkFailure{
-                DownloadsFileScannerError::incompleteScan(m_root, PosixFileSystem::errorDescription(*error))});
+    [[nodiscard]] const QString& root() const { return m_root; }
+    [[nodiscard]] ScanFolderQueue& queue() { return m_queue; }
 
-        while (!m_folders.empty()) {
-            PendingFolder& folder = m_folders.back();
-            if (folder.next == folder.entries.size()) {
-                if (auto failure = leave())
-                    return std::unexpected(std::move(*failure));
-                continue;
-            }
-            // Moved out: a descent below may grow m_folders and move this folder's entries.
-            const ListedEntry entry = std::move(folder.entries[folder.next++]);
-            if (auto failure = visit(entry))
-                return std::unexpected(std::move(*failure));
+    [[nodiscard]] QString absolutePath(std::string_view relative) const
+    {
+        if (relative.empty())
+            return m_root;
+        return PosixPath::appending(m_root, QString::fromUtf8(relative.data(), qsizetype(relative.size())));
+    }
+
+    [[nodiscard]] bool hasEntryListedHook() const { return bool(m_entryListed); }
+    // Tests change the tree in the hook; one call at a time, whichever walker lists the entry.
+    void entryListed(std::string_view relative)
+    {
+        const std::lock_guard lock(m_hookMutex);
+        m_entryListed(QString::fromUtf8(relative.data(), qsizetype(relative.size())));
+    }
+
+    void fail(WalkFailure failure)
+    {
+        {
+            const std::lock_guard lock(m_failureMutex);
+            if (!m_failure)
+                m_failure = std::move(failure);
         }
-        return std::move(m_snapshots);
+        m_queue.stop();
+    }
+    [[nodiscard]] std::optional<WalkFailure> takeFailure()
+    {
+        const std::lock_guard lock(m_failureMutex);
+        return std::exchange(m_failure, std::nullopt);
     }
 
 private:
-    QString absolutePath(const QString& relative) const
+    const QString m_root;
+    ScanFolderQueue m_queue;
+    const DownloadsFileScanner::EntryListedHook& m_entryListed;
+    std::mutex m_hookMutex;
+    std::mutex m_failureMutex;
+    std::optional<WalkFailure> m_failure;
+};
+
+// One of the walkers of a scan: takes folders from the shared queue and walks each depth first,
+// handing sub-folders to the queue while another walker waits for work. Keeps what it found with
+// its collation keys, sorted once the walk is over.
+class TreeWalker
+{
+public:
+    explicit TreeWalker(WalkState& state) : m_state(state), m_collator(fileBrowserCollator()) {}
+
+    // Walks until the tree is done or the walk failed (recorded in the state).
+    void run()
     {
-        return relative.isEmpty() ? m_root : PosixPath::appending(m_root, relative);
+        while (std::optional<ScanFolder> folder = m_state.queue().take()) {
+            if (auto failure = walk(std::move(*folder))) {
+                m_state.fail(std::move(*failure));
+                return;
+            }
+        }
+    }
+
+    // The positions of this walker's files in the scan's order.
+    void sort()
+    {
+        m_order.resize(m_files.size());
+        for (std::size_t i = 0; i < m_order.size(); ++i)
+            m_order[i] = std::uint32_t(i);
+        std::sort(m_order.begin(), m_order.end(),
+                  [this](std::uint32_t a, std::uint32_t b) { return precedes(*this, a, *this, b); });
+    }
+
+    [[nodiscard]] std::size_t size() const { return m_files.size(); }
+    [[nodiscard]] const std::vector<std::uint32_t>& order() const { return m_order; }
+
+    // Whether file `a` of walker `left` comes before file `b` of walker `right`.
+    [[nodiscard]] static bool precedes(const TreeWalker& left, std::uint32_t a, const TreeWalker& right,
+                                       std::uint32_t b)
+    {
+        return compareKeyed(left.m_keys[a], left.pathOf(a), right.m_keys[b], right.pathOf(b)) < 0;
+    }
+
+    // The snapshot of the walker's file at `position`.
+    [[nodiscard]] DownloadFileSnapshot snapshot(std::uint32_t position)
+    {
+        const WalkedFile& file = m_files[position];
+        writeIdentity(m_prefixList[file.prefix], file.inode);
+        SnapshotTexts texts = SnapshotTexts::pack(m_identity, pathOf(position));
+        DownloadFileSnapshot snapshot;
+        snapshot.fileSystemIdentity = std::move(texts.identity);
+        snapshot.relativePath = std::move(texts.relativePath);
+        snapshot.fileName = std::move(texts.fileName);
+        snapshot.size = file.size;
+        if (file.creationMilliseconds)
+            snapshot.creationDate = QDateTime::fromMSecsSinceEpoch(*file.creationMilliseconds, Qt::UTC);
+        if (file.modificationMilliseconds)
+            snapshot.modificationDate = QDateTime::fromMSecsSinceEpoch(*file.modificationMilliseconds, Qt::UTC);
+        snapshot.fileCategory = file.category;
+        return snapshot;
+    }
+
+private:
+    std::optional<WalkFailure> walk(ScanFolder folder)
+    {
+        m_bottomParent = folder.parent;
+        if (const std::optional<int> error =
+                enter(std::move(folder.descriptor), std::move(folder.relativePath), folder.device, folder.inode))
+            return WalkFailure{DownloadsFileScannerError::incompleteScan(m_state.absolutePath(m_path),
+                                                                         PosixFileSystem::errorDescription(*error))};
+        while (!m_folders.empty()) {
+            if (m_state.queue().isStopped())
+                return std::nullopt; // another walker failed: its failure ends the walk
+            PendingFolder& pending = m_folders.back();
+            if (pending.next == pending.listing.entries.size()) {
+                if (auto failure = leave())
+                    return failure;
+                continue;
+            }
+            const Listing::Entry entry = pending.listing.entries[pending.next++];
+            // Copied out: a descent below may grow m_folders and move this listing.
+            m_name.assign(pending.listing.name(entry));
+            if (auto failure = visit(entry.type))
+                return failure;
+        }
+        return std::nullopt;
     }
 
     // A listed entry that could not be read; ENOENT means it vanished after the listing named it.
-    WalkFailure entryFailure(const QString& relative, int error) const
+    WalkFailure entryFailure(std::string_view relative, int error) const
     {
-        return {
-            DownloadsFileScannerError::incompleteScan(absolutePath(relative), PosixFileSystem::errorDescription(error)),
-            error == ENOENT};
+        return {DownloadsFileScannerError::incompleteScan(m_state.absolutePath(relative),
+                                                          PosixFileSystem::errorDescription(error)),
+                error == ENOENT};
     }
 
-    std::optional<WalkFailure> visit(const ListedEntry& entry)
+    std::optional<WalkFailure> visit(unsigned char type)
     {
-        const char* rawName = entry.name.c_str();
-        const std::optional<QString> name = decodedName(rawName);
-        if (!name)
-            return std::nullopt;
-        QString relative;
-        if (m_path.isEmpty()) {
-            relative = *name;
-        } else {
-            relative.reserve(m_path.size() + 1 + name->size());
-            relative.append(m_path).append(u'/').append(*name);
-        }
-        if (m_entryListed)
-            m_entryListed(relative);
+        if (!isRecordableName(m_name.c_str()))
+            return std::nullopt; // cannot be recorded, and neither can anything below it
+        m_entryPath.assign(m_path);
+        if (!m_entryPath.empty())
+            m_entryPath.push_back('/');
+        m_entryPath.append(m_name);
+        if (m_state.hasEntryListedHook())
+            m_state.entryListed(m_entryPath);
 
-        if (entry.type == DT_DIR)
-            return descend(rawName, std::move(relative));
+        if (type == DT_DIR)
+            return descend();
 
         struct statx info
         {
         };
-        if (::statx(m_current.get(), rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
+        if (::statx(m_current.get(), m_name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
                     STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) != 0)
-            return entryFailure(relative, errno);
+            return entryFailure(m_entryPath, errno);
         if (S_ISDIR(info.stx_mode))
-            return descend(rawName, std::move(relative));
+            return descend();
         if (!S_ISREG(info.stx_mode))
             return std::nullopt;
-        return record(info, rawName, *name, relative);
+        return record(info);
     }
 
-    std::optional<WalkFailure> descend(const char* rawName, QString relative)
+    // Into the folder m_name (at m_entryPath): walked here, or handed to a walker that waits.
+    std::optional<WalkFailure> descend()
     {
         // O_NOFOLLOW: a folder swapped for a link after it was listed fails instead of being followed.
-        UniqueFd fd(::openat(m_current.get(), rawName, folderFlags));
+        UniqueFd fd(::openat(m_current.get(), m_name.c_str(), folderFlags));
         if (!fd)
-            return entryFailure(relative, errno);
-        if (const std::optional<int> error = enter(std::move(fd), relative))
-            return WalkFailure{DownloadsFileScannerError::incompleteScan(absolutePath(relative),
-                                                                         PosixFileSystem::errorDescription(*error))};
-        return std::nullopt;
-    }
-
-    // Lists the folder and makes it the one the walk is in; errno when it cannot be listed.
-    std::optional<int> enter(UniqueFd fd, QString relative)
-    {
+            return entryFailure(m_entryPath, errno);
         struct stat info
         {
         };
         if (::fstat(fd.get(), &info) != 0)
-            return errno;
-        auto entries = listEntries(fd.get());
-        if (!entries)
-            return entries.error();
-        m_folders.push_back({std::move(*entries), 0, relative.size(), info.st_dev, info.st_ino});
+            return entryFailure(m_entryPath, errno);
+        if (m_state.queue().wantsFolder()) {
+            const PendingFolder& parent = m_folders.back();
+            ScanFolder handed{std::move(fd), m_entryPath, info.st_dev, info.st_ino,
+                              std::pair(parent.device, parent.inode)};
+            if (m_state.queue().offer(handed))
+                return std::nullopt;
+            fd = std::move(handed.descriptor);
+        }
+        if (const std::optional<int> error = enter(std::move(fd), m_entryPath, info.st_dev, info.st_ino))
+            return WalkFailure{DownloadsFileScannerError::incompleteScan(m_state.absolutePath(m_entryPath),
+                                                                         PosixFileSystem::errorDescription(*error))};
+        return std::nullopt;
+    }
+
+    // Lists the folder and makes it the one the walker is in; errno when it cannot be listed.
+    std::optional<int> enter(UniqueFd fd, std::string relative, dev_t device, ino_t inode)
+    {
+        auto listing = listEntries(fd.get());
+        if (!listing) {
+            m_path = std::move(relative); // names the failing folder
+            return listing.error();
+        }
+        m_folders.push_back({std::move(*listing), 0, relative.size(), device, inode});
         m_path = std::move(relative);
         m_current = std::move(fd);
         return std::nullopt;
@@ -234,84 +381,122 @@ private:
 
     // Done with the current folder: back to its parent through "..", which a link cannot stand in
     // for. A parent that is no longer the folder listed means the finished folder was moved away
-    // meanwhile, which a fresh walk sees right.
+    // meanwhile, which a fresh walk sees right. The folder a walk began with is checked against
+    // the parent it was handed over from.
     std::optional<WalkFailure> leave()
     {
         m_folders.pop_back();
-        if (m_folders.empty()) {
+        std::optional<std::pair<dev_t, ino_t>> expected = m_bottomParent;
+        if (!m_folders.empty())
+            expected = std::pair(m_folders.back().device, m_folders.back().inode);
+        if (!expected) {
             m_current.reset();
             return std::nullopt;
         }
-        const PendingFolder& parent = m_folders.back();
         UniqueFd fd(::openat(m_current.get(), "..", folderFlags));
         struct stat info
         {
         };
         if (!fd || ::fstat(fd.get(), &info) != 0)
             return entryFailure(m_path, errno);
-        if (info.st_dev != parent.device || info.st_ino != parent.inode)
+        if (info.st_dev != expected->first || info.st_ino != expected->second)
             return entryFailure(m_path, ENOENT);
+        if (m_folders.empty()) {
+            m_current.reset();
+            return std::nullopt;
+        }
         m_current = std::move(fd);
-        m_path.truncate(parent.pathLength);
+        m_path.resize(m_folders.back().pathLength);
         return std::nullopt;
     }
 
-    std::optional<WalkFailure> record(const struct statx& info, const char* rawName, const QString& name,
-                                      const QString& relative)
+    std::optional<WalkFailure> record(const struct statx& info)
     {
         // The identity is built from the same statx result as the metadata, so both describe one
         // and the same file even if the path is replaced meanwhile.
-        const QString* prefix = identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, rawName);
+        const std::optional<std::uint16_t> prefix =
+            identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino);
         if (!prefix || !(info.stx_mask & STATX_INO))
-            return WalkFailure{DownloadsFileScannerError::incompleteScan(absolutePath(relative), identityFailure),
-                               isGone(rawName, info.stx_ino)};
+            return WalkFailure{
+                DownloadsFileScannerError::incompleteScan(m_state.absolutePath(m_entryPath), identityFailure),
+                isGone(info.stx_ino)};
 
-        DownloadFileSnapshot snapshot;
-        snapshot.fileSystemIdentity = identityText(*prefix, info.stx_ino);
-        snapshot.relativePath = relative;
-        snapshot.fileName = name;
+        WalkedFile file;
+        file.pathOffset = m_paths.size();
+        file.pathLength = std::uint32_t(m_entryPath.size());
+        file.prefix = *prefix;
+        file.inode = info.stx_ino;
         if (info.stx_mask & STATX_SIZE)
-            snapshot.size = quint64(info.stx_size);
+            file.size = quint64(info.stx_size);
         if (info.stx_mask & STATX_BTIME)
-            snapshot.creationDate = utcDate(info.stx_btime);
+            file.creationMilliseconds = milliseconds(info.stx_btime);
         if (info.stx_mask & STATX_MTIME)
-            snapshot.modificationDate = utcDate(info.stx_mtime);
-        snapshot.fileCategory = categoryOf(name);
-        m_snapshots.append(std::move(snapshot));
+            file.modificationMilliseconds = milliseconds(info.stx_mtime);
+        m_paths.append(m_entryPath);
+        // The path as text only for as long as its key and category take, in a reused buffer.
+        setText(m_text, m_entryPath);
+        file.category = categoryOf(QStringView(m_text).sliced(m_text.lastIndexOf(u'/') + 1));
+        m_keys.push_back(m_collator.sortKey(m_text));
+        m_files.push_back(file);
         return std::nullopt;
+    }
+
+    static void setText(QString& text, std::string_view bytes)
+    {
+        const bool ascii =
+            std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+        if (!ascii) {
+            text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            return;
+        }
+        text.resize(qsizetype(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char16_t*>(text.data()));
+    }
+
+    static qint64 milliseconds(const struct statx_timestamp& stamp)
+    {
+        return qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1'000'000;
+    }
+
+    [[nodiscard]] std::string_view pathOf(std::uint32_t position) const
+    {
+        const WalkedFile& file = m_files[position];
+        return std::string_view(m_paths).substr(file.pathOffset, file.pathLength);
     }
 
     // The volume lookup opens the entry itself: it fails when the entry vanished or was replaced
     // after its statx, which is a vanished entry like any other, not a fault of the tree.
-    bool isGone(const char* rawName, quint64 inode) const
+    bool isGone(quint64 inode) const
     {
         struct stat now
         {
         };
-        if (::fstatat(m_current.get(), rawName, &now, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(m_current.get(), m_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
             return errno == ENOENT;
         return quint64(now.st_ino) != inode;
     }
 
-    // The identity prefix of the device's volume, looked up once per device through the first
-    // entry met on it (`rawName` in the current folder, `inode` its inode).
-    const QString* identityPrefix(dev_t device, quint64 inode, const char* rawName)
+    // The identity prefix of the device's volume (its place in m_prefixList), looked up once per
+    // device through the first entry met on it (m_name in the current folder, `inode` its inode).
+    std::optional<std::uint16_t> identityPrefix(dev_t device, quint64 inode)
     {
         if (m_lastDevice && *m_lastDevice == device)
-            return &m_lastPrefix;
-        const auto found = m_prefixes.constFind(device);
+            return m_lastPrefix;
+        auto found = m_prefixes.constFind(device);
         if (found == m_prefixes.cend()) {
-            const std::optional<QString> uuid = VolumeIdentity::volumeUuidAt(m_current.get(), rawName, device, inode);
+            const std::optional<QString> uuid =
+                VolumeIdentity::volumeUuidAt(m_current.get(), m_name.c_str(), device, inode);
             if (!uuid)
-                return nullptr;
-            m_prefixes.insert(device, FileSystemIdentity::volumePrefix(*uuid));
+                return std::nullopt;
+            m_prefixList.push_back(FileSystemIdentity::volumePrefix(*uuid));
+            found = m_prefixes.insert(device, std::uint16_t(m_prefixList.size() - 1));
         }
         m_lastDevice = device;
-        m_lastPrefix = m_prefixes.value(device);
-        return &m_lastPrefix;
+        m_lastPrefix = *found;
+        return m_lastPrefix;
     }
 
-    static QString identityText(const QString& prefix, quint64 inode)
+    void writeIdentity(const QString& prefix, quint64 inode)
     {
         char16_t digits[20];
         int count = 0;
@@ -319,55 +504,129 @@ private:
             digits[count++] = char16_t(u'0' + inode % 10);
             inode /= 10;
         } while (inode != 0);
-        QString text;
-        text.reserve(prefix.size() + count);
-        text.append(prefix);
+        m_identity.assign(QStringView(prefix).utf16(), std::size_t(prefix.size()));
         while (count > 0)
-            text.append(QChar(digits[--count]));
-        return text;
+            m_identity.push_back(digits[--count]);
     }
 
-    HistoryFileCategory categoryOf(const QString& name)
+    HistoryFileCategory categoryOf(QStringView name)
     {
         // The category depends on the extension alone, so one classification serves every name
         // with the same text after its last "."; names without an extension share one entry.
         const qsizetype dot = name.lastIndexOf(u'.');
         const bool hasExtension = dot > 0 && dot + 1 < name.size();
-        const std::u16string_view key =
-            hasExtension ? asStandardView(QStringView(name).sliced(dot + 1)) : std::u16string_view();
+        const std::u16string key =
+            hasExtension ? std::u16string(name.sliced(dot + 1).utf16(), std::size_t(name.size() - dot - 1))
+                         : std::u16string();
         if (const auto found = m_categories.find(key); found != m_categories.end())
             return found->second;
         const HistoryFileCategory category = FileTypeClassifier::category(name);
-        // The map's keys view texts owned here; a QString's characters never move.
-        m_categoryKeys.push_back(QString::fromUtf16(key.data(), qsizetype(key.size())));
-        const QString& owned = m_categoryKeys.back();
-        m_categories.emplace(asStandardView(owned), category);
+        m_categories.emplace(key, category);
         return category;
     }
 
-    QString m_root;
-    const DownloadsFileScanner::EntryListedHook& m_entryListed;
+    WalkState& m_state;
+    QCollator m_collator;
+    std::optional<std::pair<dev_t, ino_t>> m_bottomParent; // of the folder the current walk began with
     std::vector<PendingFolder> m_folders;
-    UniqueFd m_current; // the folder at the top of m_folders
-    QString m_path;     // its relative path
-    QList<DownloadFileSnapshot> m_snapshots;
-    QHash<dev_t, QString> m_prefixes;
+    UniqueFd m_current;      // the folder at the top of m_folders
+    std::string m_path;      // its relative path, bytes
+    std::string m_name;      // the entry being visited
+    std::string m_entryPath; // its relative path
+    std::u16string m_identity;
+    QString m_text;
+    std::string m_paths; // the kept files' relative paths, one after the other
+    // Deques grow without copying what they hold.
+    std::deque<WalkedFile> m_files;
+    std::deque<QCollatorSortKey> m_keys;
+    std::vector<std::uint32_t> m_order;
+    QHash<dev_t, std::uint16_t> m_prefixes;
+    std::vector<QString> m_prefixList;
     std::optional<dev_t> m_lastDevice;
-    QString m_lastPrefix;
-    std::unordered_map<std::u16string_view, HistoryFileCategory> m_categories;
-    std::vector<QString> m_categoryKeys;
+    std::uint16_t m_lastPrefix = 0;
+    std::unordered_map<std::u16string, HistoryFileCategory> m_categories;
 };
 
-// The user's collation; the C locale has no numeric ordering, so it falls back to English rules.
-QCollator fileBrowserCollator()
+// The walkers' sorted lists merged into one: first where each file goes, then every walker builds
+// the snapshots of its own files in their places, all walkers at once.
+QList<DownloadFileSnapshot> mergeSorted(std::deque<TreeWalker>& walkers)
 {
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
+    std::size_t total = 0;
+    std::vector<std::vector<std::uint32_t>> places(walkers.size()); // by walker, in its order
+    for (std::size_t i = 0; i < walkers.size(); ++i) {
+        total += walkers[i].size();
+        places[i].reserve(walkers[i].size());
+    }
+    std::vector<std::size_t> heads(walkers.size(), 0);
+    const auto headOf = [&](std::size_t walker) { return walkers[walker].order()[heads[walker]]; };
+    for (std::uint32_t place = 0;; ++place) {
+        std::optional<std::size_t> first;
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            if (heads[i] == walkers[i].order().size())
+                continue;
+            if (!first || TreeWalker::precedes(walkers[i], headOf(i), walkers[*first], headOf(*first)))
+                first = i;
+        }
+        if (!first)
+            break;
+        places[*first].push_back(place);
+        ++heads[*first];
+    }
+
+    QList<DownloadFileSnapshot> merged(static_cast<qsizetype>(total));
+    DownloadFileSnapshot* const slots = merged.data();
+    const auto build = [&](std::size_t walker) {
+        const std::vector<std::uint32_t>& order = walkers[walker].order();
+        for (std::size_t j = 0; j < order.size(); ++j)
+            slots[places[walker][j]] = walkers[walker].snapshot(order[j]);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < walkers.size(); ++i)
+            helpers.emplace_back(build, i);
+        build(0);
+    }
+    return merged;
+}
+
+// One walk of the whole tree by `walkers` walkers (the calling thread and at most one more).
+std::expected<QList<DownloadFileSnapshot>, WalkFailure>
+walkTree(const QString& root, int walkers, const DownloadsFileScanner::EntryListedHook& entryListed)
+{
+    UniqueFd rootFd(::open(PosixPath::encode(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd)
+        return std::unexpected(WalkFailure{DownloadsFileScannerError::unableToEnumerate(root)});
+    struct stat info
+    {
+    };
+    if (::fstat(rootFd.get(), &info) != 0)
+        return std::unexpected(
+            WalkFailure{DownloadsFileScannerError::incompleteScan(root, PosixFileSystem::errorDescription(errno))});
+
+    WalkState state(root, walkers, entryListed);
+    ScanFolder rootFolder{std::move(rootFd), std::string(), info.st_dev, info.st_ino, std::nullopt};
+    state.queue().offer(rootFolder);
+
+    std::deque<TreeWalker> walkersList;
+    for (int i = 0; i < walkers; ++i)
+        walkersList.emplace_back(state);
+    {
+        // Each walker sorts its own files as soon as the tree is done; the lists are merged below.
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < walkersList.size(); ++i) {
+            helpers.emplace_back([&state, &walker = walkersList[i]] {
+                walker.run();
+                if (!state.queue().isStopped())
+                    walker.sort();
+            });
+        }
+        walkersList.front().run();
+        if (!state.queue().isStopped())
+            walkersList.front().sort();
+    }
+    if (std::optional<WalkFailure> failure = state.takeFailure())
+        return std::unexpected(std::move(*failure));
+    return mergeSorted(walkersList);
 }
 
 } // namespace
@@ -377,11 +636,13 @@ DownloadsFileScanner::snapshots(const QString& root) const
 {
     const QString standardRoot = PosixPath::standardized(root);
     for (int restarts = 0;; ++restarts) {
-        auto walked = TreeWalk(standardRoot, m_entryListed).run();
-        if (walked) {
-            sortByRelativePath(*walked);
+        auto walked = walkTree(standardRoot, m_walkers, m_entryListed);
+        // The walk's scratch (collation keys, listings, the walkers' own lists) is freed by now,
+        // much of it in the helper thread's heap, where the caller's next allocations never look:
+        // handing it back keeps a large scan from weighing on what the caller does with the list.
+        ::malloc_trim(0);
+        if (walked)
             return std::move(*walked);
-        }
         // A vanished entry says nothing of the tree as a whole: a fresh walk sees it complete.
         if (!walked.error().entryVanished || restarts == maximumRestarts)
             return std::unexpected(std::move(walked.error().error));
@@ -421,7 +682,7 @@ void DownloadsFileScanner::sortByRelativePath(QList<DownloadFileSnapshot>& snaps
         return keys;
     };
 
-    // Collation keys are the bulk of the work on a large tree; a second thread computes half of them.
+    // Collation keys are the bulk of the work on a large list; a second thread computes half of them.
     constexpr qsizetype parallelThreshold = 20'000;
     const qsizetype count = snapshots.size();
     std::vector<Keyed> keys;
@@ -435,9 +696,12 @@ void DownloadsFileScanner::sortByRelativePath(QList<DownloadFileSnapshot>& snaps
         keys.reserve(std::size_t(count));
         std::move(upper.begin(), upper.end(), std::back_inserter(keys));
     }
-    // Ties keep the enumeration order.
-    std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
-        const int order = a.key.compare(b.key);
+    // The scan's order; only entries with the very same path keep the order they had.
+    std::sort(keys.begin(), keys.end(), [&snapshots](const Keyed& a, const Keyed& b) {
+        int order = a.key.compare(b.key);
+        if (order == 0) // rare: the UTF-8 bytes give the code point order of the scan
+            order = std::as_const(snapshots)[a.position].relativePath.toUtf8().compare(
+                std::as_const(snapshots)[b.position].relativePath.toUtf8());
         return order != 0 ? order < 0 : a.position < b.position;
     });
 

@@ -1,5 +1,7 @@
 #include "records/DownloadsIndexRows.h"
 
+#include "records/SnapshotTexts.h"
+
 #include "records/OperationRecord.h"
 #include "records/SqliteStatement.h"
 
@@ -149,6 +151,14 @@ std::expected<IndexedDownloadFile, DownloadsIndexStoreError> decode(const Sqlite
     file.fileSystemIdentity = row.columnText(1);
     file.relativePath = row.columnText(2);
     file.fileName = row.columnText(3);
+    // A reconciliation holds every present row: as in a scan, the three texts share one block
+    // when the name is the path's last component, as the scanner writes it.
+    if (QStringView(file.relativePath).sliced(file.relativePath.lastIndexOf(u'/') + 1) == file.fileName) {
+        SnapshotTexts texts = SnapshotTexts::pack(file.fileSystemIdentity, file.relativePath);
+        file.fileSystemIdentity = std::move(texts.identity);
+        file.relativePath = std::move(texts.relativePath);
+        file.fileName = std::move(texts.fileName);
+    }
     if (!row.columnIsNull(4) && row.columnInt64(4) >= 0)
         file.size = quint64(row.columnInt64(4));
     file.creationDate = optionalDate(5);

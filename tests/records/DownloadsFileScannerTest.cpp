@@ -14,12 +14,12 @@
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
-#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -173,24 +173,36 @@ TEST(DownloadsFileScannerTest, SortsLikeAFileBrowser)
 
     EXPECT_EQ(paths.mid(0, 3), (QStringList{QStringLiteral("2024-05/03/report.pdf"), QStringLiteral("2024-05/9/x"),
                                             QStringLiteral("2024-05/10/x")}));
-    // Apple and apple compare equal (their order is the enumeration order) and come before b.
-    EXPECT_EQ(QSet<QString>(paths.begin() + 3, paths.begin() + 5),
-              (QSet<QString>{QStringLiteral("Apple"), QStringLiteral("apple")}));
+    // Apple and apple collate alike and come before b; between them the code points decide.
+    EXPECT_EQ(paths.mid(3, 2), (QStringList{QStringLiteral("Apple"), QStringLiteral("apple")}));
     EXPECT_EQ(paths.mid(5), (QStringList{QStringLiteral("b"), QStringLiteral("Banana"), QStringLiteral("file1"),
                                          QStringLiteral("file2"), QStringLiteral("file10")}));
 }
 
-TEST(DownloadsFileScannerTest, SortIsStableForNamesThatCompareEqual)
+// Names the collation deems equal are ordered by code point, whatever order they come in; only
+// entries with the very same path keep their order.
+TEST(DownloadsFileScannerTest, SortOrdersCollationTiesByCodePoint)
 {
-    QList<DownloadFileSnapshot> snapshots;
-    for (const char* path : {"b", "APPLE", "a", "apple", "Apple"}) {
-        DownloadFileSnapshot snapshot;
-        snapshot.relativePath = QString::fromUtf8(path);
-        snapshots.append(snapshot);
+    const QStringList expected{QStringLiteral("a"),     QStringLiteral("APPLE"), QStringLiteral("Apple"),
+                               QStringLiteral("apple"), QStringLiteral("apple"), QStringLiteral("b")};
+    for (const QStringList& input :
+         {QStringList{QStringLiteral("b"), QStringLiteral("apple"), QStringLiteral("APPLE"), QStringLiteral("a"),
+                      QStringLiteral("apple"), QStringLiteral("Apple")},
+          QStringList{QStringLiteral("apple"), QStringLiteral("Apple"), QStringLiteral("a"), QStringLiteral("apple"),
+                      QStringLiteral("b"), QStringLiteral("APPLE")}}) {
+        SCOPED_TRACE(input.join(u' ').toStdString());
+        QList<DownloadFileSnapshot> snapshots;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            DownloadFileSnapshot snapshot;
+            snapshot.relativePath = input[i];
+            snapshot.size = quint64(i); // the original position
+            snapshots.append(snapshot);
+        }
+        DownloadsFileScanner::sortByRelativePath(snapshots);
+        EXPECT_EQ(pathsOf(snapshots), expected);
+        ASSERT_EQ(snapshots.size(), expected.size());
+        EXPECT_LT(*snapshots[3].size, *snapshots[4].size); // the two "apple" keep their order
     }
-    DownloadsFileScanner::sortByRelativePath(snapshots);
-    EXPECT_EQ(pathsOf(snapshots), (QStringList{QStringLiteral("a"), QStringLiteral("APPLE"), QStringLiteral("apple"),
-                                               QStringLiteral("Apple"), QStringLiteral("b")}));
 }
 
 TEST(DownloadsFileScannerTest, MissingRootCannotBeEnumerated)
@@ -268,47 +280,67 @@ TEST(DownloadsFileScannerTest, EntryVanishingAfterItsListingRestartsTheWalk)
           QStringLiteral("C/sub/s.txt"), QStringLiteral("victim.txt")}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        TemporaryTree tree;
-        for (const char* file : {"A/a.txt", "A/gone.txt", "B/b.txt", "C/c.txt", "M/sub/s.txt", "victim.txt"})
-            tree.writeFile(QString::fromUtf8(file));
-        bool changed = false;
-        const DownloadsFileScanner scanner([&](const QString& relative) {
-            if (!changed && relative == QString::fromUtf8(row.changedEntry)) {
-                changed = true;
-                row.change(tree);
-            }
-        });
-        const auto result = scanner.snapshots(tree.root());
-        EXPECT_TRUE(changed);
-        ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
-        EXPECT_EQ(pathsOf(*result), row.expected);
+        for (const int walkers : {1, DownloadsFileScanner::maximumWalkers}) {
+            SCOPED_TRACE(std::string(row.name) + ", walkers " + std::to_string(walkers));
+            TemporaryTree tree;
+            for (const char* file : {"A/a.txt", "A/gone.txt", "B/b.txt", "C/c.txt", "M/sub/s.txt", "victim.txt"})
+                tree.writeFile(QString::fromUtf8(file));
+            bool changed = false;
+            const DownloadsFileScanner scanner(
+                [&](const QString& relative) {
+                    if (!changed && relative == QString::fromUtf8(row.changedEntry)) {
+                        changed = true;
+                        row.change(tree);
+                    }
+                },
+                walkers);
+            const auto result = scanner.snapshots(tree.root());
+            EXPECT_TRUE(changed);
+            ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+            EXPECT_EQ(pathsOf(*result), row.expected);
+        }
     }
 }
 
 TEST(DownloadsFileScannerTest, EntryVanishingInEveryWalkFailsAfterThreeRestarts)
 {
-    TemporaryTree tree;
-    tree.writeFile(QStringLiteral("A/victim.txt"));
-    tree.writeFile(QStringLiteral("B/b.txt"));
-    // Every walk meets the file once and finds it moved to the other folder when it reads it.
-    int listings = 0;
-    const DownloadsFileScanner scanner([&](const QString& relative) {
-        if (relative == u"A/victim.txt") {
-            ++listings;
-            moveInside(tree, "A/victim.txt", "B/victim.txt");
-        } else if (relative == u"B/victim.txt") {
-            ++listings;
-            moveInside(tree, "B/victim.txt", "A/victim.txt");
+    for (const int walkers : {1, DownloadsFileScanner::maximumWalkers}) {
+        SCOPED_TRACE(walkers);
+        TemporaryTree tree;
+        tree.writeFile(QStringLiteral("A/victim.txt"));
+        tree.writeFile(QStringLiteral("B/b.txt"));
+        // Every walk meets the file and finds it moved to the other folder when it reads it.
+        int listings = 0;
+        const DownloadsFileScanner scanner(
+            [&](const QString& relative) {
+                if (relative == u"A/victim.txt") {
+                    ++listings;
+                    moveInside(tree, "A/victim.txt", "B/victim.txt");
+                } else if (relative == u"B/victim.txt") {
+                    ++listings;
+                    moveInside(tree, "B/victim.txt", "A/victim.txt");
+                }
+            },
+            walkers);
+        const auto result = scanner.snapshots(tree.root());
+        ASSERT_FALSE(result.has_value());
+        const auto failureAt = [&tree](const char* relative) {
+            return QStringLiteral("下载目录扫描未完成（") + tree.path(QString::fromUtf8(relative)) +
+                   QStringLiteral("）：") + PosixFileSystem::errorDescription(ENOENT);
+        };
+        if (walkers == 1) {
+            EXPECT_EQ(listings, 4); // the first walk and three restarts
+            // The last walk fails as a single walk would, naming where the file was listed.
+            EXPECT_EQ(result.error().description(), failureAt("B/victim.txt"));
+        } else {
+            // Both walkers may list the file in one walk before the first failure stops the other.
+            EXPECT_GE(listings, 4);
+            EXPECT_LE(listings, 8);
+            const QString description = result.error().description();
+            EXPECT_TRUE(description == failureAt("A/victim.txt") || description == failureAt("B/victim.txt"))
+                << description.toStdString();
         }
-    });
-    const auto result = scanner.snapshots(tree.root());
-    ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(listings, 4); // the first walk and three restarts
-    // The last walk fails exactly as a single walk would, naming where the file was listed.
-    EXPECT_EQ(result.error().description(), QStringLiteral("下载目录扫描未完成（") +
-                                                tree.path(QStringLiteral("B/victim.txt")) + QStringLiteral("）：") +
-                                                PosixFileSystem::errorDescription(ENOENT));
+    }
 }
 
 // Each folder is let go once it is listed, so a tree far deeper than the descriptors the process
@@ -338,6 +370,75 @@ TEST(DownloadsFileScannerTest, TreeDeeperThanTheDescriptorLimitIsWalkedWhole)
                                        << (paths.isEmpty() ? QString() : paths.last().right(40)).toStdString();
         for (const DownloadFileSnapshot& snapshot : *result)
             EXPECT_FALSE(snapshot.fileSystemIdentity.isEmpty());
+    }
+}
+
+// A tree of many shapes: day folders of varying depth, a large flat folder, a deep chain, empty
+// folders, names that collate alike, digit runs, non-ASCII names, hidden files, links and a hard
+// link. Returns how many files it holds.
+int writeVariedTree(TemporaryTree& tree)
+{
+    const QStringList stems{QStringLiteral("Report"),  QStringLiteral("report"), QStringLiteral("REPORT"),
+                            QStringLiteral("下载"),    QStringLiteral("Äpfel"),  QStringLiteral("apfel"),
+                            QStringLiteral(".hidden"), QStringLiteral("file")};
+    const QStringList extensions{QStringLiteral(".pdf"), QStringLiteral(".tar.gz"), QString(), QStringLiteral(".JPG")};
+    int files = 0;
+    for (int day = 1; day <= 24; ++day) {
+        QString folder = QStringLiteral("Day 2024-05-%1").arg(day);
+        for (int level = 0; level <= day % 4; ++level) {
+            for (int i = 0; i < 6; ++i) {
+                const QString name = stems[(day + i) % stems.size()] + QString::number((day * 7 + i) % 13) +
+                                     extensions[(day + level + i) % extensions.size()];
+                tree.writeFile(folder + u'/' + name, QByteArray(i, 'x'));
+                ++files;
+            }
+            folder += QStringLiteral("/Sub %1").arg(level * 10 + day % 3);
+        }
+        tree.makeDirectory(QStringLiteral("Day 2024-05-%1/empty %2").arg(day).arg(day));
+    }
+    for (int i = 0; i < 400; ++i, ++files)
+        tree.writeFile(QStringLiteral("Flat/item %1%2").arg(i).arg(i % 3 == 0 ? QStringLiteral(".zip") : QString()));
+    QString chain = QStringLiteral("Chain");
+    for (int level = 0; level < 40; ++level, ++files) {
+        chain += QStringLiteral("/level %1").arg(level);
+        tree.writeFile(chain +
+                       QStringLiteral("/file %1").arg(level % 2 == 0 ? QStringLiteral("a") : QStringLiteral("A")));
+    }
+    tree.writeFile(QStringLiteral("Apple"));
+    tree.writeFile(QStringLiteral("apple"));
+    tree.writeFile(QStringLiteral("APPLE"));
+    files += 3;
+    EXPECT_EQ(::link(PosixPath::encode(tree.path(QStringLiteral("Apple"))).constData(),
+                     PosixPath::encode(tree.path(QStringLiteral("Flat/hard link"))).constData()),
+              0);
+    ++files;
+    tree.makeSymbolicLink(QStringLiteral("Flat/link to chain"), tree.path(QStringLiteral("Chain")));
+    tree.makeSymbolicLink(QStringLiteral("Day 2024-05-3/link to file"), tree.path(QStringLiteral("Apple")));
+    return files;
+}
+
+// However the two walkers share out the folders, a scan returns the very list a single walker
+// does, field by field and in the same order, on every run.
+TEST(DownloadsFileScannerTest, ParallelScanReturnsTheSingleWalkerListOnEveryRun)
+{
+    TemporaryTree tree;
+    const int files = writeVariedTree(tree);
+    const auto single = DownloadsFileScanner({}, 1).snapshots(tree.root());
+    ASSERT_TRUE(single.has_value()) << single.error().description().toStdString();
+    ASSERT_EQ(single->size(), files);
+
+    // The single walker's list is sorted as a list sorted afterwards is.
+    QList<DownloadFileSnapshot> resorted = *single;
+    std::reverse(resorted.begin(), resorted.end());
+    DownloadsFileScanner::sortByRelativePath(resorted);
+    EXPECT_EQ(pathsOf(resorted), pathsOf(*single));
+
+    for (int run = 0; run < 30; ++run) {
+        SCOPED_TRACE(run);
+        const auto parallel = DownloadsFileScanner().snapshots(tree.root());
+        ASSERT_TRUE(parallel.has_value()) << parallel.error().description().toStdString();
+        ASSERT_EQ(pathsOf(*parallel), pathsOf(*single));
+        ASSERT_TRUE(*parallel == *single);
     }
 }
 
@@ -372,7 +473,7 @@ TEST(DownloadsFileScannerTest, RelativePathOfAnItemBelowTheRoot)
 namespace quorvel {
 namespace {
 
-TEST(DownloadsFileScannerSortTest, LargeListsSortLikeSmallOnesAndStayStable)
+TEST(DownloadsFileScannerSortTest, LargeListsSortLikeSmallOnes)
 {
     // Large lists compute their collation keys on two threads; the order must not change.
     QList<DownloadFileSnapshot> snapshots;
@@ -396,7 +497,11 @@ TEST(DownloadsFileScannerSortTest, LargeListsSortLikeSmallOnesAndStayStable)
     ASSERT_EQ(snapshots.size(), 24000);
     int outOfOrder = 0;
     for (qsizetype i = 1; i < snapshots.size(); ++i) {
-        const int order = collator.compare(snapshots[i - 1].relativePath, snapshots[i].relativePath);
+        const QString& previous = snapshots[i - 1].relativePath;
+        const QString& current = snapshots[i].relativePath;
+        int order = collator.compare(previous, current);
+        if (order == 0)
+            order = QString::compare(previous, current, Qt::CaseSensitive);
         if (order > 0 || (order == 0 && *snapshots[i - 1].size > *snapshots[i].size))
             ++outOfOrder;
     }
