@@ -48,6 +48,8 @@ TodayDownloads::TodayDownloads(ControllerContext& context, std::shared_ptr<Finde
       m_presenter(presenter ? std::move(presenter) : std::make_shared<FinderFolderPresenter>()),
       m_pauseAfterBlockingFailure(std::move(pauseAfterBlockingFailure))
 {
+    m_monitorRefresh.setSingleShot(true);
+    connect(&m_monitorRefresh, &QTimer::timeout, this, &TodayDownloads::refreshTodayFilesNow);
 }
 
 TodayDownloads::~TodayDownloads() = default;
@@ -99,6 +101,8 @@ void TodayDownloads::clearTodayFiles()
 
 void TodayDownloads::refreshTodayFilesNow()
 {
+    m_monitorRefresh.stop();
+    m_sinceRefresh.start();
     if (!m_context.downloadsPath || !m_context.state.hasFolderAccess()) {
         setTodayFiles({});
         stopTodayMonitor();
@@ -188,7 +192,11 @@ void TodayDownloads::armTodayMonitorIfPossible(const QString& folder)
             [this, requiresRearm] {
                 if (requiresRearm && m_todayMonitor)
                     static_cast<void>(m_todayMonitor->rearm()); // a failure waits for the next refresh
-                refreshTodayFilesNow();
+                if (m_monitorRefresh.isActive())
+                    return;
+                constexpr qint64 spacingMs = 250;
+                const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : spacingMs;
+                m_monitorRefresh.start(int(std::max<qint64>(0, spacingMs - since)));
             },
             Qt::QueuedConnection);
     });
