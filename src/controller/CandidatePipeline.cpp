@@ -180,6 +180,13 @@ void CandidatePipeline::runDebouncedRootScan()
             return;
         }
     }
+    // Merged into a scan already running, the refresh waits for that scan's end: a long run would
+    // otherwise relist today's folder at every pause in the events it causes itself.
+    if (m_scanInProgress) {
+        m_refreshTodayAfterScan = true;
+        startScanTask(/*discoverAutomaticFiles=*/true);
+        return;
+    }
     [](QPointer<CandidatePipeline> self) -> QCoro::Task<> {
         try {
             co_await self->scanAndProcessCandidates(/*discoverAutomaticFiles=*/true);
@@ -489,6 +496,8 @@ void CandidatePipeline::finishScan()
 {
     m_scanInProgress = false;
     ++m_completedScans;
+    if (std::exchange(m_refreshTodayAfterScan, false) && m_hooks.refreshTodayFilesNow)
+        m_hooks.refreshTodayFilesNow();
     scheduleRetryIfNeeded();
     if (std::exchange(m_scanRequested, false))
         startScanTask(/*discoverAutomaticFiles=*/!m_context.state.isPaused());

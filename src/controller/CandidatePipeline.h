@@ -210,6 +210,7 @@ private:
     bool m_canTellOpenFiles = true;
     int m_completedScans = 0;
     bool m_intentsSettled = false;
+    bool m_refreshTodayAfterScan = false;
 };
 
 } // namespace quorvel

@@ -122,6 +122,7 @@ void TodayDownloads::refreshTodayFilesNow()
         return;
     }
     setTodayFiles(listFolder(*folder));
+    m_lastRefreshCostMs = m_sinceRefresh.elapsed();
     armTodayMonitorIfPossible(*folder);
 }
 
@@ -194,7 +195,9 @@ void TodayDownloads::armTodayMonitorIfPossible(const QString& folder)
                     static_cast<void>(m_todayMonitor->rearm()); // a failure waits for the next refresh
                 if (m_monitorRefresh.isActive())
                     return;
-                constexpr qint64 spacingMs = 250;
+                // Spaced by at least four times what a listing costs, so a large folder filling fast
+                // keeps most of the main thread for the filing itself.
+                const qint64 spacingMs = std::max<qint64>(250, 4 * m_lastRefreshCostMs);
                 const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : spacingMs;
                 m_monitorRefresh.start(int(std::max<qint64>(0, spacingMs - since)));
             },

@@ -97,6 +97,7 @@ private:
     // refreshes they cause are spaced, so a folder filling fast is not relisted per entry.
     QTimer m_monitorRefresh;
     QElapsedTimer m_sinceRefresh;
+    qint64 m_lastRefreshCostMs = 0;
     StowlyIntegrationAvailability m_stowlyAvailability;
 };
 
