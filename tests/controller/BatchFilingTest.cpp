@@ -60,7 +60,23 @@ public:
         const ArchiveDay today = ArchiveDay::fromDate(QDateTime::currentDateTime());
         return path(ArchivePathRouter().route(today, today).relativePath());
     }
-    QList<OperationRecord> history() { return test::historyOf(*controller); }
+    // Every record, page by page.
+    QList<OperationRecord> history()
+    {
+        QList<OperationRecord> records;
+        std::optional<HistoryCursor> cursor;
+        do {
+            auto reading = controller->context().historyStore->read(
+                [cursor](HistoryStore& store) { return store.page(HistoryFilter{}, cursor, 500); });
+            reading.waitForFinished();
+            const auto page = reading.result();
+            if (!page)
+                return {};
+            records += page->records;
+            cursor = page->nextCursor;
+        } while (cursor);
+        return records;
+    }
 
     ControllerTestEnvironment environment;
     std::unique_ptr<QuorvelController> controller;
