@@ -193,6 +193,11 @@ void TodayDownloads::armTodayMonitorIfPossible(const QString& folder)
             [this, requiresRearm] {
                 if (requiresRearm && m_todayMonitor)
                     static_cast<void>(m_todayMonitor->rearm()); // a failure waits for the next refresh
+                // The folder itself went or changed: no reason to wait.
+                if (requiresRearm || !isTodayMonitorRunning()) {
+                    refreshTodayFilesNow();
+                    return;
+                }
                 if (m_monitorRefresh.isActive())
                     return;
                 // Spaced by at least four times what a listing costs, so a large folder filling fast
