@@ -1,7 +1,9 @@
 // Filing N files with the engine next to a bare renameat2 loop over the same number of files.
 // The engine does identity checks, a lock and marker reads per file; the goal is to stay within
-// 25 times a bare rename.
+// 25 times a bare rename. Rates are per CPU second; the Time column shows the wall clock, where a
+// folder sync per move weighs most.
 #include "core/ArchiveEngine.h"
+#include "core/DeferredFolderSyncs.h"
 #include "platform/PosixFileSystem.h"
 
 #include <QDir>
@@ -53,6 +55,30 @@ void engineMoveFile(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * filesPerRound);
 }
 
+// The same moves as one batch: the day folder is synced once at the end instead of after every move.
+void engineMoveFileBatch(benchmark::State& state)
+{
+    const ArchiveEngine engine;
+    const ArchiveDay today{2026, 12, 15};
+    const ArchiveDay earlier{2026, 11, 20};
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir root;
+        const QStringList files = createFiles(root.path());
+        const auto preparation = engine.prepareTargetFolder(earlier, today, root.path());
+        state.ResumeTiming();
+        DeferredFolderSyncs syncs;
+        for (const QString& file : files) {
+            const auto result =
+                engine.moveFile(file, earlier, today, root.path(), std::nullopt, preparation.directoryIdentity, &syncs);
+            if (!result.succeeded)
+                state.SkipWithError("move failed");
+        }
+        syncs.sync(engine.operations());
+    }
+    state.SetItemsProcessed(state.iterations() * filesPerRound);
+}
+
 void bareRename(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -72,6 +98,7 @@ void bareRename(benchmark::State& state)
 }
 
 BENCHMARK(engineMoveFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(engineMoveFileBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareRename)->Unit(benchmark::kMillisecond);
 
 // Prints the throughput ratio after the usual table.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -135,9 +136,21 @@ double percentile(std::vector<double> values, double fraction)
     return values.at(index);
 }
 
+// Counted without sorting or collating: the poll must cost the instance under test little.
 int topLevelFileCount(const QString& folder)
 {
-    return static_cast<int>(QDir(folder).entryList(QDir::Files | QDir::Hidden).size());
+    int count = 0;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden);
+    while (entries.hasNext()) {
+        entries.next();
+        ++count;
+    }
+    return count;
+}
+
+int fileCountIn(const QString& folder)
+{
+    return QFileInfo(folder).isDir() ? topLevelFileCount(folder) : 0;
 }
 
 // From the moment a downloader closes its file to the file being in today's folder.
@@ -217,6 +230,45 @@ void BM_OrganizeExistingFiles(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OrganizeExistingFiles)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A burst of new downloads: 1 KB files all created at once (each written and closed in turn). The
+// time that counts is from the last one's creation until every one of them is in today's folder.
+void BM_BurstOfNewDownloads(benchmark::State& state)
+{
+    constexpr int burstSize = 1000;
+    const ProgramSandbox sandbox;
+    const RunningInstance instance(sandbox, RunningInstance::Authorisation::throughTheInstance);
+    if (!instance.isReady()) {
+        state.SkipWithError("the headless instance did not start");
+        return;
+    }
+    const QByteArray payload(1024, 'b');
+    for (auto _ : state) {
+        const Clock::time_point first = Clock::now();
+        for (int index = 0; index < burstSize; ++index) {
+            if (!writeFile(sandbox.downloads() + QStringLiteral("/burst-%1.bin").arg(index, 4, 10, QLatin1Char('0')),
+                           payload)) {
+                state.SkipWithError("could not write the burst");
+                return;
+            }
+        }
+        const Clock::time_point last = Clock::now();
+        const QString today = todayFolder(sandbox);
+        const auto allFiled = waitUntil([&] { return fileCountIn(today) >= burstSize; }, std::chrono::seconds(120),
+                                        std::chrono::milliseconds(20));
+        if (!allFiled) {
+            state.SkipWithError("the burst was not filed within 120 s");
+            return;
+        }
+        const double afterLast = std::chrono::duration<double>(*allFiled - last).count();
+        state.SetIterationTime(afterLast);
+        state.counters["filed"] = fileCountIn(today);
+        state.counters["creating_s"] = std::chrono::duration<double>(last - first).count();
+        state.counters["after_last_s"] = afterLast;
+        state.counters["within_4s"] = afterLast <= 4.0 ? 1 : 0;
+    }
+}
+BENCHMARK(BM_BurstOfNewDownloads)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 struct ProcessCost
 {

@@ -7,6 +7,8 @@
 #include "controller/ExistingFileDateResolver.h"
 #include "controller/SupportedSourceURL.h"
 #include "core/BrowserPlaceholderRule.h"
+#include "core/DeferredFolderSyncs.h"
+#include "core/FileSystemIdentity.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "extraction/ArchiveManifestReader.h"
 #include "extraction/ExtractedFolderMove.h"
@@ -42,6 +44,10 @@ struct CandidatePipeline::Scan
     int existingFolderCount = 0;
     bool recordFailed = false;
     bool managedFolderFailed = false;
+    // Candidates found final and due, waiting for the next batch, and records not yet saved.
+    QList<ReadyItem> ready;
+    QList<OperationRecord> unsavedRecords;
+    Uptime lastProgress{};
 };
 
 namespace {
@@ -173,6 +179,13 @@ void CandidatePipeline::runDebouncedRootScan()
                                            rearmed.error().description());
             return;
         }
+    }
+    // Merged into a scan already running, the refresh waits for that scan's end: a long run would
+    // otherwise relist today's folder at every pause in the events it causes itself.
+    if (m_scanInProgress) {
+        m_refreshTodayAfterScan = true;
+        startScanTask(/*discoverAutomaticFiles=*/true);
+        return;
     }
     [](QPointer<CandidatePipeline> self) -> QCoro::Task<> {
         try {
@@ -483,6 +496,8 @@ void CandidatePipeline::finishScan()
 {
     m_scanInProgress = false;
     ++m_completedScans;
+    if (std::exchange(m_refreshTodayAfterScan, false) && m_hooks.refreshTodayFilesNow)
+        m_hooks.refreshTodayFilesNow();
     scheduleRetryIfNeeded();
     if (std::exchange(m_scanRequested, false))
         startScanTask(/*discoverAutomaticFiles=*/!m_context.state.isPaused());
@@ -492,6 +507,12 @@ void CandidatePipeline::finishScan()
 QCoro::Task<> CandidatePipeline::runScan(Scan& scan)
 {
     QPointer<CandidatePipeline> self(this);
+    if (!m_intentsSettled) {
+        const bool settled = co_await settleEarlierIntents(scan.root);
+        if (!self || !settled)
+            co_return;
+        m_intentsSettled = true;
+    }
     auto listing = m_context.scanner.snapshotsDirectlyInside(scan.root);
     if (!listing) {
         if (m_hooks.revokeFolderAccess)
@@ -509,14 +530,41 @@ QCoro::Task<> CandidatePipeline::runScan(Scan& scan)
     discover(scan);
 
     const QList<QString> identities = m_pending.keys();
-    for (const QString& identity : identities) {
-        const Continuation next = co_await processCandidate(identity, scan);
-        if (!self)
-            co_return;
-        if (next == Continuation::stopProcessing)
-            break;
+    scan.lastProgress = m_context.uptime();
+    bool stopped = false;
+    for (qsizetype index = 0; index < identities.size() && !stopped; ++index) {
+        stopped = examineCandidate(identities[index], scan) == Continuation::stopProcessing;
+        const bool last = stopped || index + 1 == identities.size();
+        if (scan.ready.size() < batchSize && !last)
+            continue;
+        if (!scan.ready.isEmpty()) {
+            const Continuation next = co_await fileBatch(std::exchange(scan.ready, {}), scan);
+            if (!self)
+                co_return;
+            stopped = stopped || next == Continuation::stopProcessing;
+            if (!stopped && !last)
+                showProgress(scan);
+        }
     }
+    // Records of attempts that moved nothing (and of a batch cut short) are saved all the same.
+    co_await saveRecords(scan, QList<QUuid>());
+    if (!self)
+        co_return;
     co_await reportBatch(scan);
+}
+
+// A long scan shows its tally so far, a few times a second at most.
+void CandidatePipeline::showProgress(Scan& scan)
+{
+    const Uptime now = m_context.uptime();
+    if (now - scan.lastProgress < progressInterval || (scan.succeeded == 0 && scan.failed == 0) || scan.recordFailed ||
+        scan.managedFolderFailed)
+        return;
+    scan.lastProgress = now;
+    QString message = batchStatus(scan.succeeded, scan.failed);
+    if (scan.existingFolderCount > 0)
+        message += existingFolderNote(scan.existingFolderCount);
+    m_context.state.setStatusMessage(message);
 }
 
 void CandidatePipeline::reconcilePending(Scan& scan)
@@ -597,14 +645,13 @@ bool CandidatePipeline::runtimeWorldChanged(qint64 generation) const
     return m_context.state.isPaused() || m_context.automaticOrganizationGeneration != generation;
 }
 
-QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate(const QString& identity, Scan& scan)
+CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QString& identity, Scan& scan)
 {
     using enum Continuation;
-    QPointer<CandidatePipeline> self(this);
     if (m_hooks.blockingFailureRequiresRestart && m_hooks.blockingFailureRequiresRestart())
-        co_return stopProcessing;
+        return stopProcessing;
     if (m_processingIdentities.contains(identity) || !scan.table.contains(identity) || !m_pending.contains(identity))
-        co_return nextCandidate;
+        return nextCandidate;
     const TopLevelFileSnapshot fresh = scan.table.value(identity);
     PendingCandidate& stored = m_pending[identity];
     const bool isRuntime = stored.origin == CandidateOrigin::runtimeDownload;
@@ -613,13 +660,13 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
     if (!stored.isFolder()) {
         if (!m_context.scanner.policy().isFileCandidate(fresh)) {
             stored.waitingReason = Reason::notAFile;
-            co_return nextCandidate;
+            return nextCandidate;
         }
     } else {
         const auto evidence = scan.recognition.evidenceByFolderIdentity.constFind(identity);
         if (evidence == scan.recognition.evidenceByFolderIdentity.constEnd()) {
             removePendingCandidate(identity);
-            co_return nextCandidate;
+            return nextCandidate;
         }
         stored.extractedFolder = *evidence;
     }
@@ -629,15 +676,15 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
     if (isRuntime) {
         if (m_context.state.isPaused()) {
             stored.waitingReason = Reason::paused;
-            co_return nextCandidate;
+            return nextCandidate;
         }
         if (!m_context.preferences.onboardingCompleted()) {
             stored.waitingReason = Reason::notOnboarded;
-            co_return nextCandidate;
+            return nextCandidate;
         }
         if (!policy.sourceDay(fresh, false, m_context.clock())) {
             removePendingCandidate(identity);
-            co_return nextCandidate;
+            return nextCandidate;
         }
     }
 
@@ -648,11 +695,11 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
     if (!stored.isFolder()) {
         if (!fresh.size) {
             stored.waitingReason = Reason::stillChanging;
-            co_return nextCandidate;
+            return nextCandidate;
         }
         if (isBrowserPlaceholder(fresh, scan)) {
             stored.waitingReason = Reason::awaitingBrowserDownload;
-            co_return nextCandidate;
+            return nextCandidate;
         }
         quiet = stored.finalization.observe(fresh.size, fresh.modificationTimestamp, observedAt) ==
                 FileFinalizationObservation::quiet;
@@ -663,7 +710,7 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
             if (monitor && monitor->lastActivityUptime())
                 lastActivity = std::max(lastActivity, *monitor->lastActivityUptime());
             stored.waitingReason = Reason::quietFor(observedAt - lastActivity, fileQuietInterval);
-            co_return nextCandidate;
+            return nextCandidate;
         }
     } else {
         if (stored.folderFinalization)
@@ -674,7 +721,7 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
                                        ? Reason::quietFor(observedAt - stored.folderFinalization->lastActivityUptime(),
                                                           folderQuietInterval)
                                        : Reason::stillChanging;
-            co_return nextCandidate;
+            return nextCandidate;
         }
     }
 
@@ -682,7 +729,7 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
     const QDateTime now = m_context.clock();
     if (stored.nextMoveAttempt.isValid() && now < stored.nextMoveAttempt) {
         stored.waitingReason = Reason::backingOffUntil(stored.nextMoveAttempt);
-        co_return nextCandidate;
+        return nextCandidate;
     }
 
     // Nobody else may still have the file in hand.
@@ -695,13 +742,13 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
             break;
         case FileInUseProbe::Verdict::cannotOpen:
             stored.waitingReason = Reason::cannotOpen;
-            co_return nextCandidate;
+            return nextCandidate;
         case FileInUseProbe::Verdict::lockedElsewhere:
             stored.waitingReason = Reason::lockedElsewhere;
-            co_return nextCandidate;
+            return nextCandidate;
         case FileInUseProbe::Verdict::openElsewhere:
             stored.waitingReason = Reason::openElsewhere;
-            co_return nextCandidate;
+            return nextCandidate;
         }
     }
 
@@ -717,205 +764,367 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::processCandidate
                          std::nullopt, trigger, m_context.clock());
             removePendingCandidate(identity);
             ++scan.failed;
-            const bool saved = co_await persistOperation(record);
-            if (!self)
-                co_return stopProcessing;
-            scan.recordFailed = scan.recordFailed || !saved;
-            co_return nextCandidate;
+            scan.unsavedRecords.append(record);
+            return nextCandidate;
         }
     } else {
         day = policy.sourceDay(fresh, false, now);
         if (!day)
-            co_return nextCandidate;
+            return nextCandidate;
     }
 
-    // Preparation.
+    stored.waitingReason = Reason::filing;
+    scan.ready.append(ReadyItem{identity, fresh, *day, today, trigger, isRuntime});
+    return nextCandidate;
+}
+
+QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::fileBatch(QList<ReadyItem> items, Scan& scan)
+{
+    using enum Continuation;
+    using Kind = ArchiveTargetOwnershipDecision::Kind;
+    QPointer<CandidatePipeline> self(this);
     const qint64 generation = m_context.automaticOrganizationGeneration;
     const QString root = scan.root;
-    stored.waitingReason = Reason::filing;
-    m_processingIdentities.insert(identity);
-    const ArchiveDay sourceDay = *day;
-    auto preparing = m_context.archiveEngine.write(
-        [sourceDay, today, root](ArchiveEngine& engine) { return engine.prepareTargetFolder(sourceDay, today, root); });
-    const ArchiveFolderPreparationResult preparation = co_await preparing;
-    if (!self)
-        co_return stopProcessing;
-    const auto discardPreparation = [this, preparation, root]() -> QCoro::Task<> {
-        auto discarding = m_context.archiveEngine.write([preparation, root](ArchiveEngine& engine) {
-            return engine.discardPreparedTargetFolderIfEmpty(preparation, root);
+    for (const ReadyItem& item : std::as_const(items))
+        m_processingIdentities.insert(item.identity);
+    const auto releaseAll = [this, &items] {
+        for (const ReadyItem& item : std::as_const(items))
+            m_processingIdentities.remove(item.identity);
+    };
+    const auto dropRuntimeItems = [this, &items] {
+        items.removeIf([this](const ReadyItem& item) {
+            if (item.isRuntime)
+                m_processingIdentities.remove(item.identity);
+            return item.isRuntime;
+        });
+    };
+
+    // Preparation: once per day folder of the batch.
+    QList<Target> targets;
+    QHash<QString, qsizetype> targetOf; // route key → index in targets
+    for (const ReadyItem& item : std::as_const(items)) {
+        const QString key = item.day.encoded() + u'|' + item.today.encoded();
+        if (!targetOf.contains(key)) {
+            targetOf.insert(key, targets.size());
+            targets.append(Target{item.day, item.today, {}, std::nullopt, false});
+        }
+    }
+    const auto keyOf = [](const ReadyItem& item) { return item.day.encoded() + u'|' + item.today.encoded(); };
+    {
+        QList<std::pair<ArchiveDay, ArchiveDay>> routes;
+        for (const Target& target : std::as_const(targets))
+            routes.append({target.day, target.today});
+        auto preparing = m_context.archiveEngine.write([routes, root](ArchiveEngine& engine) {
+            QList<ArchiveFolderPreparationResult> prepared;
+            for (const auto& [day, today] : routes)
+                prepared.append(engine.prepareTargetFolder(day, today, root));
+            return prepared;
+        });
+        const QList<ArchiveFolderPreparationResult> prepared = co_await preparing;
+        if (!self)
+            co_return stopProcessing;
+        for (qsizetype index = 0; index < targets.size(); ++index)
+            targets[index].preparation = prepared.value(index);
+    }
+    // Removes the new, still empty day folders that no item of the batch will use.
+    const auto discardUnused = [this, &targets, &items, keyOf, root](bool everything) -> QCoro::Task<> {
+        QSet<QString> used;
+        if (!everything)
+            for (const ReadyItem& item : std::as_const(items))
+                used.insert(keyOf(item));
+        QList<ArchiveFolderPreparationResult> unused;
+        for (Target& target : targets) {
+            const QString key = target.day.encoded() + u'|' + target.today.encoded();
+            if (target.preparation.wasCreated && !target.discarded && !used.contains(key)) {
+                unused.append(target.preparation);
+                target.discarded = true;
+            }
+        }
+        if (unused.isEmpty())
+            co_return;
+        auto discarding = m_context.archiveEngine.write([unused, root](ArchiveEngine& engine) {
+            for (const ArchiveFolderPreparationResult& preparation : unused)
+                static_cast<void>(engine.discardPreparedTargetFolderIfEmpty(preparation, root));
         });
         co_await discarding;
     };
-    if (isRuntime && runtimeWorldChanged(generation)) {
-        if (preparation.wasCreated)
-            co_await discardPreparation();
+    if (runtimeWorldChanged(generation)) {
+        dropRuntimeItems();
+        co_await discardUnused(false);
         if (!self)
             co_return stopProcessing;
-        m_processingIdentities.remove(identity);
-        co_return nextCandidate;
     }
 
-    // Target decision.
-    std::optional<QString> error;
-    bool managed = false;
-    if (preparation.succeeded && preparation.directoryIdentity) {
-        std::optional<ManagedDayFolder> existing;
+    // Target decision, once per day folder.
+    QList<qsizetype> deciding;
+    for (qsizetype index = 0; index < targets.size(); ++index) {
+        const ArchiveFolderPreparationResult& preparation = targets[index].preparation;
+        if (preparation.succeeded && preparation.directoryIdentity)
+            deciding.append(index);
+        else
+            targets[index].error = preparation.errorMessage.value_or(QStringLiteral("无法准备目标日期目录。"));
+    }
+    if (!deciding.isEmpty() && !items.isEmpty()) {
+        QList<ManagedDayFolder> folders;
         if (m_context.metadataStore) {
             auto loading =
                 m_context.metadataStore->read([](LocalMetadataStore& store) { return store.loadManagedFolders(); });
-            const QList<ManagedDayFolder> folders = co_await loading;
+            folders = co_await loading;
             if (!self)
                 co_return stopProcessing;
-            const auto found = std::ranges::find(folders, sourceDay.encoded(), &ManagedDayFolder::dateIdentifier);
-            if (found != folders.end())
-                existing = *found;
         }
-        auto deciding = m_context.archiveEngine.read([preparation, existing, root](ArchiveEngine& engine) {
-            return engine.decideTargetOwnership(preparation, existing, root);
+        QList<std::pair<ArchiveFolderPreparationResult, std::optional<ManagedDayFolder>>> questions;
+        for (const qsizetype index : std::as_const(deciding)) {
+            const Target& target = targets[index];
+            const auto found = std::ranges::find(folders, target.day.encoded(), &ManagedDayFolder::dateIdentifier);
+            questions.append({target.preparation, found != folders.end() ? std::optional(*found) : std::nullopt});
+        }
+        auto asking = m_context.archiveEngine.read([questions, root](ArchiveEngine& engine) {
+            QList<ArchiveTargetOwnershipDecision> decisions;
+            for (const auto& [preparation, record] : questions)
+                decisions.append(engine.decideTargetOwnership(preparation, record, root));
+            return decisions;
         });
-        const ArchiveTargetOwnershipDecision decision = co_await deciding;
+        const QList<ArchiveTargetOwnershipDecision> decisions = co_await asking;
         if (!self)
             co_return stopProcessing;
-        // A registration replaces the stale record; any other use must not leave it behind.
-        if (decision.dropsStaleRecord && decision.kind != ArchiveTargetOwnershipDecision::Kind::registerFolder) {
-            const bool forgotten = co_await forgetManagedFolder(sourceDay.encoded());
+        for (qsizetype position = 0; position < deciding.size(); ++position) {
+            Target& target = targets[deciding[position]];
+            const ArchiveTargetOwnershipDecision decision = decisions.value(position);
+            const ArchiveFolderPreparationResult& preparation = target.preparation;
+            const QString dayId = target.day.encoded();
+            // A registration replaces the stale record; any other use must not leave it behind.
+            if (decision.dropsStaleRecord && decision.kind != Kind::registerFolder) {
+                const bool forgotten = co_await forgetManagedFolder(dayId);
+                if (!self)
+                    co_return stopProcessing;
+                if (!forgotten) {
+                    co_await discardUnused(true);
+                    if (!self)
+                        co_return stopProcessing;
+                    releaseAll();
+                    scan.managedFolderFailed = true;
+                    co_return stopProcessing;
+                }
+            }
+            switch (decision.kind) {
+            case Kind::useManaged:
+                target.managed = true;
+                break;
+            case Kind::repairMarker:
+                if (auto marked = QuorvelDirectoryOwnershipMarker::mark(preparation.folderPath, dayId); !marked)
+                    target.error = QStringLiteral("无法写入日期目录所有权标记：") +
+                                   PosixFileSystem::errorDescription(marked.error());
+                else
+                    target.managed = true;
+                break;
+            case Kind::registerFolder: {
+                const bool saved = co_await persistManagedFolder(
+                    ManagedDayFolder(dayId, preparation.relativeFolderPath, preparation.directoryIdentity));
+                if (!self)
+                    co_return stopProcessing;
+                if (!saved) {
+                    co_await discardUnused(true);
+                    if (!self)
+                        co_return stopProcessing;
+                    releaseAll();
+                    scan.managedFolderFailed = true;
+                    co_return stopProcessing;
+                }
+                target.managed = true;
+                break;
+            }
+            case Kind::useUnmanaged:
+                break;
+            case Kind::reject:
+                target.error = decision.message;
+                break;
+            }
+        }
+        // A folder this batch made for a day it may not use is taken away again.
+        QList<ArchiveFolderPreparationResult> rejected;
+        for (Target& target : targets) {
+            if (target.error && target.preparation.wasCreated && target.preparation.succeeded && !target.discarded) {
+                rejected.append(target.preparation);
+                target.discarded = true;
+            }
+        }
+        if (!rejected.isEmpty()) {
+            auto discarding = m_context.archiveEngine.write([rejected, root](ArchiveEngine& engine) {
+                for (const ArchiveFolderPreparationResult& preparation : rejected)
+                    static_cast<void>(engine.discardPreparedTargetFolderIfEmpty(preparation, root));
+            });
+            co_await discarding;
             if (!self)
                 co_return stopProcessing;
-            if (!forgotten) {
-                if (preparation.wasCreated)
-                    co_await discardPreparation();
-                if (!self)
-                    co_return stopProcessing;
-                m_processingIdentities.remove(identity);
-                scan.managedFolderFailed = true;
-                co_return stopProcessing;
-            }
         }
-        switch (decision.kind) {
-        case ArchiveTargetOwnershipDecision::Kind::useManaged:
-            managed = true;
-            break;
-        case ArchiveTargetOwnershipDecision::Kind::repairMarker:
-            if (auto marked = QuorvelDirectoryOwnershipMarker::mark(preparation.folderPath, sourceDay.encoded());
-                !marked)
-                error =
-                    QStringLiteral("无法写入日期目录所有权标记：") + PosixFileSystem::errorDescription(marked.error());
-            else
-                managed = true;
-            break;
-        case ArchiveTargetOwnershipDecision::Kind::registerFolder: {
-            const bool saved = co_await persistManagedFolder(
-                ManagedDayFolder(sourceDay.encoded(), preparation.relativeFolderPath, preparation.directoryIdentity));
-            if (!self)
-                co_return stopProcessing;
-            if (!saved) {
-                co_await discardPreparation();
-                if (!self)
-                    co_return stopProcessing;
-                m_processingIdentities.remove(identity);
-                scan.managedFolderFailed = true;
-                co_return stopProcessing;
-            }
-            managed = true;
-            break;
-        }
-        case ArchiveTargetOwnershipDecision::Kind::useUnmanaged:
-            break;
-        case ArchiveTargetOwnershipDecision::Kind::reject:
-            error = decision.message;
-            if (preparation.wasCreated) {
-                co_await discardPreparation();
-                if (!self)
-                    co_return stopProcessing;
-            }
-            break;
-        }
-    } else {
-        error = preparation.errorMessage.value_or(QStringLiteral("无法准备目标日期目录。"));
     }
-    if (isRuntime && runtimeWorldChanged(generation)) {
-        m_processingIdentities.remove(identity);
-        co_return nextCandidate;
+    if (runtimeWorldChanged(generation))
+        dropRuntimeItems();
+
+    // Re-validation: nothing may have changed while the folders were prepared.
+    const AutomaticOrganizationPolicy policy(m_context.state.delayedOrganizationEnabled(),
+                                             ControllerContext::calendar());
+    QList<Filing> filings;
+    for (const ReadyItem& item : std::as_const(items)) {
+        const auto abandon = [this, &item] { m_processingIdentities.remove(item.identity); };
+        if (!m_pending.contains(item.identity)) {
+            abandon();
+            continue;
+        }
+        const PendingCandidate taken = m_pending.value(item.identity);
+        const Uptime recheckedAt = m_context.uptime();
+        const bool stillFinal =
+            taken.isFolder()
+                ? taken.folderFinalization &&
+                      recheckedAt - taken.folderFinalization->lastActivityUptime() >= folderQuietInterval
+                : taken.finalizationMonitor && taken.finalizationMonitor->hasBeenQuiet(fileQuietInterval, recheckedAt);
+        const auto again = m_context.scanner.snapshot(taken.snapshot.url);
+        const TopLevelFileSnapshot& fresh = item.fresh;
+        const bool unchanged = again && isSameFile(item.identity, fresh.incarnation, *again) &&
+                               again->size == fresh.size && again->modificationDate == fresh.modificationDate &&
+                               again->modificationTimestamp == fresh.modificationTimestamp;
+        if (!stillFinal || !unchanged ||
+            (item.isRuntime && policy.sourceDay(*again, false, m_context.clock()) != item.day)) {
+            abandon();
+            setWaitingReason(item.identity, Reason::stillChanging);
+            continue;
+        }
+        filings.append(Filing{item, taken, targetOf.value(keyOf(item)), QUuid::createUuid(), {}});
     }
 
-    // Re-validation: nothing may have changed while the folder was prepared.
-    const auto abandon = [this, &identity] { m_processingIdentities.remove(identity); };
-    if (!m_pending.contains(identity)) {
-        abandon();
-        co_return nextCandidate;
+    // Intents first: a batch cut short between its moves and its records is settled by the next run.
+    QList<FilingIntent> intents;
+    for (const Filing& filing : std::as_const(filings)) {
+        const Target& target = targets[filing.target];
+        if (target.error)
+            continue;
+        intents.append(FilingIntent{filing.recordId, filing.candidate.snapshot.fileName, filing.candidate.snapshot.url,
+                                    filing.item.identity, target.preparation.folderPath, categoryOf(filing),
+                                    filing.item.trigger});
     }
-    const PendingCandidate taken = m_pending.value(identity);
-    const Uptime recheckedAt = m_context.uptime();
-    const bool stillFinal =
-        taken.isFolder()
-            ? taken.folderFinalization &&
-                  recheckedAt - taken.folderFinalization->lastActivityUptime() >= folderQuietInterval
-            : taken.finalizationMonitor && taken.finalizationMonitor->hasBeenQuiet(fileQuietInterval, recheckedAt);
-    const auto again = m_context.scanner.snapshot(taken.snapshot.url);
-    const bool unchanged = again && isSameFile(identity, fresh.incarnation, *again) && again->size == fresh.size &&
-                           again->modificationDate == fresh.modificationDate &&
-                           again->modificationTimestamp == fresh.modificationTimestamp;
-    if (!stillFinal || !unchanged || (isRuntime && policy.sourceDay(*again, false, m_context.clock()) != sourceDay)) {
-        abandon();
-        setWaitingReason(identity, Reason::stillChanging);
-        co_return nextCandidate;
+    if (!intents.isEmpty()) {
+        auto noting = m_context.historyStore->write(
+            [intents](HistoryStore& store) { return store.recordFilingIntents(intents); });
+        const auto noted = co_await noting;
+        if (!self)
+            co_return stopProcessing;
+        if (!noted) {
+            for (const Filing& filing : std::as_const(filings))
+                m_processingIdentities.remove(filing.item.identity);
+            blockAfterRecordFailure(noted.error().description());
+            scan.recordFailed = true;
+            co_return stopProcessing;
+        }
     }
 
-    // Outcome.
-    ArchiveFileMoveResult result;
-    if (error) {
-        result.sourcePath = taken.snapshot.url;
-        result.destinationPath = PosixPath::appending(preparation.folderPath, taken.snapshot.fileName);
-        result.errorMessage = error;
-        abandon();
-    } else {
-        const std::optional<QString> targetIdentity = preparation.directoryIdentity;
-        const QString source = taken.snapshot.url;
-        if (taken.isFolder()) {
-            const ExtractedFolderEvidence evidence = *taken.extractedFolder;
-            auto moving = m_context.archiveEngine.write(
-                [evidence, sourceDay, today, root, targetIdentity](ArchiveEngine& engine) {
-                    return moveExtractedFolder(engine, evidence, sourceDay, today, root, targetIdentity);
-                });
-            result = co_await moving;
+    // Outcome: every move of the batch in one call; each day folder is synced once, before any
+    // record of the batch is written.
+    struct MoveRequest
+    {
+        QString source;
+        QString identity;
+        std::optional<ExtractedFolderEvidence> evidence;
+        ArchiveDay day;
+        ArchiveDay today;
+        std::optional<QString> targetIdentity;
+    };
+    QList<MoveRequest> requests;
+    QList<qsizetype> requestOf(filings.size(), -1);
+    for (qsizetype index = 0; index < filings.size(); ++index) {
+        Filing& filing = filings[index];
+        const Target& target = targets[filing.target];
+        if (target.error) {
+            filing.result.sourcePath = filing.candidate.snapshot.url;
+            filing.result.destinationPath =
+                PosixPath::appending(target.preparation.folderPath, filing.candidate.snapshot.fileName);
+            filing.result.errorMessage = target.error;
+            continue;
+        }
+        requestOf[index] = requests.size();
+        requests.append(MoveRequest{filing.candidate.snapshot.url, filing.item.identity,
+                                    filing.candidate.extractedFolder, filing.item.day, filing.item.today,
+                                    target.preparation.directoryIdentity});
+    }
+    if (!requests.isEmpty()) {
+        auto moving = m_context.archiveEngine.write([requests, root](ArchiveEngine& engine) {
+            DeferredFolderSyncs syncs;
+            QList<ArchiveFileMoveResult> results;
+            results.reserve(requests.size());
+            for (const MoveRequest& request : requests) {
+                results.append(request.evidence
+                                   ? moveExtractedFolder(engine, *request.evidence, request.day, request.today, root,
+                                                         request.targetIdentity, &syncs)
+                                   : engine.moveFile(request.source, request.day, request.today, root, request.identity,
+                                                     request.targetIdentity, &syncs));
+            }
+            syncs.sync(engine.operations());
+            for (ArchiveFileMoveResult& result : results)
+                syncs.applyTo(result);
+            return results;
+        });
+        const QList<ArchiveFileMoveResult> results = co_await moving;
+        if (!self)
+            co_return stopProcessing;
+        for (qsizetype index = 0; index < filings.size(); ++index)
+            if (requestOf[index] >= 0)
+                filings[index].result = results.value(requestOf[index]);
+    }
+    for (const Filing& filing : std::as_const(filings))
+        m_processingIdentities.remove(filing.item.identity);
+
+    // Records and bookkeeping.
+    QList<QUuid> intentIds;
+    for (const FilingIntent& intent : std::as_const(intents))
+        intentIds.append(intent.id);
+    for (const Filing& filing : std::as_const(filings)) {
+        const QDateTime performedAt = m_context.clock();
+        const ArchiveFileMoveResult& result = filing.result;
+        const OperationRecord record(filing.recordId, filing.candidate.snapshot.fileName, result.sourcePath,
+                                     result.destinationPath, performedAt, result.succeeded, result.errorMessage,
+                                     filing.candidate.isFolder() ? std::optional(HistoryFileCategory::other)
+                                                                 : std::nullopt,
+                                     filing.item.trigger, HistoryOperationKind::fileMove);
+        const QString& identity = filing.item.identity;
+        if (result.succeeded) {
+            removePendingCandidate(identity);
+            m_baseline.insert(filing.candidate.snapshot);
+            ++scan.succeeded;
+            if (!targets[filing.target].managed)
+                ++scan.existingFolderCount;
         } else {
-            auto moving = m_context.archiveEngine.write(
-                [source, sourceDay, today, root, identity, targetIdentity](ArchiveEngine& engine) {
-                    return engine.moveFile(source, sourceDay, today, root, identity, targetIdentity);
-                });
-            result = co_await moving;
+            if (!filing.item.isRuntime || !runtimeWorldChanged(generation)) {
+                PendingCandidate failed = m_pending.value(identity, filing.candidate);
+                ++failed.failureCount;
+                failed.nextMoveAttempt = performedAt.addSecs(backOff(failed.failureCount).count());
+                failed.waitingReason = Reason::backingOffUntil(failed.nextMoveAttempt);
+                m_pending.insert(identity, std::move(failed));
+            }
+            ++scan.failed;
         }
-        if (!self)
-            co_return stopProcessing;
-        abandon();
+        scan.unsavedRecords.append(record);
     }
-
-    // Record and bookkeeping.
-    const QDateTime performedAt = m_context.clock();
-    const OperationRecord record = recordOf(
-        taken.snapshot.fileName, result.sourcePath, result.destinationPath, result.succeeded, result.errorMessage,
-        taken.isFolder() ? std::optional(HistoryFileCategory::other) : std::nullopt, trigger, performedAt);
-    if (result.succeeded) {
-        removePendingCandidate(identity);
-        m_baseline.insert(taken.snapshot);
-        ++scan.succeeded;
-        if (!managed)
-            ++scan.existingFolderCount;
-    } else {
-        if (!isRuntime || !runtimeWorldChanged(generation)) {
-            PendingCandidate failed = m_pending.value(identity, taken);
-            ++failed.failureCount;
-            failed.nextMoveAttempt = performedAt.addSecs(backOff(failed.failureCount).count());
-            failed.waitingReason = Reason::backingOffUntil(failed.nextMoveAttempt);
-            m_pending.insert(identity, std::move(failed));
-        }
-        ++scan.failed;
-    }
-    const bool saved = co_await persistOperation(record);
+    const bool saved = co_await saveRecords(scan, intentIds);
     if (!self)
         co_return stopProcessing;
+    co_return saved ? nextCandidate : stopProcessing;
+}
+
+HistoryFileCategory CandidatePipeline::categoryOf(const Filing& filing)
+{
+    if (filing.candidate.isFolder())
+        return HistoryFileCategory::other;
+    return FileTypeClassifier::category(filing.candidate.snapshot.fileName);
+}
+
+QCoro::Task<bool> CandidatePipeline::saveRecords(Scan& scan, QList<QUuid> intentIds)
+{
+    const QList<OperationRecord> records = std::exchange(scan.unsavedRecords, {});
+    if (records.isEmpty() && intentIds.isEmpty())
+        co_return true;
+    const bool saved = co_await persistOperations(records, intentIds);
     scan.recordFailed = scan.recordFailed || !saved;
-    co_return nextCandidate;
+    co_return saved;
 }
 
 QCoro::Task<> CandidatePipeline::reportBatch(const Scan& scan)
@@ -944,11 +1153,19 @@ QCoro::Task<> CandidatePipeline::reportBatch(const Scan& scan)
 
 QCoro::Task<bool> CandidatePipeline::persistOperation(OperationRecord record)
 {
+    QList<OperationRecord> records;
+    records.append(std::move(record));
+    auto persisting = persistOperations(std::move(records), QList<QUuid>());
+    co_return co_await persisting;
+}
+
+QCoro::Task<bool> CandidatePipeline::persistOperations(QList<OperationRecord> records, QList<QUuid> intentIds)
+{
     if (!m_context.historyStore)
         co_return false;
     QPointer<CandidatePipeline> self(this);
-    auto inserting =
-        m_context.historyStore->write([record](HistoryStore& store) { return store.insert(record, false); });
+    auto inserting = m_context.historyStore->write(
+        [records, intentIds](HistoryStore& store) { return store.settleFilingIntents(records, intentIds); });
     const auto inserted = co_await inserting;
     if (!self)
         co_return false;
@@ -956,7 +1173,7 @@ QCoro::Task<bool> CandidatePipeline::persistOperation(OperationRecord record)
         blockAfterRecordFailure(inserted.error().description());
         co_return false;
     }
-    if (m_hooks.refreshRecentOperations) {
+    if (m_hooks.refreshRecentOperations && !records.isEmpty()) {
         auto refreshing = m_hooks.refreshRecentOperations();
         const std::optional<QString> failure = co_await refreshing;
         if (!self)
@@ -968,6 +1185,48 @@ QCoro::Task<bool> CandidatePipeline::persistOperation(OperationRecord record)
         }
     }
     co_return true;
+}
+
+// Moves of an earlier run that ended between a batch's moves and its records: an item found by its
+// identity in the folder it was headed for gets its record now; one still at its source was not
+// moved and is left to be filed again.
+QCoro::Task<bool> CandidatePipeline::settleEarlierIntents(QString root)
+{
+    if (!m_context.historyStore)
+        co_return true;
+    QPointer<CandidatePipeline> self(this);
+    auto reading = m_context.historyStore->read([](HistoryStore& store) { return store.filingIntents(); });
+    const auto intents = co_await reading;
+    if (!self)
+        co_return false;
+    if (!intents) {
+        blockAfterRecordFailure(intents.error().description());
+        co_return false;
+    }
+    if (intents->isEmpty())
+        co_return true;
+    QList<OperationRecord> records;
+    QList<QUuid> ids;
+    QHash<QString, QHash<QString, QString>> folders; // folder → identity → path
+    for (const FilingIntent& intent : *intents) {
+        ids.append(intent.id);
+        if (FileSystemIdentity::identifier(intent.sourcePath, false, false) == intent.sourceIdentity)
+            continue;
+        if (!folders.contains(intent.targetFolderPath)) {
+            QHash<QString, QString> entries;
+            if (const auto listing = m_context.scanner.snapshotsDirectlyInside(intent.targetFolderPath))
+                for (const TopLevelFileSnapshot& entry : *listing)
+                    entries.insert(entry.identity, entry.url);
+            folders.insert(intent.targetFolderPath, entries);
+        }
+        const QString found = folders.value(intent.targetFolderPath).value(intent.sourceIdentity);
+        if (found.isEmpty() || !ArchiveEngine::isStrictDescendant(found, root))
+            continue;
+        records.append(OperationRecord(intent.id, intent.fileName, intent.sourcePath, found, m_context.clock(), true,
+                                       std::nullopt, intent.fileCategory, intent.trigger,
+                                       HistoryOperationKind::fileMove));
+    }
+    co_return co_await persistOperations(records, ids);
 }
 
 void CandidatePipeline::blockAfterRecordFailure(const QString& description)

@@ -5,6 +5,7 @@
 #include "controller/PendingCandidate.h"
 #include "controller/PendingItemReport.h"
 #include "core/ArchiveDay.h"
+#include "core/ArchiveEngineResults.h"
 #include "core/KnownFileSet.h"
 #include "core/TopLevelFileSnapshot.h"
 #include "extraction/ExtractionRecognition.h"
@@ -62,6 +63,10 @@ public:
 
     static constexpr Uptime fileQuietInterval = std::chrono::seconds(2);
     static constexpr int indexedArchivesPerRecognition = 500;
+    // Items filed per batch: one preparation per day folder, one engine call for the moves, one sync
+    // per day folder and one history transaction for the records.
+    static constexpr qsizetype batchSize = 256;
+    static constexpr Uptime progressInterval = std::chrono::milliseconds(250);
 
     explicit CandidatePipeline(ControllerContext& context, QObject* parent = nullptr);
     ~CandidatePipeline() override;
@@ -127,6 +132,8 @@ public:
 
     // Saving a record or a managed folder; false (and organisation blocked) when the store failed.
     QCoro::Task<bool> persistOperation(OperationRecord record);
+    // Records in one transaction that also drops the filing intents they settle.
+    QCoro::Task<bool> persistOperations(QList<OperationRecord> records, QList<QUuid> intentIds);
     QCoro::Task<bool> persistManagedFolder(ManagedDayFolder folder);
     // Removes the record of a day folder that is gone.
     QCoro::Task<bool> forgetManagedFolder(QString id);
@@ -138,9 +145,43 @@ Q_SIGNALS:
 private:
     struct Scan;
     enum class Continuation { nextCandidate, stopProcessing };
+    // A candidate found final and due, with the day it goes to.
+    struct ReadyItem
+    {
+        QString identity;
+        TopLevelFileSnapshot fresh;
+        ArchiveDay day;
+        ArchiveDay today;
+        HistoryOperationTrigger trigger = HistoryOperationTrigger::automaticDownload;
+        bool isRuntime = true;
+    };
+    // A day folder of a batch and what was decided about it.
+    struct Target
+    {
+        ArchiveDay day;
+        ArchiveDay today;
+        ArchiveFolderPreparationResult preparation;
+        std::optional<QString> error;
+        bool managed = false;
+        bool discarded = false;
+    };
+    // An item of a batch that passed its last checks.
+    struct Filing
+    {
+        ReadyItem item;
+        PendingCandidate candidate;
+        qsizetype target = 0;
+        QUuid recordId;
+        ArchiveFileMoveResult result;
+    };
 
     QCoro::Task<> runScan(Scan& scan);
-    QCoro::Task<Continuation> processCandidate(const QString& identity, Scan& scan);
+    Continuation examineCandidate(const QString& identity, Scan& scan);
+    QCoro::Task<Continuation> fileBatch(QList<ReadyItem> items, Scan& scan);
+    QCoro::Task<bool> saveRecords(Scan& scan, QList<QUuid> intentIds);
+    QCoro::Task<bool> settleEarlierIntents(QString root);
+    void showProgress(Scan& scan);
+    [[nodiscard]] static HistoryFileCategory categoryOf(const Filing& filing);
     QCoro::Task<> reportBatch(const Scan& scan);
     void finishScan();
     void blockAfterRecordFailure(const QString& description);
@@ -168,6 +209,8 @@ private:
     bool m_scanRequested = false;
     bool m_canTellOpenFiles = true;
     int m_completedScans = 0;
+    bool m_intentsSettled = false;
+    bool m_refreshTodayAfterScan = false;
 };
 
 } // namespace quorvel

@@ -48,6 +48,8 @@ TodayDownloads::TodayDownloads(ControllerContext& context, std::shared_ptr<Finde
       m_presenter(presenter ? std::move(presenter) : std::make_shared<FinderFolderPresenter>()),
       m_pauseAfterBlockingFailure(std::move(pauseAfterBlockingFailure))
 {
+    m_monitorRefresh.setSingleShot(true);
+    connect(&m_monitorRefresh, &QTimer::timeout, this, &TodayDownloads::refreshTodayFilesNow);
 }
 
 TodayDownloads::~TodayDownloads() = default;
@@ -106,6 +108,8 @@ void TodayDownloads::clearTodayFiles()
 
 void TodayDownloads::refreshTodayFilesNow()
 {
+    m_monitorRefresh.stop();
+    m_sinceRefresh.start();
     if (!m_context.downloadsPath || !m_context.state.hasFolderAccess()) {
         setTodayFiles({});
         stopTodayMonitor();
@@ -125,6 +129,7 @@ void TodayDownloads::refreshTodayFilesNow()
         return;
     }
     setTodayFiles(listFolder(*folder));
+    m_lastRefreshCostMs = m_sinceRefresh.elapsed();
     armTodayMonitorIfPossible(*folder);
 }
 
@@ -195,7 +200,18 @@ void TodayDownloads::armTodayMonitorIfPossible(const QString& folder)
             [this, requiresRearm] {
                 if (requiresRearm && m_todayMonitor)
                     static_cast<void>(m_todayMonitor->rearm()); // a failure waits for the next refresh
-                refreshTodayFilesNow();
+                // The folder itself went or changed: no reason to wait.
+                if (requiresRearm || !isTodayMonitorRunning()) {
+                    refreshTodayFilesNow();
+                    return;
+                }
+                if (m_monitorRefresh.isActive())
+                    return;
+                // Spaced by at least four times what a listing costs, so a large folder filling fast
+                // keeps most of the main thread for the filing itself.
+                const qint64 spacingMs = std::max<qint64>(250, 4 * m_lastRefreshCostMs);
+                const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : spacingMs;
+                m_monitorRefresh.start(int(std::max<qint64>(0, spacingMs - since)));
             },
             Qt::QueuedConnection);
     });

@@ -4,9 +4,11 @@
 #include "services/FinderFolderPresenter.h"
 #include "services/StowlyIntegrationAvailability.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <QCoroTask>
 
@@ -86,6 +88,11 @@ private:
     BlockingFailureHandler m_pauseAfterBlockingFailure;
     std::unique_ptr<DirectoryEventMonitor> m_todayMonitor;
     std::optional<QString> m_todayMonitorPath;
+    // Events of the today monitor that arrive while a refresh is already due merge into it, and
+    // refreshes they cause are spaced, so a folder filling fast is not relisted per entry.
+    QTimer m_monitorRefresh;
+    QElapsedTimer m_sinceRefresh;
+    qint64 m_lastRefreshCostMs = 0;
 };
 
 } // namespace quorvel

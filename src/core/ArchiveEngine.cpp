@@ -1,6 +1,7 @@
 #include "core/ArchiveEngine.h"
 
 #include "core/CollisionNameResolver.h"
+#include "core/DeferredFolderSyncs.h"
 #include "core/HeldAdvisoryFileLock.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "platform/PosixPath.h"
@@ -205,17 +206,19 @@ bool ArchiveEngine::discardPreparedTargetFolderIfEmpty(const ArchiveFolderPrepar
 ArchiveFileMoveResult ArchiveEngine::moveFile(const QString& source, const ArchiveDay& sourceDay,
                                               const ArchiveDay& reference, const QString& root,
                                               const std::optional<QString>& expectedSourceIdentity,
-                                              const std::optional<QString>& expectedTargetDirectoryIdentity) const
+                                              const std::optional<QString>& expectedTargetDirectoryIdentity,
+                                              DeferredFolderSyncs* deferredSyncs) const
 {
     return moveItem(source, sourceDay, reference, root, expectedSourceIdentity, expectedTargetDirectoryIdentity,
-                    nullptr);
+                    nullptr, deferredSyncs);
 }
 
 ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const ArchiveDay& sourceDay,
                                               const ArchiveDay& reference, const QString& root,
                                               const std::optional<QString>& expectedSourceIdentity,
                                               const std::optional<QString>& expectedTargetDirectoryIdentity,
-                                              const FolderMoveHoldAcquirer* folderHold) const
+                                              const FolderMoveHoldAcquirer* folderHold,
+                                              DeferredFolderSyncs* deferredSyncs) const
 {
     const ArchiveRoute route = m_router.route(sourceDay, reference);
     const QString standardRoot = PosixPath::standardized(root);
@@ -302,7 +305,9 @@ ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const Archi
     // The move is reported done only once the day folder's new entry is on disk. A failed sync does
     // not undo the move: the item is in the day folder now, so the result stays a success and only
     // carries the warning that a power loss might still take the rename back.
-    if (!alreadyInPlace) {
+    if (!alreadyInPlace && deferredSyncs) {
+        deferredSyncs->note(*dayFolder);
+    } else if (!alreadyInPlace) {
         if (auto synced = m_operations.syncFolder(*dayFolder); !synced)
             result.errorMessage = folderSyncWarningPrefix + synced.error();
     }

@@ -17,6 +17,8 @@
 
 namespace quorvel {
 
+class DeferredFolderSyncs;
+
 // The only component that creates day folders and moves items into them. Every path under the
 // Downloads folder is re-resolved and every identity re-checked right before it is used. Calls are
 // synchronous; the controller runs the engine inside an Actor so calls never overlap. Nothing
@@ -51,17 +53,21 @@ public:
     bool discardPreparedTargetFolderIfEmpty(const ArchiveFolderPreparationResult& preparation,
                                             const QString& root) const;
     // Moves a regular file (top level or one folder below) into its day folder under a free name,
-    // holding an exclusive advisory lock on it.
+    // holding an exclusive advisory lock on it. The day folder is synced before the call returns,
+    // unless `deferredSyncs` is given: then it is only noted there, and the move counts as done once
+    // the caller has synced the batch.
     [[nodiscard]] ArchiveFileMoveResult moveFile(const QString& source, const ArchiveDay& sourceDay,
                                                  const ArchiveDay& reference, const QString& root,
                                                  const std::optional<QString>& expectedSourceIdentity,
-                                                 const std::optional<QString>& expectedTargetDirectoryIdentity) const;
+                                                 const std::optional<QString>& expectedTargetDirectoryIdentity,
+                                                 DeferredFolderSyncs* deferredSyncs = nullptr) const;
     // With `folderHold` the source is a top-level folder moved whole while the hold is taken.
     [[nodiscard]] ArchiveFileMoveResult moveItem(const QString& source, const ArchiveDay& sourceDay,
                                                  const ArchiveDay& reference, const QString& root,
                                                  const std::optional<QString>& expectedSourceIdentity,
                                                  const std::optional<QString>& expectedTargetDirectoryIdentity,
-                                                 const FolderMoveHoldAcquirer* folderHold) const;
+                                                 const FolderMoveHoldAcquirer* folderHold,
+                                                 DeferredFolderSyncs* deferredSyncs = nullptr) const;
 
     // Moves a managed day folder to its saved intent's target (or where its day routes now when no
     // move is due), merging it item by item into an existing folder of the same day. Refuses to move

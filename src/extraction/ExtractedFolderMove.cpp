@@ -7,7 +7,8 @@ namespace quorvel {
 
 ArchiveFileMoveResult moveExtractedFolder(const ArchiveEngine& engine, const ExtractedFolderEvidence& evidence,
                                           const ArchiveDay& sourceDay, const ArchiveDay& reference, const QString& root,
-                                          const std::optional<QString>& expectedTargetDirectoryIdentity)
+                                          const std::optional<QString>& expectedTargetDirectoryIdentity,
+                                          DeferredFolderSyncs* deferredSyncs)
 {
     const FolderMoveHoldAcquirer acquireGuard =
         [&evidence](const QString& standardizedRoot) -> std::expected<std::unique_ptr<ArchiveMoveHold>, QString> {
@@ -17,7 +18,7 @@ ArchiveFileMoveResult moveExtractedFolder(const ArchiveEngine& engine, const Ext
         return std::unique_ptr<ArchiveMoveHold>(std::move(*guard));
     };
     return engine.moveItem(evidence.folderURL, sourceDay, reference, root, evidence.folderIdentity,
-                           expectedTargetDirectoryIdentity, &acquireGuard);
+                           expectedTargetDirectoryIdentity, &acquireGuard, deferredSyncs);
 }
 
 } // namespace quorvel

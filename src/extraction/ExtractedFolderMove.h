@@ -11,6 +11,7 @@
 namespace quorvel {
 
 class ArchiveEngine;
+class DeferredFolderSyncs;
 
 // Files a proved extracted folder whole: the engine's move of `evidence.folderURL` (top level only,
 // renamed without ever replacing anything) with the folder's identity expected and the move guard
@@ -19,6 +20,7 @@ class ArchiveEngine;
                                                         const ExtractedFolderEvidence& evidence,
                                                         const ArchiveDay& sourceDay, const ArchiveDay& reference,
                                                         const QString& root,
-                                                        const std::optional<QString>& expectedTargetDirectoryIdentity);
+                                                        const std::optional<QString>& expectedTargetDirectoryIdentity,
+                                                        DeferredFolderSyncs* deferredSyncs = nullptr);
 
 } // namespace quorvel

@@ -157,6 +157,19 @@ QString HistoryStore::schemaScript()
                           "PRAGMA user_version = 1;");
 }
 
+QString HistoryStore::filingIntentsScript()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS filing_intents (\n"
+                          "    id TEXT PRIMARY KEY NOT NULL,\n"
+                          "    file_name TEXT NOT NULL,\n"
+                          "    source_path TEXT NOT NULL,\n"
+                          "    source_identity TEXT NOT NULL,\n"
+                          "    target_folder TEXT NOT NULL,\n"
+                          "    file_category TEXT NOT NULL,\n"
+                          "    trigger TEXT NOT NULL\n"
+                          ");");
+}
+
 QString HistoryStore::searchIndexScript()
 {
     return QStringLiteral(
@@ -245,6 +258,8 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::open(const QString&
             return std::unexpected(failure(Kind::execute, ready.error().error));
         }
     }
+    if (auto made = store.m_connection.execute(filingIntentsScript()); !made)
+        return std::unexpected(failure(Kind::execute, made.error()));
     store.m_hasCurrentSchema = true;
     return store;
 }
@@ -289,6 +304,26 @@ std::expected<void, HistoryStoreError> HistoryStore::insert(const OperationRecor
     return {};
 }
 
+std::expected<void, HistoryStoreError> HistoryStore::insertRows(const QList<OperationRecord>& records,
+                                                                bool ignoreExisting,
+                                                                std::optional<HistoryOperationTrigger> trigger)
+{
+    if (records.isEmpty())
+        return {};
+    // One statement for the whole batch.
+    auto statement = prepare(insertStatement(ignoreExisting));
+    if (!statement)
+        return std::unexpected(statement.error());
+    for (const OperationRecord& record : records) {
+        statement->reset();
+        if (auto bound = bindRecord(*statement, record, trigger.value_or(record.trigger)); !bound)
+            return bound;
+        if (auto stepped = statement->run(); !stepped)
+            return std::unexpected(failure(Kind::step, stepped.error()));
+    }
+    return {};
+}
+
 std::expected<void, HistoryStoreError> HistoryStore::insertAll(const QList<OperationRecord>& records,
                                                                bool ignoreExisting,
                                                                std::optional<HistoryOperationTrigger> trigger)
@@ -300,14 +335,39 @@ std::expected<void, HistoryStoreError> HistoryStore::insertAll(const QList<Opera
     auto transaction = SqliteTransaction::begin(m_connection);
     if (!transaction)
         return std::unexpected(failure(Kind::execute, transaction.error()));
-    // One statement for the whole batch; the transaction rolls back on every early return.
-    auto statement = prepare(insertStatement(ignoreExisting));
+    // The transaction rolls back on every early return.
+    if (auto inserted = insertRows(records, ignoreExisting, trigger); !inserted)
+        return inserted;
+    if (auto committed = transaction->commit(); !committed)
+        return std::unexpected(failure(Kind::execute, committed.error()));
+    return {};
+}
+
+std::expected<void, HistoryStoreError> HistoryStore::recordFilingIntents(const QList<FilingIntent>& intents)
+{
+    if (intents.isEmpty())
+        return {};
+    if (!m_connection.isOpen())
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+    auto transaction = SqliteTransaction::begin(m_connection);
+    if (!transaction)
+        return std::unexpected(failure(Kind::execute, transaction.error()));
+    auto statement = prepare(QStringLiteral("INSERT OR REPLACE INTO filing_intents (id, file_name, source_path, "
+                                            "source_identity, target_folder, file_category, trigger)\n"
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?);"));
     if (!statement)
         return std::unexpected(statement.error());
-    for (const OperationRecord& record : records) {
+    for (const FilingIntent& intent : intents) {
         statement->reset();
-        if (auto bound = bindRecord(*statement, record, trigger.value_or(record.trigger)); !bound)
-            return bound;
+        const QList<Binding> values{OperationRecord::uuidText(intent.id),
+                                    intent.fileName,
+                                    intent.sourcePath,
+                                    intent.sourceIdentity,
+                                    intent.targetFolderPath,
+                                    rawValue(intent.fileCategory),
+                                    rawValue(intent.trigger)};
+        if (auto bound = statement->bindAll(std::span<const Binding>(values.constData(), values.size())); !bound)
+            return std::unexpected(failure(Kind::bind, bound.error()));
         if (auto stepped = statement->run(); !stepped)
             return std::unexpected(failure(Kind::step, stepped.error()));
     }
@@ -315,6 +375,59 @@ std::expected<void, HistoryStoreError> HistoryStore::insertAll(const QList<Opera
     if (auto committed = transaction->commit(); !committed)
         return std::unexpected(failure(Kind::execute, committed.error()));
     return {};
+}
+
+std::expected<void, HistoryStoreError> HistoryStore::settleFilingIntents(const QList<OperationRecord>& records,
+                                                                         const QList<QUuid>& intentIds)
+{
+    if (records.isEmpty() && intentIds.isEmpty())
+        return {};
+    if (!m_connection.isOpen())
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+    auto transaction = SqliteTransaction::begin(m_connection);
+    if (!transaction)
+        return std::unexpected(failure(Kind::execute, transaction.error()));
+    if (auto inserted = insertRows(records, false, std::nullopt); !inserted)
+        return inserted;
+    if (!intentIds.isEmpty()) {
+        auto statement = prepare(QStringLiteral("DELETE FROM filing_intents WHERE id = ?;"));
+        if (!statement)
+            return std::unexpected(statement.error());
+        for (const QUuid& id : intentIds) {
+            statement->reset();
+            if (auto bound = statement->bindText(1, OperationRecord::uuidText(id)); !bound)
+                return std::unexpected(failure(Kind::bind, bound.error()));
+            if (auto stepped = statement->run(); !stepped)
+                return std::unexpected(failure(Kind::step, stepped.error()));
+        }
+    }
+    if (auto committed = transaction->commit(); !committed)
+        return std::unexpected(failure(Kind::execute, committed.error()));
+    return {};
+}
+
+std::expected<QList<FilingIntent>, HistoryStoreError> HistoryStore::filingIntents()
+{
+    auto statement = prepare(QStringLiteral("SELECT id, file_name, source_path, source_identity, target_folder, "
+                                            "file_category, trigger FROM filing_intents ORDER BY rowid;"));
+    if (!statement)
+        return std::unexpected(statement.error());
+    QList<FilingIntent> intents;
+    while (true) {
+        const auto row = statement->step();
+        if (!row)
+            return std::unexpected(failure(Kind::step, row.error()));
+        if (!*row)
+            break;
+        const auto id = OperationRecord::parseUuid(statement->columnText(0));
+        const auto category = historyFileCategory(statement->columnText(5));
+        const auto trigger = historyOperationTrigger(statement->columnText(6));
+        if (!id || !category || !trigger)
+            return std::unexpected(HistoryStoreError(Kind::invalidRecord));
+        intents.append(FilingIntent{*id, statement->columnText(1), statement->columnText(2), statement->columnText(3),
+                                    statement->columnText(4), *category, *trigger});
+    }
+    return intents;
 }
 
 std::expected<void, HistoryStoreError> HistoryStore::append(const QList<OperationRecord>& records)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/FilingIntent.h"
 #include "records/HistoryCursor.h"
 #include "records/HistoryExportError.h"
 #include "records/HistoryExportFormat.h"
@@ -51,6 +52,16 @@ public:
     // All records in one transaction as legacy imports, keeping rows that already exist.
     [[nodiscard]] std::expected<void, HistoryStoreError> importLegacyRecords(const QList<OperationRecord>& records);
 
+    // Filing in batches: the intents of a batch are written (one transaction) before its moves; the
+    // batch's records then replace them in one transaction, so a record exists once its move is
+    // known, and a batch cut short leaves intents that the next run settles.
+    [[nodiscard]] std::expected<void, HistoryStoreError> recordFilingIntents(const QList<FilingIntent>& intents);
+    // Writes the records (replacing rows with equal ids) and drops the intents with the given ids,
+    // in one transaction.
+    [[nodiscard]] std::expected<void, HistoryStoreError> settleFilingIntents(const QList<OperationRecord>& records,
+                                                                             const QList<QUuid>& intentIds);
+    [[nodiscard]] std::expected<QList<FilingIntent>, HistoryStoreError> filingIntents();
+
     [[nodiscard]] std::expected<qint64, HistoryStoreError> count(const HistoryFilter& filter);
     // Total count plus one keyset page; the limit is clamped to 1…500.
     [[nodiscard]] std::expected<HistoryPage, HistoryStoreError>
@@ -87,6 +98,9 @@ public:
     // version 2's trigram table, which could not narrow two-character texts), kept in step by
     // triggers and filled from the existing rows; and the total of all records, kept by triggers.
     [[nodiscard]] static QString searchIndexScript();
+    // The intents of filing batches (see recordFilingIntents); made on every writable open, outside
+    // the versioned schema, as readers never look at it.
+    [[nodiscard]] static QString filingIntentsScript();
 
     void setSubstringSearchStrategy(SubstringSearchStrategy strategy) { m_searchStrategy = strategy; }
     // The phrase the search table prefilters this filter's query with, or nothing when the plain
@@ -103,6 +117,10 @@ private:
     [[nodiscard]] std::expected<void, HistoryStoreError> insertAll(const QList<OperationRecord>& records,
                                                                    bool ignoreExisting,
                                                                    std::optional<HistoryOperationTrigger> trigger);
+    // Inside an open transaction.
+    [[nodiscard]] std::expected<void, HistoryStoreError> insertRows(const QList<OperationRecord>& records,
+                                                                    bool ignoreExisting,
+                                                                    std::optional<HistoryOperationTrigger> trigger);
 
     QString m_databasePath;
     SqliteConnection m_connection;

@@ -836,9 +836,14 @@ TEST_F(CandidatePipelineTest, AHistoryRecordThatCannotBeSavedPausesWithoutBatchT
     EXPECT_TRUE(state().statusMessage().startsWith(QStringLiteral("无法保存整理记录，自动整理已暂停：")))
         << state().statusMessage().toStdString();
     EXPECT_TRUE(environment.notifications->addedRequests.isEmpty());
-    // The first item was moved before its record failed; processing stopped there.
+    // The batch was moved before its records failed, and processing stopped there; the intents
+    // written before the moves stay, so a later run can still record both.
     const int filed = QDir(todayFolder()).entryList(QDir::Files).size();
-    EXPECT_EQ(filed, 1);
+    EXPECT_EQ(filed, 2);
+    auto intents = controller->context().historyStore->read([](HistoryStore& store) { return store.filingIntents(); });
+    intents.waitForFinished();
+    ASSERT_TRUE(intents.result().has_value());
+    EXPECT_EQ(intents.result()->size(), 2);
 }
 
 // --- Batch texts -------------------------------------------------------------------------------

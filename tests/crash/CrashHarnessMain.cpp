@@ -57,6 +57,7 @@ struct Totals
     int duplicated = 0;
     int misplaced = 0;
     int unmarked = 0;
+    int misrecorded = 0;
     int unreadableMetadata = 0;
     int blocked = 0;
     int blockedByTheCrash = 0; // blocked although no user folder stood in the way
@@ -113,6 +114,7 @@ void soakOne(quint64 seed, Totals& totals, QTextStream& out)
     totals.duplicated += findings.duplicated;
     totals.misplaced += findings.misplaced;
     totals.unmarked += findings.unmarkedFolders;
+    totals.misrecorded += findings.misrecorded;
     totals.unreadableMetadata += findings.metadataLoads ? 0 : 1;
     totals.blocked += findings.blocked ? 1 : 0;
     if (findings.blocked) {
@@ -158,6 +160,7 @@ int soak(const QStringList& arguments)
         << "files duplicated: " << totals.duplicated << "\n"
         << "files misplaced: " << totals.misplaced << "\n"
         << "unmarked or abandoned folders: " << totals.unmarked << "\n"
+        << "filed files without exactly one record: " << totals.misrecorded << "\n"
         << "unreadable metadata files: " << totals.unreadableMetadata << "\n"
         << "runs that ended in a blocking pause: " << totals.blocked << " (" << totals.blockedByTheCrash
         << " with no user folder in the way)\n"

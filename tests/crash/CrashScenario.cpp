@@ -3,6 +3,7 @@
 #include "core/ArchivePathRouter.h"
 #include "core/FileSystemIdentity.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
+#include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
 
 #include <QCryptographicHash>
@@ -211,6 +212,10 @@ CrashScenario::Findings CrashScenario::check() const
             found[readFile(path)].append(relative);
         }
     }
+    QStringList recordProblems;
+    const QHash<QString, int> recorded = isFilingSeed() ? recordedDestinations(recordProblems) : QHash<QString, int>();
+    findings.misrecorded += int(recordProblems.size());
+    findings.details << recordProblems;
     for (auto expected = m_files.cbegin(); expected != m_files.cend(); ++expected) {
         ++findings.files;
         const ExpectedFile& file = expected.value();
@@ -235,8 +240,40 @@ CrashScenario::Findings CrashScenario::check() const
             ++findings.misplaced;
             findings.details << QStringLiteral("misplaced ") + file.originalPath + QStringLiteral(" at ") + path;
         }
+        // A filed download has exactly one record of its move, however the runs were cut short.
+        const int records = recorded.value(downloads() + u'/' + path);
+        if (isFilingSeed() && !untouched && records != 1) {
+            ++findings.misrecorded;
+            findings.details << QStringLiteral("%1 records of filing ").arg(records) + file.originalPath +
+                                    QStringLiteral(" to ") + path;
+        }
     }
     return findings;
+}
+
+QHash<QString, int> CrashScenario::recordedDestinations(QStringList& problems) const
+{
+    QHash<QString, int> destinations;
+    if (!QFileInfo::exists(historyPath()))
+        return destinations;
+    auto store = HistoryStore::openReadOnly(historyPath());
+    if (!store) {
+        problems << QStringLiteral("the history does not open: ") + store.error().description();
+        return destinations;
+    }
+    std::optional<HistoryCursor> cursor;
+    do {
+        const auto page = store->pageRecords(HistoryFilter{}, cursor, HistoryStore::maximumPageSize);
+        if (!page) {
+            problems << QStringLiteral("the history does not read: ") + page.error().description();
+            return destinations;
+        }
+        for (const OperationRecord& record : page->records)
+            if (record.succeeded && record.operationKind == HistoryOperationKind::fileMove)
+                ++destinations[record.destinationPath];
+        cursor = page->nextCursor;
+    } while (cursor);
+    return destinations;
 }
 
 QByteArray CrashScenario::digest() const

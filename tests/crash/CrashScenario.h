@@ -42,13 +42,15 @@ public:
         int duplicated = 0;
         int misplaced = 0;
         int unmarkedFolders = 0;
+        int misrecorded = 0; // a filed item without exactly one successful record of its move
         bool metadataLoads = true;
         bool blocked = false; // the run ended in a persisted blocking pause
         QStringList details;
 
         [[nodiscard]] bool clean() const
         {
-            return lost == 0 && duplicated == 0 && misplaced == 0 && unmarkedFolders == 0 && metadataLoads;
+            return lost == 0 && duplicated == 0 && misplaced == 0 && unmarkedFolders == 0 && misrecorded == 0 &&
+                   metadataLoads;
         }
     };
     // Every file exactly once with its content, where its day routes it (or, when the runs ended
@@ -62,6 +64,8 @@ private:
     void generateMigration(LocalMetadataStore& store);
     void generateFiling(LocalMetadataStore& store);
     void addFile(const QString& relativePath, const std::optional<QString>& routedFolder);
+    // How many successful move records name each destination (absolute path).
+    [[nodiscard]] QHash<QString, int> recordedDestinations(QStringList& problems) const;
 
     struct ExpectedFile
     {

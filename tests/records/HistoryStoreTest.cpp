@@ -407,5 +407,68 @@ TEST(HistoryStoreErrorTest, DescriptionsCarryTheFixedTextsAndTheDatabaseMessage)
               QStringLiteral("整理历史数据库版本 17 高于当前应用支持的版本。"));
 }
 
+// --- Filing intents ------------------------------------------------------------------------------
+
+FilingIntent makeIntent(QUuid id, const QString& name)
+{
+    return FilingIntent{id,
+                        name,
+                        QStringLiteral("/home/u/Downloads/") + name,
+                        QStringLiteral("v2:00000000-0000-0000-0000-000000000001:") + QString::number(id.data1),
+                        QStringLiteral("/home/u/Downloads/Day 2024-05-03"),
+                        HistoryFileCategory::document,
+                        HistoryOperationTrigger::manualTopLevel};
+}
+
+TEST_F(HistoryStoreTest, IntentsSurviveReopeningAndTheirRecordsReplaceThemInOneStep)
+{
+    const QList<FilingIntent> intents{makeIntent(uuid(3), QStringLiteral("c.pdf")),
+                                      makeIntent(uuid(1), QStringLiteral("a.pdf")),
+                                      makeIntent(uuid(2), QStringLiteral("b.pdf"))};
+    {
+        HistoryStore store = openOrFail();
+        ASSERT_TRUE(store.recordFilingIntents(intents).has_value());
+    }
+    HistoryStore store = openOrFail();
+    const auto kept = store.filingIntents();
+    ASSERT_TRUE(kept.has_value()) << kept.error().description().toStdString();
+    EXPECT_EQ(*kept, intents); // in the order they were written
+    // Nothing of an intent shows in the history itself.
+    EXPECT_EQ(store.count(HistoryFilter{}).value_or(-1), 0);
+
+    // Two of the batch were moved and get their records; the third stays an intent.
+    const QList<OperationRecord> records{makeRecord(uuid(3), 2000, QStringLiteral("c.pdf")),
+                                         makeRecord(uuid(1), 1000, QStringLiteral("a.pdf"))};
+    ASSERT_TRUE(store.settleFilingIntents(records, {uuid(3), uuid(1)}).has_value());
+    EXPECT_EQ(store.filingIntents().value_or(QList<FilingIntent>()), QList<FilingIntent>{intents[2]});
+    const auto page = store.page(HistoryFilter{}, std::nullopt, 10);
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(names(page->records), (QStringList{QStringLiteral("c.pdf"), QStringLiteral("a.pdf")}));
+    EXPECT_EQ(page->totalCount, 2);
+
+    // Settling the same records again replaces them instead of adding rows.
+    ASSERT_TRUE(store.settleFilingIntents(records, {uuid(2)}).has_value());
+    EXPECT_EQ(store.count(HistoryFilter{}).value_or(-1), 2);
+    EXPECT_TRUE(store.filingIntents().value_or(QList<FilingIntent>{intents[0]}).isEmpty());
+}
+
+TEST_F(HistoryStoreTest, ASettlementThatFailsKeepsItsIntentsAndWritesNoRecord)
+{
+    HistoryStore store = openOrFail();
+    ASSERT_TRUE(store.recordFilingIntents({makeIntent(uuid(1), QStringLiteral("a.pdf"))}).has_value());
+    // A trigger that refuses every new row makes the batch's second insert fail.
+    SqliteConnection connection = raw();
+    ASSERT_TRUE(connection
+                    .execute(QStringLiteral("CREATE TRIGGER refuse_b BEFORE INSERT ON history_records "
+                                            "WHEN new.file_name = 'b.pdf' BEGIN SELECT RAISE(ABORT, 'refused'); END;"))
+                    .has_value());
+    const auto settled = store.settleFilingIntents(
+        {makeRecord(uuid(1), 1000, QStringLiteral("a.pdf")), makeRecord(uuid(2), 1000, QStringLiteral("b.pdf"))},
+        {uuid(1)});
+    ASSERT_FALSE(settled.has_value());
+    EXPECT_EQ(store.count(HistoryFilter{}).value_or(-1), 0);
+    EXPECT_EQ(store.filingIntents().value_or(QList<FilingIntent>()).size(), 1);
+}
+
 } // namespace
 } // namespace quorvel
