@@ -1,15 +1,14 @@
 #include "ControllerTestEnvironment.h"
+#include "HeldStoreUpgrade.h"
 
 #include "controller/ControllerContext.h"
 #include "controller/ControllerState.h"
-#include "records/HistoryClassification.h"
 #include "records/HistoryStore.h"
 #include "records/SqliteConnection.h"
 #include "support/TaskRunner.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSemaphore>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,26 +21,8 @@ namespace quorvel {
 namespace {
 
 using test::ControllerTestEnvironment;
-
-// A history database as the first version wrote it, holding one record.
-void writeFirstVersionHistory(const QString& path)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    auto connection = SqliteConnection::open(path);
-    ASSERT_TRUE(connection.has_value());
-    const QString script =
-        u"CREATE TABLE history_records (id TEXT PRIMARY KEY NOT NULL, file_name TEXT NOT NULL,"
-        u" source_path TEXT NOT NULL, destination_path TEXT NOT NULL, performed_at REAL NOT NULL,"
-        u" succeeded INTEGER NOT NULL CHECK (succeeded IN (0, 1)), error_message TEXT,"
-        u" file_category TEXT NOT NULL, classifier_version INTEGER NOT NULL, trigger TEXT NOT NULL,"
-        u" operation_kind TEXT NOT NULL);"
-        u"INSERT INTO history_records VALUES ('00000000-0000-0000-0000-000000000001', 'old.pdf', '/d/old.pdf',"
-        u" '/d/day/old.pdf', 800000000, 1, NULL, '%1', 1, '%2', '%3');"
-        u"PRAGMA user_version = 1;"_s.arg(rawValue(HistoryFileCategory::document),
-                                          rawValue(HistoryOperationTrigger::automaticDownload),
-                                          rawValue(HistoryOperationKind::fileMove));
-    ASSERT_TRUE(connection->execute(script).has_value());
-}
+using test::HeldUpgrade;
+using test::writeFirstVersionHistory;
 
 std::int64_t versionOf(const QString& path)
 {
@@ -56,33 +37,6 @@ QCoro::Task<> markWhenDone(QCoro::Task<> task, std::shared_ptr<bool> done)
     co_await std::move(task);
     *done = true;
 }
-
-// The history store's open waits until the test lets it go on.
-class HeldUpgrade
-{
-public:
-    explicit HeldUpgrade(ControllerTestEnvironment& environment)
-    {
-        QuorvelControllerStoreFactory factory = QuorvelControllerStoreFactory::defaultFiles();
-        factory.openHistoryStore = [gate = m_gate, open = factory.openHistoryStore] {
-            gate->acquire();
-            return open();
-        };
-        environment.storeFactory = std::move(factory);
-    }
-    ~HeldUpgrade() { release(); }
-
-    void release()
-    {
-        if (!m_released)
-            m_gate->release();
-        m_released = true;
-    }
-
-private:
-    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
-    bool m_released = false;
-};
 
 TEST(StoreOpeningTest, AHistoryBeingUpgradedLeavesTheStateReadableAndSaysSo)
 {

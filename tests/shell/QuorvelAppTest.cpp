@@ -1,6 +1,7 @@
 #include "app/QuorvelApp.h"
 #include "ControlSocketTestSupport.h"
 #include "ControllerTestEnvironment.h"
+#include "HeldStoreUpgrade.h"
 #include "app/ControlProtocol.h"
 #include "app/DeepOrganizationAlert.h"
 #include "app/InstanceLock.h"
@@ -10,6 +11,7 @@
 #include "controller/ControllerState.h"
 #include "controller/QuorvelController.h"
 #include "controller/TodayDownloads.h"
+#include "records/HistoryStore.h"
 #include "services/FreedesktopFileManager.h"
 #include "support/TaskRunner.h"
 #include "support/TemporaryTree.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -325,6 +328,36 @@ TEST_F(QuorvelAppTest, quittingFromThePanelEndsTheRunEvenWhileTheFirstRunWelcome
     // Ending the run stopped the controller and closed the socket.
     EXPECT_FALSE(QFile::exists(m_folder.controlSocketPath()));
     EXPECT_FALSE(app.controller().state().hasFolderAccess());
+}
+
+TEST_F(QuorvelAppTest, theTrayIconShowsAndStatusIsAnsweredWhileTheRecordsAreUpgraded)
+{
+    const auto historyPath = HistoryStore::defaultDatabasePath();
+    ASSERT_TRUE(historyPath.has_value());
+    test::writeFirstVersionHistory(*historyPath);
+    test::HeldUpgrade held(m_environment);
+    m_app = std::make_unique<QuorvelApp>(
+        m_folder, [this](FolderChooser&, SaveFileChooser&) { return m_environment.makeController(false); },
+        QuorvelApp::Options{.windowed = false, .trayAvailable = false});
+    QuorvelApp& app = *m_app;
+    ASSERT_TRUE(app.start());
+
+    ASSERT_NE(app.statusIcon(), nullptr);
+    EXPECT_FALSE(app.statusIcon()->icon().isNull());
+    EXPECT_EQ(app.statusIcon()->toolTip(), u"Quorvel"_s);
+    QJsonObject answer;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto status = sendFromAnotherThread(m_folder.controlSocketPath(), {{u"command"_s, u"status"_s}});
+            answer = status.value_or(QJsonObject());
+            return answer.value(u"statusMessage"_s) == QJsonValue(QuorvelController::upgradingRecordsMessage);
+        },
+        generousTimeout));
+    EXPECT_FALSE(app.hasCompletedStartup());
+
+    held.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.hasCompletedStartup(); }, generousTimeout));
+    EXPECT_EQ(app.controller().state().historyTotalCount(), 1);
 }
 
 TEST_F(QuorvelAppTest, theTrayIconSaysWhetherOrganisationIsPausedOrAnUpdateWaits)
