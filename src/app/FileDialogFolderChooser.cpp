@@ -1,9 +1,9 @@
 #include "app/FileDialogFolderChooser.h"
 
-#include <QCoroSignal>
+#include "app/FileDialogChoice.h"
+
 #include <QFileDialog>
 
-#include <chrono>
 #include <memory>
 
 namespace quorvel {
@@ -22,17 +22,7 @@ QCoro::Task<std::optional<QString>> FileDialogFolderChooser::chooseFolder(Folder
         dialog->setLabelText(QFileDialog::Accept, request.confirmButtonText);
     if (request.startFolder)
         dialog->setDirectory(*request.startFolder);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->open();
-
-    const std::optional<int> result =
-        co_await qCoro(dialog.get(), &QFileDialog::finished, std::chrono::milliseconds(-1));
-    if (!result || *result != QDialog::Accepted)
-        co_return std::nullopt;
-    const QStringList chosen = dialog->selectedFiles();
-    if (chosen.isEmpty() || chosen.constFirst().isEmpty())
-        co_return std::nullopt;
-    co_return chosen.constFirst();
+    co_return co_await awaitFileDialogChoice(dialog.get());
 }
 
 } // namespace quorvel

@@ -1,10 +1,10 @@
 #include "app/FileDialogSaveFileChooser.h"
 
-#include <QCoroSignal>
+#include "app/FileDialogChoice.h"
+
 #include <QFileDialog>
 #include <QMimeDatabase>
 
-#include <chrono>
 #include <memory>
 
 namespace quorvel {
@@ -24,17 +24,7 @@ QCoro::Task<std::optional<QString>> FileDialogSaveFileChooser::chooseSaveFile(Sa
         dialog->setLabelText(QFileDialog::Accept, request.confirmButtonText);
     if (!request.proposedFileName.isEmpty())
         dialog->selectFile(request.proposedFileName);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->open();
-
-    const std::optional<int> result =
-        co_await qCoro(dialog.get(), &QFileDialog::finished, std::chrono::milliseconds(-1));
-    if (!result || *result != QDialog::Accepted)
-        co_return std::nullopt;
-    const QStringList chosen = dialog->selectedFiles();
-    if (chosen.isEmpty() || chosen.constFirst().isEmpty())
-        co_return std::nullopt;
-    co_return chosen.constFirst();
+    co_return co_await awaitFileDialogChoice(dialog.get());
 }
 
 } // namespace quorvel
