@@ -11,11 +11,17 @@ namespace quorvel {
 class ArchiveCalendar
 {
 public:
-    ArchiveCalendar() : m_timeZone(QTimeZone::systemTimeZone()) {}
-    explicit ArchiveCalendar(QTimeZone timeZone) : m_timeZone(std::move(timeZone)) {}
+    ArchiveCalendar() : ArchiveCalendar(QTimeZone::systemTimeZone()) {}
+    // A system without zone data (no tzdata) gives no valid zone; the C library then keeps UTC,
+    // and so does the calendar, so every instant still has a day and no folder is ever named
+    // after an invalid date.
+    explicit ArchiveCalendar(QTimeZone timeZone)
+        : m_timeZone(timeZone.isValid() ? std::move(timeZone) : QTimeZone::utc())
+    {
+    }
 
     // The calendar of the system's current time zone.
-    [[nodiscard]] static ArchiveCalendar current() { return ArchiveCalendar(QTimeZone::systemTimeZone()); }
+    [[nodiscard]] static ArchiveCalendar current() { return ArchiveCalendar(); }
 
     [[nodiscard]] const QTimeZone& timeZone() const { return m_timeZone; }
     [[nodiscard]] QDate dateOf(const QDateTime& instant) const { return instant.toTimeZone(m_timeZone).date(); }

@@ -57,5 +57,15 @@ TEST(ArchiveDayTest, TakesTheDayOfTheCalendarsTimeZone)
     EXPECT_EQ(ArchiveDay::fromDate(instant, ArchiveCalendar(QTimeZone("Asia/Shanghai"))), (ArchiveDay{2024, 3, 10}));
 }
 
+TEST(ArchiveDayTest, AZoneWithoutDataCountsDaysInUtc)
+{
+    // What a system without tzdata reports as its zone.
+    const ArchiveCalendar calendar{QTimeZone(QByteArrayLiteral("No/Such_Zone"))};
+    const QDateTime instant(QDate(2024, 3, 10), QTime(23, 30), QTimeZone::utc());
+    EXPECT_EQ(ArchiveDay::fromDate(instant, calendar), (ArchiveDay{2024, 3, 10}));
+    EXPECT_EQ(calendar.startOfNextDay(QDate(2024, 3, 10)),
+              QDateTime(QDate(2024, 3, 11), QTime(0, 0), QTimeZone::utc()));
+}
+
 } // namespace
 } // namespace quorvel
