@@ -11,7 +11,9 @@ set(quorvel_packaging_binary ${PROJECT_BINARY_DIR}/packaging)
 set(quorvel_application_icon ${PROJECT_SOURCE_DIR}/src/ui/symbols/QuorvelAppIcon.svg)
 
 # The newest changelog entry names the package's version; it must be this build's, so the Debian
-# revision is read from it rather than kept in a second place.
+# revision is read from it rather than kept in a second place. The revision is a vendor's
+# (0tessmark1): the package is not built for Debian's archive, and sorting below Debian's own "-1"
+# lets an official package of the same version replace it.
 file(STRINGS ${quorvel_packaging_source}/changelog quorvel_changelog_head LIMIT_COUNT 1)
 if(NOT quorvel_changelog_head MATCHES "^quorvel \\(([^)]+)-([^)-]+)\\) ")
   message(FATAL_ERROR "packaging/changelog: the first line is not 'quorvel (VERSION-REVISION) …'")
@@ -47,6 +49,9 @@ quorvel_gzip_document(${quorvel_packaging_source}/changelog ${quorvel_packaging_
 quorvel_gzip_document(${quorvel_packaging_source}/quorvel.1 ${quorvel_packaging_binary}/quorvel.1.gz)
 list(APPEND quorvel_package_files
   ${quorvel_packaging_binary}/changelog.Debian.gz ${quorvel_packaging_binary}/quorvel.1.gz)
+
+# Resolve every symbol at start so the relocation table can be read-only for the whole run.
+target_link_options(quorvel PRIVATE LINKER:-z,relro,-z,now)
 
 # Not part of the ordinary build: `make package` builds it with the program before CPack runs.
 add_custom_target(quorvel_package_files DEPENDS ${quorvel_package_files})
@@ -84,12 +89,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUORVEL_PACKAGE_HOMEPAGE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "files each download into a folder for the day it arrived")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Quorvel keeps the Downloads folder in order. It waits until each new download is complete and "
-  "files it into a folder for the day it arrived; older days move into month and year folders as "
-  "they age. A file is never overwritten, folders extracted from archives are filed whole, and "
-  "every filing is kept in a searchable history.\n"
-  "It runs with a tray icon on a desktop, or headless as a systemd user service.")
+# Lines of the extended description as Debian wants them: under 80 columns, joined by newlines.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Quorvel keeps the Downloads folder in order. It waits until each new"
+  "download is complete and files it into a folder for the day it arrived,"
+  "and moves older days into month and year folders as they age. A file is"
+  "never overwritten, folders extracted from archives are filed whole, and"
+  "every filing is kept in a searchable history."
+  "It runs with a tray icon on a desktop, or headless as a systemd user"
+  "service.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the SVG plugin draws the icons, the
 # platform plugins show the tray application, xdg-open is the file manager fallback.
