@@ -100,8 +100,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "service.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the SVG plugin draws the icons, the
-# platform plugins show the tray application, xdg-open is the file manager fallback.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-qpa-plugins")
+# platform plugins show the tray application, and the days of local time come from the time zone
+# database (without it a minimal system has no valid local date); xdg-open is the file manager
+# fallback.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-qpa-plugins, tzdata")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
