@@ -56,6 +56,14 @@ target_link_options(quorvel PRIVATE LINKER:-z,relro,-z,now)
 # Not part of the ordinary build: `make package` builds it with the program before CPack runs.
 add_custom_target(quorvel_package_files DEPENDS ${quorvel_package_files})
 
+# A stripped install (CPack's) also drops the compiler's notes, as Debian's own packages do; the
+# program's install rule has run by now.
+install(CODE [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND objcopy --remove-section=.comment "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/quorvel"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+]])
 install(FILES ${quorvel_packaging_source}/quorvel.desktop
   DESTINATION share/applications RENAME ${QUORVEL_APPLICATION_ID}.desktop)
 install(FILES ${quorvel_application_icon}
