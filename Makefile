@@ -6,7 +6,8 @@ SANITIZE_DIR ?= build-sanitize
 CMAKE_FLAGS ?=
 JOBS        ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test crash-soak sanitize bench fuzz screenshots format clean
+.PHONY: all bootstrap configure build run test crash-soak sanitize bench fuzz screenshots package package-check \
+	package-install-check format clean
 
 all: build
 
@@ -69,6 +70,22 @@ screenshots: configure
 			DBUS_SESSION_BUS_ADDRESS="unix:path=$$home/no-bus" \
 			xvfb-run -a -s "-screen 0 1280x800x24" \
 			$(BUILD_DIR)/tools/screenshots/quorvel_screenshots "$(abspath $(BUILD_DIR))/screenshots"
+
+# The Debian package, in $(BUILD_DIR)/package: only the program and the files it ships are built.
+# `package-check` runs lintian, appstreamcli and desktop-file-validate on it; `package-install-check`
+# installs it in a clean Debian 12 root, files a download there with the headless run, and removes it.
+PACKAGE_DEB = $$(ls -t $(BUILD_DIR)/package/quorvel_*.deb | head -n 1)
+package: configure
+	@scripts/bootstrap --package
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel quorvel_package_files
+	@cd $(BUILD_DIR) && cpack -G DEB
+	@echo "package: $(PACKAGE_DEB)"
+
+package-check: package
+	@scripts/package-check "$(PACKAGE_DEB)"
+
+package-install-check: package
+	@scripts/package-install-check "$(PACKAGE_DEB)"
 
 format:
 	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i
