@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -129,9 +130,11 @@ bool ScreenshotTour::captureUpdateOffer()
     complete &= showSettingsTab(QStringLiteral("通用"));
     QWidget* window = panel();
     auto* button = window ? window->findChild<QWidget*>(QStringLiteral("updateButton")) : nullptr;
+    // "关于" is the last section: show the bottom of its page.
+    QTest::qWait(100);
     for (QWidget* parent = button; parent; parent = parent->parentWidget()) {
         if (auto* scroll = qobject_cast<QScrollArea*>(parent)) {
-            scroll->ensureWidgetVisible(button, 0, 16);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
             break;
         }
     }
