@@ -11,6 +11,12 @@ AppcastFetcher::AppcastFetcher(std::chrono::milliseconds timeout, qint64 maximum
     : QObject(parent), m_timeout(timeout), m_maximumSize(maximumSize)
 {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        if (m_reply)
+            m_reply->abort();
+    });
 }
 
 AppcastFetcher::~AppcastFetcher()
@@ -46,6 +52,8 @@ void AppcastFetcher::fetch(const QUrl& url)
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     m_received.clear();
     m_tooLarge = false;
+    m_timedOut = false;
+    m_deadline.start(m_timeout);
     m_reply = m_network.get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &AppcastFetcher::checkAnnouncedSize);
     connect(m_reply, &QNetworkReply::readyRead, this, &AppcastFetcher::receive);
@@ -77,6 +85,7 @@ void AppcastFetcher::finish()
 {
     QNetworkReply* reply = m_reply.data();
     m_reply.clear();
+    m_deadline.stop();
     reply->deleteLater();
     if (!m_tooLarge && reply->error() == QNetworkReply::NoError) {
         m_received += reply->readAll();

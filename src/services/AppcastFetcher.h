@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -50,8 +51,11 @@ private:
     qint64 m_maximumSize;
     QNetworkAccessManager m_network;
     QPointer<QNetworkReply> m_reply;
+    // The whole fetch must end in time, also when the server sends a trickle of bytes.
+    QTimer m_deadline;
     QByteArray m_received;
     bool m_tooLarge = false;
+    bool m_timedOut = false;
 };
 
 } // namespace quorvel

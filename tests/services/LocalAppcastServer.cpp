@@ -1,6 +1,7 @@
 #include "LocalAppcastServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace quorvel::test {
 
@@ -21,6 +22,7 @@ void LocalAppcastServer::respond(int status, QByteArray body)
     m_status = status;
     m_body = std::move(body);
     m_quiet = false;
+    m_trickles = false;
 }
 
 QUrl LocalAppcastServer::unreachableUrl()
@@ -45,6 +47,13 @@ void LocalAppcastServer::accept()
             m_lastRequest = std::exchange(*request, {});
             if (m_quiet)
                 return;
+            if (m_trickles) {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<rss>");
+                auto* drip = new QTimer(socket);
+                connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+                drip->start(50);
+                return;
+            }
             const QByteArray head =
                 "HTTP/1.1 " + QByteArray::number(m_status) + " Test\r\n" +
                 "Content-Type: application/rss+xml\r\nContent-Length: " + QByteArray::number(m_body.size()) +

@@ -21,7 +21,17 @@ public:
 
     void respond(int status, QByteArray body);
     // Reads requests but never answers them.
-    void stayQuiet() { m_quiet = true; }
+    void stayQuiet()
+    {
+        m_quiet = true;
+        m_trickles = false;
+    }
+    // Answers with the headers, then one byte of the body every 50 ms.
+    void trickle()
+    {
+        m_trickles = true;
+        m_quiet = false;
+    }
 
     // An address on 127.0.0.1 where nothing listens.
     [[nodiscard]] static QUrl unreachableUrl();
@@ -33,6 +43,7 @@ private:
     int m_status = 200;
     QByteArray m_body;
     bool m_quiet = false;
+    bool m_trickles = false;
     int m_requestCount = 0;
     QByteArray m_lastRequest;
 };

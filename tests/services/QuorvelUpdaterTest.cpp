@@ -209,6 +209,12 @@ TEST_F(QuorvelUpdaterTest, aBrokenOrUnreachableFeedIsReportedAndChangesNothing)
              m_fetchTimeout = 300ms;
          },
          u"检查更新失败：更新服务器在 0.3 秒内没有响应。"_s},
+        {"trickling",
+         [this] {
+             m_server.trickle();
+             m_fetchTimeout = 400ms;
+         },
+         u"检查更新失败：更新服务器在 0.4 秒内没有响应。"_s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
