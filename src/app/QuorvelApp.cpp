@@ -5,15 +5,18 @@
 #include "app/PanelWindow.h"
 #include "app/QuorvelShellController.h"
 #include "app/TrayStatusIcon.h"
+#include "controller/ControllerContext.h"
 #include "controller/ExistingFileOrganizationScope.h"
 #include "controller/QuorvelController.h"
 #include "controller/TodayDownloads.h"
+#include "services/UpdateFeedAddress.h"
 #include "ui/PanelView.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QCursor>
 #include <QMenu>
+#include <QSettings>
 
 namespace quorvel {
 
@@ -43,6 +46,7 @@ QuorvelApp::~QuorvelApp()
     m_panelWindow.reset();
     m_statusMenu.reset();
     m_statusIcon.reset();
+    m_updater.reset();
     if (m_controller) {
         m_controller->onOnboardingCompleted = nullptr;
         m_controller->onShowOnboarding = nullptr;
@@ -55,6 +59,7 @@ std::expected<void, QString> QuorvelApp::start()
     if (auto opened = m_session.open(); !opened)
         return opened;
     installControllerCallbacks();
+    startUpdater();
     showStatusItem();
     m_session.startController();
     return {};
@@ -85,15 +90,23 @@ void QuorvelApp::installControllerCallbacks()
     };
 }
 
+void QuorvelApp::startUpdater()
+{
+    QSettings& preferences = m_controller->context().preferences.settings();
+    QuorvelUpdaterOptions options;
+    options.feedUrl = UpdateFeedAddress::configured(preferences);
+    m_updater = std::make_unique<QuorvelUpdater>(true, preferences, QuorvelVersionInfo::current(), std::move(options));
+}
+
 void QuorvelApp::showStatusItem()
 {
-    auto* view = new PanelView(*m_controller, m_updater);
+    auto* view = new PanelView(*m_controller, *m_updater);
     connect(view, &PanelView::quitRequested, this, &QuorvelApp::quit);
     const auto presentation =
         PanelWindow::presentationFor(m_options.windowed, m_options.trayAvailable, QGuiApplication::platformName());
     m_panelWindow = std::make_unique<PanelWindow>(view, presentation);
 
-    m_statusIcon = std::make_unique<TrayStatusIcon>(m_controller->state(), m_updater);
+    m_statusIcon = std::make_unique<TrayStatusIcon>(m_controller->state(), *m_updater);
     connect(m_statusIcon.get(), &TrayStatusIcon::clicked, this, &QuorvelApp::togglePanel);
     m_statusMenu = std::make_unique<QMenu>();
     m_statusMenu->addAction(QStringLiteral("打开面板"), this, [this] { m_panelWindow->bringToFront(); });

@@ -70,7 +70,8 @@ public:
     [[nodiscard]] bool isShowingDeepOrganizationConfirmation() const { return m_isShowingDeepOrganizationConfirmation; }
     // Only after a successful start.
     [[nodiscard]] QuorvelController& controller() const { return *m_controller; }
-    [[nodiscard]] QuorvelUpdater& updater() { return m_updater; }
+    // Only after a successful start.
+    [[nodiscard]] QuorvelUpdater& updater() { return *m_updater; }
     [[nodiscard]] OnboardingWindow* onboardingWindow() const { return m_onboardingWindow; }
     [[nodiscard]] TrayStatusIcon* statusIcon() const { return m_statusIcon.get(); }
     [[nodiscard]] PanelWindow* panelWindow() const { return m_panelWindow.get(); }
@@ -83,6 +84,7 @@ Q_SIGNALS:
 
 private:
     void installControllerCallbacks();
+    void startUpdater();
     void showStatusItem();
     void completeStartup();
     void handlePendingExternalActions();
@@ -95,7 +97,8 @@ private:
     Options m_options;
     FileDialogFolderChooser m_folderChooser;
     FileDialogSaveFileChooser m_saveFileChooser;
-    QuorvelUpdater m_updater;
+    // Made at the start, on the controller's preferences.
+    std::unique_ptr<QuorvelUpdater> m_updater;
     // The controller lives in the session; everything below that shows it goes first.
     InstanceSession m_session;
     QuorvelController* m_controller = nullptr;

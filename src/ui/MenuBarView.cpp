@@ -14,6 +14,7 @@
 #include "ui/SymbolView.h"
 #include "ui/ThemedLabel.h"
 #include "ui/TodayFileRow.h"
+#include "ui/UpdateAvailableRow.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ QHBoxLayout* rowLayout(QWidget* owner, int vertical = 10)
 
 } // namespace
 
-MenuBarView::MenuBarView(QuorvelController& controller, int panelWidth, QWidget* parent)
+MenuBarView::MenuBarView(QuorvelController& controller, int panelWidth, QWidget* parent, QuorvelUpdater* updater)
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("menuBarView"));
@@ -55,6 +56,8 @@ MenuBarView::MenuBarView(QuorvelController& controller, int panelWidth, QWidget*
     column->addWidget(makeStatusBlock());
     m_statusBlockDivider = new Divider(0, this);
     column->addWidget(m_statusBlockDivider);
+    if (updater)
+        column->addWidget(new UpdateAvailableRow(*updater, this));
     column->addWidget(makeTodaySection());
     column->addWidget(new Divider(0, this));
 

@@ -15,6 +15,7 @@ class BoundedScrollArea;
 class Divider;
 class MenuActionRow;
 class QuorvelController;
+class QuorvelUpdater;
 class StatusMessageRow;
 class SymbolButton;
 class SymbolView;
@@ -30,7 +31,9 @@ class MenuBarView : public QWidget
 public:
     static constexpr int todayListMaximumHeight = 240;
 
-    MenuBarView(QuorvelController& controller, int panelWidth, QWidget* parent = nullptr);
+    // With an updater, a found update is offered under the status block; it must outlive the view.
+    MenuBarView(QuorvelController& controller, int panelWidth, QWidget* parent = nullptr,
+                QuorvelUpdater* updater = nullptr);
 
     // Today's files in the order the list shows them: newest first, ties in the controller's order.
     [[nodiscard]] static QList<TodayFileItem> displayOrder(QList<TodayFileItem> files);

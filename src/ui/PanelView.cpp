@@ -11,7 +11,8 @@ namespace quorvel {
 
 PanelView::PanelView(QuorvelController& controller, QuorvelUpdater& updater, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_updater(updater), m_screens(new QVBoxLayout(this)),
-      m_menuBar(new MenuBarView(controller, panelWidth, this)), m_settings(new SettingsView(controller, updater, this))
+      m_menuBar(new MenuBarView(controller, panelWidth, this, &updater)),
+      m_settings(new SettingsView(controller, updater, this))
 {
     setObjectName(QStringLiteral("panelView"));
     m_screens->setContentsMargins(0, 0, 0, 0);

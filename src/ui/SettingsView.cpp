@@ -304,12 +304,16 @@ QWidget* SettingsView::makeAboutSection()
     m_availableVersion->setObjectName(QStringLiteral("availableVersion"));
     m_availableVersion->setSemibold(true);
     texts->addWidget(m_availableVersion);
+    // How the last check went: a failure, "已是最新版本", or the check under way.
+    m_updateStatus = wrappedLabel({}, Typography::Style::caption, Theme::Tone::secondary, row);
+    m_updateStatus->setObjectName(QStringLiteral("updateStatus"));
+    texts->addWidget(m_updateStatus);
     layout->addLayout(texts, 1);
 
     m_updateButton = new QPushButton(row);
     m_updateButton->setObjectName(QStringLiteral("updateButton"));
     m_updateButton->setAccessibleDescription(QStringLiteral("在线检查是否有可用的 Quorvel 新版本"));
-    connect(m_updateButton, &QPushButton::clicked, this, &SettingsView::checkForUpdatesRequested);
+    connect(m_updateButton, &QPushButton::clicked, this, &SettingsView::updateButtonClicked);
     layout->addWidget(m_updateButton);
     section->addRow(row);
     return section;
@@ -425,7 +429,7 @@ void SettingsView::connectState()
             [this] { m_stowlyStatus->setAvailability(m_controller.state().stowlyIntegrationAvailability()); });
     for (auto changed :
          {&QuorvelUpdater::canCheckForUpdatesChanged, &QuorvelUpdater::automaticallyChecksForUpdatesChanged,
-          &QuorvelUpdater::availableVersionChanged})
+          &QuorvelUpdater::availableVersionChanged, &QuorvelUpdater::checkStatusChanged})
         connect(&m_updater, changed, this, &SettingsView::showUpdater);
 }
 
@@ -460,6 +464,17 @@ void SettingsView::showUpdater()
     m_updateButton->setText(available.isEmpty() ? QStringLiteral("检查更新…") : QStringLiteral("安装更新…"));
     m_updateButton->setAccessibleName(m_updateButton->text());
     m_updateButton->setEnabled(canCheck);
+    m_updateStatus->setText(m_updater.checkStatus());
+    m_updateStatus->setVisible(!m_updater.checkStatus().isEmpty());
+}
+
+// With an update offered the button installs it (the framework's offer); otherwise it checks now.
+void SettingsView::updateButtonClicked()
+{
+    if (m_updater.availableVersion().isEmpty())
+        m_updater.checkForUpdates();
+    else
+        m_updater.userMadeChoice(UpdateChoice::install);
 }
 
 void SettingsView::tabShown(int index)

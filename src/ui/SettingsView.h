@@ -27,9 +27,6 @@ class SettingsView : public QWidget
 public:
     SettingsView(QuorvelController& controller, QuorvelUpdater& updater, QWidget* parent = nullptr);
 
-    // The update check was asked for (the updater has no feed to check yet).
-    Q_SIGNAL void checkForUpdatesRequested();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -48,6 +45,7 @@ private:
     void connectState();
     void showState();
     void showUpdater();
+    void updateButtonClicked();
     void tabShown(int index);
     void tintTabIcons();
 
@@ -64,6 +62,7 @@ private:
     ThemedLabel* m_folderName = nullptr;
     QPushButton* m_folderButton = nullptr;
     ThemedLabel* m_availableVersion = nullptr;
+    ThemedLabel* m_updateStatus = nullptr;
     QPushButton* m_updateButton = nullptr;
     StatusMessageRow* m_statusMessage = nullptr;
     StowlyIntegrationStatusRow* m_stowlyStatus = nullptr;

@@ -386,7 +386,10 @@ TEST_F(QuorvelAppTest, theTrayIconSaysWhetherOrganisationIsPausedOrAnUpdateWaits
     for (const Row& row : rows) {
         SCOPED_TRACE(row.toolTip.toStdString());
         app.controller().setPaused(row.paused);
-        app.updater().recordAvailableUpdate(row.availableVersion);
+        if (row.availableVersion.isEmpty())
+            app.updater().userMadeChoice(UpdateChoice::skip);
+        else
+            app.updater().recordAvailableUpdate({row.availableVersion, row.availableVersion, {}});
         EXPECT_EQ(app.statusIcon()->toolTip(), row.toolTip);
         EXPECT_EQ(app.statusIcon()->isImageDimmed(), row.paused);
         EXPECT_EQ(TrayStatusIcon::accessibilityLabel(row.paused, row.availableVersion), row.toolTip);

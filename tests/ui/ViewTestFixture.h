@@ -87,7 +87,7 @@ protected:
     ControllerTestEnvironment m_environment;
     QStringList m_openedPaths;
     std::unique_ptr<QuorvelController> m_controller;
-    QuorvelUpdater m_updater;
+    QuorvelUpdater m_updater{false, m_environment.settings(), QuorvelVersionInfo::current()};
 };
 
 } // namespace quorvel::test

@@ -7,11 +7,14 @@
 #include "controller/ControllerContext.h"
 #include "controller/QuorvelController.h"
 #include "controller/TodayDownloads.h"
+#include "services/QuorvelUpdater.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QFile>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -102,6 +105,8 @@ bool ScreenshotTour::run()
                 capture(QStringLiteral("settings-extensions"), [this] { return panel(); });
     m_app.controller().context().state.setShowingSettings(false);
 
+    complete &= captureUpdateOffer();
+
     m_app.presentDeepOrganizationConfirmation();
     complete &= capture(QStringLiteral("deep-organization"), []() -> QWidget* {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -110,6 +115,32 @@ bool ScreenshotTour::run()
         }
         return nullptr;
     });
+    return complete;
+}
+
+// A found update as the feed would report it: the panel's offer and the settings' "关于" row.
+bool ScreenshotTour::captureUpdateOffer()
+{
+    QuorvelUpdater& updater = m_app.updater();
+    updater.recordAvailableUpdate(
+        {QStringLiteral("0.2.0"), QStringLiteral("2"), QUrl(QStringLiteral("https://example.org/quorvel/0.2.0"))});
+    bool complete = capture(QStringLiteral("panel-update-available"), [this] { return panel(); });
+
+    m_app.controller().context().state.setShowingSettings(true);
+    complete &= showSettingsTab(QStringLiteral("通用"));
+    QWidget* window = panel();
+    auto* button = window ? window->findChild<QWidget*>(QStringLiteral("updateButton")) : nullptr;
+    // "关于" is the last section: show the bottom of its page.
+    QTest::qWait(100);
+    for (QWidget* parent = button; parent; parent = parent->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(parent)) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            break;
+        }
+    }
+    complete &= capture(QStringLiteral("settings-update"), [this] { return panel(); });
+    m_app.controller().context().state.setShowingSettings(false);
+    updater.userMadeChoice(UpdateChoice::skip);
     return complete;
 }
 

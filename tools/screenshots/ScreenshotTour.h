@@ -31,6 +31,7 @@ private:
     bool authorize();
     bool fileTodaysDownloads();
     bool showSettingsTab(const QString& title);
+    bool captureUpdateOffer();
     [[nodiscard]] QWidget* panel() const;
 
     QuorvelApp& m_app;

@@ -3,6 +3,7 @@
 #include "app/QuorvelApp.h"
 #include "app/RuntimeFolder.h"
 #include "controller/QuorvelController.h"
+#include "services/UpdateFeedAddress.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -36,6 +37,11 @@ int main(int argc, char* argv[])
         err << "quorvel_screenshots: " << runtime.error() << '\n';
         return 1;
     }
+
+    // A feed address, so updates can be checked and the offer's buttons are live; automatic checks
+    // stay off, so nothing is fetched from it.
+    if (!qEnvironmentVariableIsSet(UpdateFeedAddress::environmentVariable))
+        qputenv(UpdateFeedAddress::environmentVariable, "http://127.0.0.1:9/appcast.xml");
 
     QSettings preferences(QSettings::IniFormat, QSettings::UserScope, QApplication::organizationName(),
                           QApplication::applicationName());
