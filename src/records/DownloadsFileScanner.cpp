@@ -131,8 +131,7 @@ struct ExtensionHash
 // A file a walker kept, until the walk is over. Its texts wait as bytes in the walker's store and
 // become the snapshot's shared block only when the sorted list is built: the blocks of the list
 // are then allocated one after the other, apart from the walk's scratch, which can go back to the
-// system as a whole.
-// Kept small: every byte of it is memory the walk must touch for each file.
+// system as a whole. Kept small: every byte of it is memory the walk touches for each file.
 struct WalkedFile
 {
     const char* path = nullptr; // in the walker's path store, followed by its direct key
