@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -28,6 +29,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -150,6 +152,28 @@ struct WalkedFile
     qint64 modificationMilliseconds = 0;
 };
 
+// Memory of its own from the system, handed back whole when done: the walk's scratch never
+// shares pages with the list the scan returns, which outlives it.
+class MappedBlock
+{
+public:
+    explicit MappedBlock(std::size_t size)
+        : m_size(size), m_data(::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+    {
+        if (m_data == MAP_FAILED)
+            throw std::bad_alloc();
+    }
+    ~MappedBlock() { ::munmap(m_data, m_size); }
+    MappedBlock(const MappedBlock&) = delete;
+    MappedBlock& operator=(const MappedBlock&) = delete;
+
+    [[nodiscard]] char* data() const { return static_cast<char*>(m_data); }
+
+private:
+    std::size_t m_size;
+    void* m_data;
+};
+
 // The kept files' relative paths and keys, in blocks that never move: a text once stored stays
 // where it is, and storing more copies nothing.
 class PathStore
@@ -161,8 +185,8 @@ public:
         const std::size_t length = first.size() + second.size();
         if (length > m_left) {
             const std::size_t size = std::max(blockSize, length);
-            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-            m_next = m_blocks.back().get();
+            m_blocks.push_back(std::make_unique<MappedBlock>(size));
+            m_next = m_blocks.back()->data();
             m_left = size;
         }
         char* const stored = m_next;
@@ -174,8 +198,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t blockSize = 256 * 1024;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    static constexpr std::size_t blockSize = 1024 * 1024;
+    std::vector<std::unique_ptr<MappedBlock>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;
 };
