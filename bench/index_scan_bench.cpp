@@ -140,14 +140,43 @@ int runProcess(const std::vector<std::string>& arguments, int outputFd)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-double childrenCpuMilliseconds()
+// User and system time in milliseconds, and the page faults that needed no read.
+struct CpuTime
+{
+    double user = 0;
+    double system = 0;
+    double pageFaults = 0;
+
+    [[nodiscard]] double total() const { return user + system; }
+    CpuTime operator-(const CpuTime& other) const
+    {
+        return {user - other.user, system - other.system, pageFaults - other.pageFaults};
+    }
+    CpuTime& operator+=(const CpuTime& other)
+    {
+        user += other.user;
+        system += other.system;
+        pageFaults += other.pageFaults;
+        return *this;
+    }
+};
+
+// Of this process's threads (RUSAGE_SELF) or of its waited-for children (RUSAGE_CHILDREN).
+CpuTime cpuTime(int who)
 {
     struct rusage usage
     {
     };
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    ::getrusage(who, &usage);
+    const auto milliseconds = [](const struct timeval& time) {
+        return double(time.tv_sec) * 1000.0 + double(time.tv_usec) / 1000.0;
+    };
+    return {milliseconds(usage.ru_utime), milliseconds(usage.ru_stime), double(usage.ru_minflt)};
+}
+
+double childrenCpuMilliseconds()
+{
+    return cpuTime(RUSAGE_CHILDREN).total();
 }
 
 void BM_FindPrintf(benchmark::State& state)
@@ -177,17 +206,6 @@ void BM_Scanner(benchmark::State& state)
     state.counters["files"] = topFolders * foldersPerTop * filesPerFolder;
 }
 
-// User + system time of every thread of this process so far.
-double processCpuMilliseconds()
-{
-    struct rusage usage
-    {
-    };
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
-
 double elapsedMilliseconds(const std::chrono::steady_clock::time_point& start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -195,36 +213,47 @@ double elapsedMilliseconds(const std::chrono::steady_clock::time_point& start)
 
 // The scanner and find, one after the other in every iteration, over the same warm tree: the time
 // is the scanner's, `scan_per_find` the ratio of the two sums. On a busy machine the wall times
-// say little; the CPU columns (all threads of each) say what each costs.
+// say little; the CPU columns (all threads of each, user + system, and each part apart) say what
+// each costs, and `scan_cpu_per_find` compares those.
 void BM_ScannerAgainstFind(benchmark::State& state)
 {
     const QString& root = generatedTree();
     const std::string rootBytes = QFile::encodeName(root).toStdString();
     double findTotal = 0;
     double scanTotal = 0;
-    double scanCpu = 0;
-    const double findCpuBefore = childrenCpuMilliseconds();
+    CpuTime scanCpu;
+    const CpuTime findCpuBefore = cpuTime(RUSAGE_CHILDREN);
     for (auto _ : state) {
         const auto findStart = std::chrono::steady_clock::now();
         if (runProcess({"find", rootBytes, "-printf", "%i %s %T@ %p\n"}, -1) != 0)
             state.SkipWithError("find failed");
         findTotal += elapsedMilliseconds(findStart);
-        const double cpuBefore = processCpuMilliseconds();
+        const CpuTime cpuBefore = cpuTime(RUSAGE_SELF);
         const auto scanStart = std::chrono::steady_clock::now();
         auto snapshots = DownloadsFileScanner().snapshots(root);
         const double scanned = elapsedMilliseconds(scanStart);
-        scanCpu += processCpuMilliseconds() - cpuBefore;
+        scanCpu += cpuTime(RUSAGE_SELF) - cpuBefore;
         if (!snapshots)
             state.SkipWithError("scan failed");
         benchmark::DoNotOptimize(snapshots);
         scanTotal += scanned;
         state.SetIterationTime(scanned / 1000.0);
     }
-    state.counters["find_ms"] = findTotal / double(state.iterations());
-    state.counters["scan_ms"] = scanTotal / double(state.iterations());
+    const double iterations = double(state.iterations());
+    const CpuTime findCpu = cpuTime(RUSAGE_CHILDREN) - findCpuBefore;
+    state.counters["find_ms"] = findTotal / iterations;
+    state.counters["scan_ms"] = scanTotal / iterations;
     state.counters["scan_per_find"] = scanTotal / findTotal;
-    state.counters["find_cpu_ms"] = (childrenCpuMilliseconds() - findCpuBefore) / double(state.iterations());
-    state.counters["scan_cpu_ms"] = scanCpu / double(state.iterations());
+    state.counters["find_cpu_ms"] = findCpu.total() / iterations;
+    state.counters["find_user_ms"] = findCpu.user / iterations;
+    state.counters["find_sys_ms"] = findCpu.system / iterations;
+    state.counters["scan_cpu_ms"] = scanCpu.total() / iterations;
+    state.counters["scan_user_ms"] = scanCpu.user / iterations;
+    state.counters["scan_sys_ms"] = scanCpu.system / iterations;
+    state.counters["scan_cpu_per_find"] = scanCpu.total() / findCpu.total();
+    // Touching fresh memory is a large part of the scan's cost on some virtual machines.
+    state.counters["find_page_faults"] = findCpu.pageFaults / iterations;
+    state.counters["scan_page_faults"] = scanCpu.pageFaults / iterations;
 }
 
 void BM_SortByRelativePath(benchmark::State& state)

@@ -8,16 +8,16 @@
 #include "platform/UniqueFd.h"
 #include "platform/VolumeIdentity.h"
 #include "records/FileTypeClassifier.h"
+#include "records/PathCollator.h"
 #include "records/ScanFolderQueue.h"
 #include "records/SnapshotTexts.h"
 
-#include <QCollator>
 #include <QHash>
-#include <QLocale>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -29,6 +29,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -41,29 +42,6 @@ namespace {
 const QString identityFailure = QStringLiteral("无法验证文件身份或相对路径。");
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-// The user's collation; the C locale has no numeric ordering, so it falls back to English rules.
-QCollator fileBrowserCollator()
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
-// The scan's order: the collation, then, for paths it deems equal (letter case), their code
-// points (the order of their UTF-8 bytes), so that the order never depends on which walker met a
-// file first.
-int compareKeyed(const QCollatorSortKey& leftKey, std::string_view leftPath, const QCollatorSortKey& rightKey,
-                 std::string_view rightPath)
-{
-    if (const int order = leftKey.compare(rightKey); order != 0)
-        return order;
-    return leftPath.compare(rightPath);
-}
 
 // Entries that are never listed: "." and "..", links, devices, sockets and pipes (no metadata is
 // needed to skip them).
@@ -145,20 +123,85 @@ struct PendingFolder
     ino_t inode = 0;
 };
 
-// A file a walker kept, until the walk is over. Its texts wait as bytes in the walker's buffer and
+// Extensions looked up by view, without a string made for each file.
+struct ExtensionHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+// A file a walker kept, until the walk is over. Its texts wait as bytes in the walker's store and
 // become the snapshot's shared block only when the sorted list is built: the blocks of the list
 // are then allocated one after the other, apart from the walk's scratch, which can go back to the
-// system as a whole.
+// system as a whole. Kept small: every byte of it is memory the walk touches for each file.
 struct WalkedFile
 {
-    std::size_t pathOffset = 0; // in the walker's path buffer
+    const char* path = nullptr; // in the walker's path store, followed by its direct key
     std::uint32_t pathLength = 0;
-    std::uint16_t prefix = 0; // the walker's identity prefix of the file's volume
+    std::uint32_t keyLength = 0; // of its direct key, when the path collates directly
+    std::uint16_t prefix = 0;    // the walker's identity prefix of the file's volume
     HistoryFileCategory category = HistoryFileCategory::unknown;
+    bool direct = false; // the path collates without a sort key
+    // Which of the metadata the system reported.
+    bool hasSize = false;
+    bool hasCreation = false;
+    bool hasModification = false;
     quint64 inode = 0;
-    std::optional<quint64> size;
-    std::optional<qint64> creationMilliseconds;
-    std::optional<qint64> modificationMilliseconds;
+    quint64 size = 0;
+    qint64 creationMilliseconds = 0;
+    qint64 modificationMilliseconds = 0;
+};
+
+// Memory of its own from the system, handed back whole when done: the walk's scratch never
+// shares pages with the list the scan returns, which outlives it.
+class MappedBlock
+{
+public:
+    explicit MappedBlock(std::size_t size)
+        : m_size(size), m_data(::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+    {
+        if (m_data == MAP_FAILED)
+            throw std::bad_alloc();
+    }
+    ~MappedBlock() { ::munmap(m_data, m_size); }
+    MappedBlock(const MappedBlock&) = delete;
+    MappedBlock& operator=(const MappedBlock&) = delete;
+
+    [[nodiscard]] char* data() const { return static_cast<char*>(m_data); }
+
+private:
+    std::size_t m_size;
+    void* m_data;
+};
+
+// The kept files' relative paths and keys, in blocks that never move: a text once stored stays
+// where it is, and storing more copies nothing.
+class PathStore
+{
+public:
+    // Stores the two texts one after the other.
+    [[nodiscard]] const char* store(std::string_view first, std::string_view second)
+    {
+        const std::size_t length = first.size() + second.size();
+        if (length > m_left) {
+            const std::size_t size = std::max(blockSize, length);
+            m_blocks.push_back(std::make_unique<MappedBlock>(size));
+            m_next = m_blocks.back()->data();
+            m_left = size;
+        }
+        char* const stored = m_next;
+        std::memcpy(stored, first.data(), first.size());
+        std::memcpy(stored + first.size(), second.data(), second.size());
+        m_next += length;
+        m_left -= length;
+        return stored;
+    }
+
+private:
+    static constexpr std::size_t blockSize = 1024 * 1024;
+    std::vector<std::unique_ptr<MappedBlock>> m_blocks;
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
 };
 
 // Why one walk stopped, and whether walking again may succeed.
@@ -222,11 +265,11 @@ private:
 
 // One of the walkers of a scan: takes folders from the shared queue and walks each depth first,
 // handing sub-folders to the queue while another walker waits for work. Keeps what it found with
-// its collation keys, sorted once the walk is over.
+// its relative path, sorted once the walk is over.
 class TreeWalker
 {
 public:
-    explicit TreeWalker(WalkState& state) : m_state(state), m_collator(fileBrowserCollator()) {}
+    explicit TreeWalker(WalkState& state) : m_state(state) {}
 
     // Walks until the tree is done or the walk failed (recorded in the state).
     void run()
@@ -239,41 +282,66 @@ public:
         }
     }
 
-    // The positions of this walker's files in the scan's order.
+    // This walker's files in the scan's order.
     void sort()
     {
-        m_order.resize(m_files.size());
-        for (std::size_t i = 0; i < m_order.size(); ++i)
-            m_order[i] = std::uint32_t(i);
+        m_order.clear();
+        m_order.reserve(m_files.size());
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            const WalkedFile& file = m_files[i];
+            m_order.push_back({file.path + file.pathLength, file.keyLength, std::uint32_t(i), file.direct});
+        }
         std::sort(m_order.begin(), m_order.end(),
-                  [this](std::uint32_t a, std::uint32_t b) { return precedes(*this, a, *this, b); });
+                  [this](const SortEntry& a, const SortEntry& b) { return precedes(*this, a, *this, b); });
     }
 
     [[nodiscard]] std::size_t size() const { return m_files.size(); }
-    [[nodiscard]] const std::vector<std::uint32_t>& order() const { return m_order; }
 
-    // Whether file `a` of walker `left` comes before file `b` of walker `right`.
-    [[nodiscard]] static bool precedes(const TreeWalker& left, std::uint32_t a, const TreeWalker& right,
-                                       std::uint32_t b)
+    // A file in the order of the walker's list: its direct key (in the walker's path store), its
+    // place in the walker's files and whether it collates directly (has a direct key).
+    struct SortEntry
     {
-        return compareKeyed(left.m_keys[a], left.pathOf(a), right.m_keys[b], right.pathOf(b)) < 0;
+        const char* key;
+        std::uint32_t keyLength;
+        std::uint32_t file : 31;
+        std::uint32_t direct : 1;
+
+        [[nodiscard]] std::string_view directKey() const { return {key, keyLength}; }
+    };
+    [[nodiscard]] const std::vector<SortEntry>& order() const { return m_order; }
+
+    // Whether file `a` of walker `left` comes before file `b` of walker `right`: the collation,
+    // then, for paths it deems equal (letter case), their code points (the order of their UTF-8
+    // bytes), so that the order never depends on which walker met a file first.
+    [[nodiscard]] static bool precedes(const TreeWalker& left, const SortEntry& a, const TreeWalker& right,
+                                       const SortEntry& b)
+    {
+        int order = 0;
+        if (a.direct && b.direct)
+            order = a.directKey().compare(b.directKey());
+        else
+            order = left.sortKey(a).compare(right.sortKey(b));
+        if (order == 0)
+            order = left.pathOf(a.file).compare(right.pathOf(b.file));
+        return order < 0;
     }
 
     // The snapshot of the walker's file at `position`.
-    [[nodiscard]] DownloadFileSnapshot snapshot(std::uint32_t position)
+    [[nodiscard]] DownloadFileSnapshot snapshot(const SortEntry& entry)
     {
-        const WalkedFile& file = m_files[position];
+        const WalkedFile& file = m_files[entry.file];
         writeIdentity(m_prefixList[file.prefix], file.inode);
-        SnapshotTexts texts = SnapshotTexts::pack(m_identity, pathOf(position));
+        SnapshotTexts texts = SnapshotTexts::pack(m_identity, pathOf(entry.file));
         DownloadFileSnapshot snapshot;
         snapshot.fileSystemIdentity = std::move(texts.identity);
         snapshot.relativePath = std::move(texts.relativePath);
         snapshot.fileName = std::move(texts.fileName);
-        snapshot.size = file.size;
-        if (file.creationMilliseconds)
-            snapshot.creationDate = QDateTime::fromMSecsSinceEpoch(*file.creationMilliseconds, Qt::UTC);
-        if (file.modificationMilliseconds)
-            snapshot.modificationDate = QDateTime::fromMSecsSinceEpoch(*file.modificationMilliseconds, Qt::UTC);
+        if (file.hasSize)
+            snapshot.size = file.size;
+        if (file.hasCreation)
+            snapshot.creationDate = QDateTime::fromMSecsSinceEpoch(file.creationMilliseconds, Qt::UTC);
+        if (file.hasModification)
+            snapshot.modificationDate = QDateTime::fromMSecsSinceEpoch(file.modificationMilliseconds, Qt::UTC);
         snapshot.fileCategory = file.category;
         return snapshot;
     }
@@ -422,35 +490,24 @@ private:
                 isGone(info.stx_ino)};
 
         WalkedFile file;
-        file.pathOffset = m_paths.size();
+        file.direct = m_collator.collatesDirectly(m_entryPath);
+        m_key.clear();
+        if (file.direct)
+            m_collator.appendDirectKey(m_entryPath, m_key);
+        file.path = m_paths.store(m_entryPath, m_key);
         file.pathLength = std::uint32_t(m_entryPath.size());
+        file.keyLength = std::uint32_t(m_key.size());
         file.prefix = *prefix;
         file.inode = info.stx_ino;
-        if (info.stx_mask & STATX_SIZE)
-            file.size = quint64(info.stx_size);
-        if (info.stx_mask & STATX_BTIME)
-            file.creationMilliseconds = milliseconds(info.stx_btime);
-        if (info.stx_mask & STATX_MTIME)
-            file.modificationMilliseconds = milliseconds(info.stx_mtime);
-        m_paths.append(m_entryPath);
-        // The path as text only for as long as its key and category take, in a reused buffer.
-        setText(m_text, m_entryPath);
-        file.category = categoryOf(QStringView(m_text).sliced(m_text.lastIndexOf(u'/') + 1));
-        m_keys.push_back(m_collator.sortKey(m_text));
+        file.hasSize = info.stx_mask & STATX_SIZE;
+        file.size = quint64(info.stx_size);
+        file.hasCreation = info.stx_mask & STATX_BTIME;
+        file.creationMilliseconds = milliseconds(info.stx_btime);
+        file.hasModification = info.stx_mask & STATX_MTIME;
+        file.modificationMilliseconds = milliseconds(info.stx_mtime);
+        file.category = categoryOf(m_name);
         m_files.push_back(file);
         return std::nullopt;
-    }
-
-    static void setText(QString& text, std::string_view bytes)
-    {
-        const bool ascii =
-            std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-        if (!ascii) {
-            text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-            return;
-        }
-        text.resize(qsizetype(bytes.size()));
-        std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char16_t*>(text.data()));
     }
 
     static qint64 milliseconds(const struct statx_timestamp& stamp)
@@ -461,7 +518,7 @@ private:
     [[nodiscard]] std::string_view pathOf(std::uint32_t position) const
     {
         const WalkedFile& file = m_files[position];
-        return std::string_view(m_paths).substr(file.pathOffset, file.pathLength);
+        return {file.path, file.pathLength};
     }
 
     // The volume lookup opens the entry itself: it fails when the entry vanished or was replaced
@@ -509,42 +566,62 @@ private:
             m_identity.push_back(digits[--count]);
     }
 
-    HistoryFileCategory categoryOf(QStringView name)
+    // The collation key of a path that cannot be collated directly, made when first needed: most
+    // paths never need one.
+    [[nodiscard]] std::string_view sortKey(const SortEntry& entry) const
+    {
+        // Stored where it never moves: the key of the other side of a comparison may be made
+        // while this one is held.
+        if (m_keyPlaces.empty())
+            m_keyPlaces.assign(m_files.size(), {nullptr, 0});
+        auto& [key, length] = m_keyPlaces[entry.file];
+        if (!key) {
+            m_keyScratch.clear();
+            m_collator.appendSortKey(pathOf(entry.file), m_keyScratch);
+            key = m_sortKeys.store(m_keyScratch, {});
+            length = std::uint32_t(m_keyScratch.size());
+        }
+        return {key, length};
+    }
+
+    HistoryFileCategory categoryOf(std::string_view name)
     {
         // The category depends on the extension alone, so one classification serves every name
         // with the same text after its last "."; names without an extension share one entry.
-        const qsizetype dot = name.lastIndexOf(u'.');
-        const bool hasExtension = dot > 0 && dot + 1 < name.size();
-        const std::u16string key =
-            hasExtension ? std::u16string(name.sliced(dot + 1).utf16(), std::size_t(name.size() - dot - 1))
-                         : std::u16string();
-        if (const auto found = m_categories.find(key); found != m_categories.end())
+        const std::size_t dot = name.rfind('.');
+        const bool hasExtension = dot != std::string_view::npos && dot > 0 && dot + 1 < name.size();
+        const std::string_view extension = hasExtension ? name.substr(dot + 1) : std::string_view();
+        if (const auto found = m_categories.find(extension); found != m_categories.end())
             return found->second;
-        const HistoryFileCategory category = FileTypeClassifier::category(name);
-        m_categories.emplace(key, category);
+        const HistoryFileCategory category =
+            FileTypeClassifier::category(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        m_categories.emplace(std::string(extension), category);
         return category;
     }
 
     WalkState& m_state;
-    QCollator m_collator;
+    PathCollator m_collator;
     std::optional<std::pair<dev_t, ino_t>> m_bottomParent; // of the folder the current walk began with
     std::vector<PendingFolder> m_folders;
     UniqueFd m_current;      // the folder at the top of m_folders
     std::string m_path;      // its relative path, bytes
     std::string m_name;      // the entry being visited
     std::string m_entryPath; // its relative path
+    std::string m_key;       // its direct key
     std::u16string m_identity;
-    QString m_text;
-    std::string m_paths; // the kept files' relative paths, one after the other
+    PathStore m_paths;
     // Deques grow without copying what they hold.
     std::deque<WalkedFile> m_files;
-    std::deque<QCollatorSortKey> m_keys;
-    std::vector<std::uint32_t> m_order;
+    std::vector<SortEntry> m_order;
+    // The sort keys made so far, and where each file's is (none until needed).
+    mutable PathStore m_sortKeys;
+    mutable std::vector<std::pair<const char*, std::uint32_t>> m_keyPlaces;
+    mutable std::string m_keyScratch;
     QHash<dev_t, std::uint16_t> m_prefixes;
     std::vector<QString> m_prefixList;
     std::optional<dev_t> m_lastDevice;
     std::uint16_t m_lastPrefix = 0;
-    std::unordered_map<std::u16string, HistoryFileCategory> m_categories;
+    std::unordered_map<std::string, HistoryFileCategory, ExtensionHash, std::equal_to<>> m_categories;
 };
 
 // The walkers' sorted lists merged into one: first where each file goes, then every walker builds
@@ -558,7 +635,9 @@ QList<DownloadFileSnapshot> mergeSorted(std::deque<TreeWalker>& walkers)
         places[i].reserve(walkers[i].size());
     }
     std::vector<std::size_t> heads(walkers.size(), 0);
-    const auto headOf = [&](std::size_t walker) { return walkers[walker].order()[heads[walker]]; };
+    const auto headOf = [&](std::size_t walker) -> const TreeWalker::SortEntry& {
+        return walkers[walker].order()[heads[walker]];
+    };
     for (std::uint32_t place = 0;; ++place) {
         std::optional<std::size_t> first;
         for (std::size_t i = 0; i < walkers.size(); ++i) {
@@ -576,7 +655,7 @@ QList<DownloadFileSnapshot> mergeSorted(std::deque<TreeWalker>& walkers)
     QList<DownloadFileSnapshot> merged(static_cast<qsizetype>(total));
     DownloadFileSnapshot* const slots = merged.data();
     const auto build = [&](std::size_t walker) {
-        const std::vector<std::uint32_t>& order = walkers[walker].order();
+        const std::vector<TreeWalker::SortEntry>& order = walkers[walker].order();
         for (std::size_t j = 0; j < order.size(); ++j)
             slots[places[walker][j]] = walkers[walker].snapshot(order[j]);
     };
@@ -667,48 +746,55 @@ std::optional<QString> DownloadsFileScanner::relativePath(const QString& item, c
 
 void DownloadsFileScanner::sortByRelativePath(QList<DownloadFileSnapshot>& snapshots)
 {
-    struct Keyed
+    struct Entry
     {
-        QCollatorSortKey key;
+        std::size_t pathOffset;
+        std::uint32_t pathLength;
+        std::size_t keyOffset;
+        std::uint32_t keyLength;
+        bool direct;
         qsizetype position;
     };
-    const auto keysFor = [&snapshots](qsizetype begin, qsizetype end) {
-        // One collator per thread: collators are not shared between threads.
-        const QCollator collator = fileBrowserCollator();
-        std::vector<Keyed> keys;
-        keys.reserve(std::size_t(end - begin));
-        for (qsizetype i = begin; i < end; ++i)
-            keys.push_back({collator.sortKey(std::as_const(snapshots)[i].relativePath), i});
-        return keys;
-    };
-
-    // Collation keys are the bulk of the work on a large list; a second thread computes half of them.
-    constexpr qsizetype parallelThreshold = 20'000;
-    const qsizetype count = snapshots.size();
-    std::vector<Keyed> keys;
-    if (count < parallelThreshold) {
-        keys = keysFor(0, count);
-    } else {
-        std::vector<Keyed> upper;
-        std::thread helper([&] { upper = keysFor(count / 2, count); });
-        keys = keysFor(0, count / 2);
-        helper.join();
-        keys.reserve(std::size_t(count));
-        std::move(upper.begin(), upper.end(), std::back_inserter(keys));
+    const PathCollator collator;
+    std::string paths;
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(snapshots.size()));
+    bool allDirect = true;
+    for (qsizetype i = 0; i < snapshots.size(); ++i) {
+        const QByteArray path = std::as_const(snapshots)[i].relativePath.toUtf8();
+        const std::string_view bytes(path.constData(), std::size_t(path.size()));
+        const bool direct = collator.collatesDirectly(bytes);
+        allDirect = allDirect && direct;
+        entries.push_back({paths.size(), std::uint32_t(bytes.size()), 0, 0, direct, i});
+        paths.append(bytes);
     }
+    const auto pathOf = [&paths](const Entry& entry) {
+        return std::string_view(paths).substr(entry.pathOffset, entry.pathLength);
+    };
+    // A path that needs a sort key is compared with others through theirs as well.
+    std::string keys;
+    if (!allDirect) {
+        for (Entry& entry : entries) {
+            entry.keyOffset = keys.size();
+            collator.appendSortKey(pathOf(entry), keys);
+            entry.keyLength = std::uint32_t(keys.size() - entry.keyOffset);
+        }
+    }
+    const auto keyOf = [&keys](const Entry& entry) {
+        return std::string_view(keys).substr(entry.keyOffset, entry.keyLength);
+    };
     // The scan's order; only entries with the very same path keep the order they had.
-    std::sort(keys.begin(), keys.end(), [&snapshots](const Keyed& a, const Keyed& b) {
-        int order = a.key.compare(b.key);
-        if (order == 0) // rare: the UTF-8 bytes give the code point order of the scan
-            order = std::as_const(snapshots)[a.position].relativePath.toUtf8().compare(
-                std::as_const(snapshots)[b.position].relativePath.toUtf8());
-        return order != 0 ? order < 0 : a.position < b.position;
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        int order = a.direct && b.direct ? collator.collateDirectly(pathOf(a), pathOf(b)) : keyOf(a).compare(keyOf(b));
+        if (order == 0)
+            order = pathOf(a).compare(pathOf(b));
+        return order < 0;
     });
 
     QList<DownloadFileSnapshot> sorted;
-    sorted.reserve(count);
-    for (const Keyed& keyed : keys)
-        sorted.append(std::move(snapshots[keyed.position]));
+    sorted.reserve(snapshots.size());
+    for (const Entry& entry : entries)
+        sorted.append(std::move(snapshots[entry.position]));
     snapshots = std::move(sorted);
 }
 

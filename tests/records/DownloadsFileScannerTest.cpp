@@ -442,6 +442,88 @@ TEST(DownloadsFileScannerTest, ParallelScanReturnsTheSingleWalkerListOnEveryRun)
     }
 }
 
+// The paths sorted as the scan always has: the file browser's collation through Qt's sort keys,
+// then code points (UTF-8 bytes).
+QStringList referenceOrder(QStringList paths)
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(paths.begin(), paths.end(), [&collator](const QString& a, const QString& b) {
+        const int order = collator.sortKey(a).compare(collator.sortKey(b));
+        return order != 0 ? order < 0 : a.toUtf8() < b.toUtf8();
+    });
+    return paths;
+}
+
+// Names chosen where a cheaper comparison could go wrong: case, digit runs with leading zeros and
+// past the collator's part length, punctuation next to digits, control characters, composed and
+// decomposed accents, other scripts, folders whose names are prefixes of others.
+TEST(DownloadsFileScannerTest, ScanOrderIsTheFileBrowserCollationOnAVariedTree)
+{
+    TemporaryTree tree;
+    const QStringList stems{
+        QStringLiteral("report"),
+        QStringLiteral("Report"),
+        QStringLiteral("REPORT-2"),
+        QStringLiteral("report 2"),
+        QStringLiteral("report_02"),
+        QStringLiteral("report.10"),
+        QStringLiteral("report(3)"),
+        QStringLiteral("report 003"),
+        QStringLiteral("r\u00e9sum\u00e9"),
+        QStringLiteral("re\u0301sume\u0301"),
+        QStringLiteral("resume"),
+        QStringLiteral("\u00c4pfel"),
+        QStringLiteral("A\u0308pfel"),
+        QStringLiteral("apfel"),
+        QStringLiteral("\u4e0b\u8f7d"),
+        QStringLiteral("\u4e0b\u8f7d 10"),
+        QStringLiteral("x\ty"),
+        QStringLiteral("x\x01y"),
+        QStringLiteral("xy"),
+        QStringLiteral("#tag"),
+        QStringLiteral("~tilde"),
+        QStringLiteral(".hidden 1"),
+        QString(251, u'7'),
+        QStringLiteral("1") + QString(254, u'7'), // names of 255 bytes
+    };
+    const QStringList folders{QString(),
+                              QStringLiteral("Day 2"),
+                              QStringLiteral("Day 10"),
+                              QStringLiteral("Day 02"),
+                              QStringLiteral("day 2 b"),
+                              QStringLiteral("Day-2"),
+                              QStringLiteral("\u00c9t\u00e9 1"),
+                              QStringLiteral("E\u0301te\u0301 1")};
+    QStringList written;
+    for (qsizetype f = 0; f < folders.size(); ++f) {
+        for (qsizetype i = 0; i < stems.size(); ++i) {
+            if ((i + f) % 3 == 2)
+                continue;
+            const QString name = stems[i] + (i % 2 == 0 ? QStringLiteral(".txt") : QString());
+            const QString path = folders[f].isEmpty() ? name : folders[f] + u'/' + name;
+            tree.writeFile(path);
+            written.append(path);
+        }
+    }
+    const QStringList expected = referenceOrder(written);
+    for (const int walkers : {1, DownloadsFileScanner::maximumWalkers}) {
+        SCOPED_TRACE(walkers);
+        const auto result = DownloadsFileScanner({}, walkers).snapshots(tree.root());
+        ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+        EXPECT_EQ(pathsOf(*result), expected);
+
+        QList<DownloadFileSnapshot> resorted = *result;
+        std::reverse(resorted.begin(), resorted.end());
+        DownloadsFileScanner::sortByRelativePath(resorted);
+        EXPECT_EQ(pathsOf(resorted), expected);
+    }
+}
+
 TEST(DownloadsFileScannerTest, RelativePathOfAnItemBelowTheRoot)
 {
     struct Row
