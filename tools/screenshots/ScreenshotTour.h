@@ -31,6 +31,9 @@ private:
     bool authorize();
     bool fileTodaysDownloads();
     bool showSettingsTab(const QString& title);
+    // The activity browser in both scopes: with results, with nothing matching, and failing.
+    bool captureRecentActivity();
+    bool waitForLibraryQueries();
     [[nodiscard]] QWidget* panel() const;
 
     QuorvelApp& m_app;
