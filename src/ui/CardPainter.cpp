@@ -68,7 +68,7 @@ void CardPainter::background(const QRect& card, bool hovered)
 
 int CardPainter::symbolSize(const QFont& font)
 {
-    return QFontMetrics(font).ascent();
+    return QFontMetrics(font).ascent() + 1;
 }
 
 int CardPainter::symbolTextWidth(const QString& text, const QFont& font)

@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QMenu>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 namespace quorvel {
 
@@ -30,6 +32,15 @@ void FilterMenuButton::setLabel(const QString& text, const QString& symbol)
 void FilterMenuButton::applySymbol()
 {
     setIcon(m_symbol.isEmpty() ? QIcon() : SymbolIcons::tintedIcon(m_symbol, Theme::from(palette()).primary));
+}
+
+void FilterMenuButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.features &= ~QStyleOptionToolButton::HasMenu;
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }
 
 void FilterMenuButton::changeEvent(QEvent* event)

@@ -20,6 +20,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Drawn without the style's menu arrow: the label says what is chosen, and the row is narrow.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applySymbol();

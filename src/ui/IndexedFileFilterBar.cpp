@@ -6,6 +6,7 @@
 #include "ui/LibraryTexts.h"
 #include "ui/SymbolIcons.h"
 #include "ui/Theme.h"
+#include "ui/Typography.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -41,6 +42,7 @@ IndexedFileFilterBar::IndexedFileFilterBar(LibraryQueries& library, QWidget* par
     m_reset = new QPushButton(QStringLiteral("重置"), this);
     m_reset->setObjectName(QStringLiteral("indexResetButton"));
     m_reset->setAutoDefault(false);
+    m_reset->setFont(Typography::font(Typography::Style::caption, m_reset->font()));
     connect(m_reset, &QPushButton::clicked, this, [this] { m_library.indexedFileQuery().clearFilters(); });
     row->addWidget(m_reset);
 }

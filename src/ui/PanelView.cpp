@@ -28,6 +28,11 @@ PanelView::PanelView(QuorvelController& controller, QuorvelUpdater& updater, QWi
     followRecentActivity();
 }
 
+RecentActivityView* PanelView::recentActivityView() const
+{
+    return m_recentActivity;
+}
+
 QWidget* PanelView::currentScreen() const
 {
     if (m_controller.state().isShowingSettings())

@@ -27,7 +27,7 @@ public:
     [[nodiscard]] MenuBarView* menuBarView() const { return m_menuBar; }
     [[nodiscard]] SettingsView* settingsView() const { return m_settings; }
     // Made each time the browser opens and dropped when it closes; null while closed.
-    [[nodiscard]] RecentActivityView* recentActivityView() const { return m_recentActivity; }
+    [[nodiscard]] RecentActivityView* recentActivityView() const;
     // The screen shown now.
     [[nodiscard]] QWidget* currentScreen() const;
 
