@@ -1,7 +1,8 @@
 // Scrolling the activity browser through an index of 100,000 files: every step moves the list by
 // one screen, lets the events run (the next page is asked for when the last card shows and appended
 // when it arrives) and paints the visible cards. Frames slower than 16 ms are counted; after the
-// first page there should be none.
+// first page there should be none. Both wall-clock time and the main thread's processor time are
+// counted: on a busy machine the first also measures the other programs.
 #include "controller/ControllerState.h"
 #include "controller/LibraryQueries.h"
 #include "controller/QuorvelController.h"
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace quorvel;
 
@@ -36,6 +38,14 @@ int rowCount()
     bool ok = false;
     const int rows = qEnvironmentVariableIntValue("QUORVEL_SCROLL_ROWS", &ok);
     return ok && rows > 0 ? rows : 100'000;
+}
+
+// The main thread's own processor time: what a frame costs, whatever else the machine runs.
+qint64 threadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 [[noreturn]] void die(const QString& message)
@@ -119,6 +129,8 @@ void BM_ScrollThroughTheIndex(benchmark::State& bench)
         qint64 frames = 0;
         qint64 slowFrames = 0;
         qint64 slowestNanoseconds = 0;
+        qint64 busyFrames = 0;
+        qint64 busiestNanoseconds = 0;
         QElapsedTimer clock;
         while (true) {
             if (bar->value() == bar->maximum()) {
@@ -133,11 +145,16 @@ void BM_ScrollThroughTheIndex(benchmark::State& bench)
                     break;
             }
             clock.start();
+            const qint64 busyStart = threadNanoseconds();
             bar->setValue(std::min(bar->value() + list->viewport()->height(), bar->maximum()));
             QCoreApplication::processEvents();
             frame.fill(Qt::transparent);
             list->viewport()->render(&frame);
             const qint64 spent = clock.nsecsElapsed();
+            const qint64 busy = threadNanoseconds() - busyStart;
+            busiestNanoseconds = std::max(busiestNanoseconds, busy);
+            if (busy > frameBudgetNanoseconds)
+                ++busyFrames;
             ++frames;
             slowestNanoseconds = std::max(slowestNanoseconds, spent);
             if (spent > frameBudgetNanoseconds)
@@ -149,6 +166,8 @@ void BM_ScrollThroughTheIndex(benchmark::State& bench)
         bench.counters["frames"] = double(frames);
         bench.counters["frames_over_16ms"] = double(slowFrames);
         bench.counters["slowest_frame_ms"] = double(slowestNanoseconds) / 1e6;
+        bench.counters["frames_cpu_over_16ms"] = double(busyFrames);
+        bench.counters["busiest_frame_cpu_ms"] = double(busiestNanoseconds) / 1e6;
         fixture.controller->library().hideRecentActivity();
     }
 }
