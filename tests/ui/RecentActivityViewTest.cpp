@@ -358,6 +358,39 @@ TEST_F(RecentActivityViewTest, EmptyAndErrorStatesSayWhyAndOfferTheWayBack)
     EXPECT_EQ(message->message(), u"记录库已损坏。"_s);
 }
 
+TEST_F(RecentActivityViewTest, TheExportMenuAsksWhereToSaveAndWritesTheMatchingRecords)
+{
+    fillHistory();
+    open();
+    part<SegmentedPicker>(u"scopePicker"_s)->choose(1);
+    waitUntilIdle();
+    part<SegmentedPicker>(u"outcomePicker"_s)->choose(2);
+    waitUntilIdle();
+    ASSERT_EQ(count(), u"7 条"_s);
+    auto* exportMenu = part<FilterMenuButton>(u"exportMenu"_s);
+    ASSERT_TRUE(exportMenu->isEnabled());
+    EXPECT_EQ(exportMenu->accessibleDescription(), u"导出当前整理记录查询"_s);
+    QStringList entries;
+    for (QAction* action : exportMenu->entries()->actions())
+        entries.append(action->text());
+    EXPECT_EQ(entries, (QStringList{u"导出 CSV…"_s, u"导出 JSON…"_s}));
+
+    const QString destination = m_environment.tree().path(u"failures.json"_s);
+    m_environment.saveChooser.answer = destination;
+    chooseFromMenu(u"exportMenu"_s, u"导出 JSON…"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().statusMessage() == u"已导出 7 条整理记录。"_s; }, 10000))
+        << state().statusMessage().toStdString();
+    ASSERT_EQ(m_environment.saveChooser.requests.size(), 1);
+    EXPECT_EQ(m_environment.saveChooser.requests.front().title, u"导出整理记录"_s);
+    EXPECT_EQ(m_environment.saveChooser.requests.front().mimeType, u"application/json"_s);
+    QFile written(destination);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray content = written.readAll();
+    EXPECT_TRUE(content.contains("record-70.pdf"));
+    EXPECT_FALSE(content.contains("record-69.pdf")) << "only the failures the query matches";
+    EXPECT_TRUE(probe().hasElement(u"状态：已导出 7 条整理记录。"_s));
+}
+
 class RecentActivityCardTest : public RecentActivityViewTest
 {
 protected:
