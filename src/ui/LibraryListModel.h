@@ -41,7 +41,12 @@ template <typename Row> bool LibraryListModel::continues(const QList<Row>& held,
 {
     if (published.size() < held.size())
         return false;
-    for (qsizetype row = 0; row < held.size(); ++row)
+    if (held.isEmpty())
+        return true;
+    // A page appended leaves every row before it in place; a new query moves the rows. Checking the
+    // ends and the middle keeps this constant for a list of any length.
+    const qsizetype last = held.size() - 1;
+    for (qsizetype row : {qsizetype(0), last / 2, last})
         if (held.at(row).id != published.at(row).id)
             return false;
     return true;
