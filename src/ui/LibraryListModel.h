@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -34,8 +35,21 @@ private:
     // Whether `published` is `held` followed by more rows (or by the same rows, changed in place).
     template <typename Row> static bool continues(const QList<Row>& held, const QList<Row>& published);
 
+    // Lets the rows replaced go on a worker: ending a hundred thousand rows would cost the main
+    // thread a frame, and their texts are shared with the new rows only through atomic counts.
+    template <typename Row> static void release(QList<Row>&& rows);
+
+    static constexpr qsizetype releasedOnWorkerFrom = 4096;
+
     Paging m_paging;
 };
+
+template <typename Row> void LibraryListModel::release(QList<Row>&& rows)
+{
+    if (rows.size() < releasedOnWorkerFrom || !rows.isDetached())
+        return;
+    QThreadPool::globalInstance()->start([ending = std::move(rows)]() mutable { ending.clear(); });
+}
 
 template <typename Row> bool LibraryListModel::continues(const QList<Row>& held, const QList<Row>& published)
 {
@@ -64,9 +78,11 @@ template <typename Row> void LibraryListModel::adoptRows(QList<Row>& held, const
     }
     const qsizetype shown = held.size();
     if (published.size() > shown) {
+        QList<Row> replaced = held;
         beginInsertRows({}, int(shown), int(published.size() - 1));
         held = published;
         endInsertRows();
+        release(std::move(replaced));
         return;
     }
     // The same rows again, perhaps changed in place (a file that went away).

@@ -122,6 +122,12 @@ protected:
         FAIL() << "no entry " << entry.toStdString() << " in " << menu.toStdString();
     }
     [[nodiscard]] QString count() const { return part<ThemedLabel>(u"queryCount"_s)->text(); }
+    // The total is counted apart from the page and may come after it.
+    [[nodiscard]] QString countOnceCounted(const QString& expected) const
+    {
+        static_cast<void>(QTest::qWaitFor([&] { return count() == expected; }, 10000));
+        return count();
+    }
 
     std::unique_ptr<RecentActivityView> m_view;
 };
@@ -135,7 +141,7 @@ TEST_F(RecentActivityViewTest, TheScopePickerSwitchesBetweenFilesAndRecordsThrou
     EXPECT_EQ(m_view->currentResults(), m_view->fileList());
     EXPECT_EQ(files()->rowCount(), 50);
     EXPECT_EQ(files()->file(0).fileName, u"beta-120.pdf"_s);
-    EXPECT_EQ(count(), u"120 条"_s);
+    EXPECT_EQ(countOnceCounted(u"120 条"_s), u"120 条"_s);
     EXPECT_TRUE(probe().hasElement(u"当前查询共 120 条"_s));
     EXPECT_EQ(searchEditor()->placeholderText(), u"搜索下载目录中的文件名或路径"_s);
     EXPECT_EQ(part<ThemedLabel>(u"queryHint"_s)->text(), u"只读索引整个下载目录；暂停自动整理不会暂停索引。"_s);
@@ -152,7 +158,7 @@ TEST_F(RecentActivityViewTest, TheScopePickerSwitchesBetweenFilesAndRecordsThrou
     EXPECT_EQ(m_view->currentResults(), m_view->recordList());
     EXPECT_EQ(records()->rowCount(), 50);
     EXPECT_EQ(records()->record(0).fileName, u"record-70.pdf"_s);
-    EXPECT_EQ(count(), u"70 条"_s);
+    EXPECT_EQ(countOnceCounted(u"70 条"_s), u"70 条"_s);
     EXPECT_EQ(searchEditor()->placeholderText(), u"搜索整理记录中的文件名、路径或失败原因"_s);
     EXPECT_EQ(part<ThemedLabel>(u"queryHint"_s)->text(), u"双击任一记录可在访达中显示文件"_s);
     EXPECT_FALSE(part<QWidget>(u"fileFilters"_s)->isVisible());
@@ -163,7 +169,7 @@ TEST_F(RecentActivityViewTest, TheScopePickerSwitchesBetweenFilesAndRecordsThrou
     EXPECT_EQ(state().libraryQueryScope(), LibraryQueryScope::files);
     waitUntilIdle();
     EXPECT_EQ(m_view->currentResults(), m_view->fileList());
-    EXPECT_EQ(count(), u"120 条"_s);
+    EXPECT_EQ(countOnceCounted(u"120 条"_s), u"120 条"_s);
 }
 
 TEST_F(RecentActivityViewTest, TheSearchTextAndEveryFilterReachTheController)
@@ -175,7 +181,7 @@ TEST_F(RecentActivityViewTest, TheSearchTextAndEveryFilterReachTheController)
     QTest::keyClicks(searchEditor(), u"beta"_s);
     EXPECT_EQ(state().indexedFileFilter().searchText, u"beta"_s);
     waitUntilIdle();
-    EXPECT_EQ(count(), u"60 条"_s);
+    EXPECT_EQ(countOnceCounted(u"60 条"_s), u"60 条"_s);
     auto* clear = part<QWidget>(u"clearSearchButton"_s);
     ASSERT_TRUE(clear->isVisible());
     ASSERT_TRUE(AccessibilityProbe::press(probe().find(u"清除搜索文字"_s)));
@@ -233,7 +239,7 @@ TEST_F(RecentActivityViewTest, TheSearchTextAndEveryFilterReachTheController)
     chooseFromMenu(u"historyCategoryMenu"_s, u"文档"_s);
     EXPECT_EQ(state().historyFilter().category, HistoryFileCategory::document);
     waitUntilIdle();
-    EXPECT_EQ(count(), u"1 条"_s) << "record-70 is the one failure whose name starts with record-7";
+    EXPECT_EQ(countOnceCounted(u"1 条"_s), u"1 条"_s) << "record-70 is the one failure whose name starts with record-7";
     EXPECT_EQ(part<FilterMenuButton>(u"historyCategoryMenu"_s)->text(), u"文档"_s);
 }
 
@@ -366,7 +372,7 @@ TEST_F(RecentActivityViewTest, TheExportMenuAsksWhereToSaveAndWritesTheMatchingR
     waitUntilIdle();
     part<SegmentedPicker>(u"outcomePicker"_s)->choose(2);
     waitUntilIdle();
-    ASSERT_EQ(count(), u"7 条"_s);
+    ASSERT_EQ(countOnceCounted(u"7 条"_s), u"7 条"_s);
     auto* exportMenu = part<FilterMenuButton>(u"exportMenu"_s);
     ASSERT_TRUE(exportMenu->isEnabled());
     EXPECT_EQ(exportMenu->accessibleDescription(), u"导出当前整理记录查询"_s);
