@@ -130,6 +130,7 @@ void BM_ScrollThroughTheIndex(benchmark::State& bench)
         qint64 slowFrames = 0;
         qint64 slowestNanoseconds = 0;
         qint64 busyFrames = 0;
+        qint64 busyPageFrames = 0;
         qint64 busiestNanoseconds = 0;
         QElapsedTimer clock;
         while (true) {
@@ -146,6 +147,7 @@ void BM_ScrollThroughTheIndex(benchmark::State& bench)
             }
             clock.start();
             const qint64 busyStart = threadNanoseconds();
+            const int rowsBefore = cards.rowCount();
             bar->setValue(std::min(bar->value() + list->viewport()->height(), bar->maximum()));
             QCoreApplication::processEvents();
             frame.fill(Qt::transparent);
@@ -153,8 +155,12 @@ void BM_ScrollThroughTheIndex(benchmark::State& bench)
             const qint64 spent = clock.nsecsElapsed();
             const qint64 busy = threadNanoseconds() - busyStart;
             busiestNanoseconds = std::max(busiestNanoseconds, busy);
-            if (busy > frameBudgetNanoseconds)
+            if (busy > frameBudgetNanoseconds) {
                 ++busyFrames;
+                // A frame in which a page arrived also carries the controller's publication of it.
+                if (cards.rowCount() != rowsBefore)
+                    ++busyPageFrames;
+            }
             ++frames;
             slowestNanoseconds = std::max(slowestNanoseconds, spent);
             if (spent > frameBudgetNanoseconds)
@@ -167,6 +173,7 @@ void BM_ScrollThroughTheIndex(benchmark::State& bench)
         bench.counters["frames_over_16ms"] = double(slowFrames);
         bench.counters["slowest_frame_ms"] = double(slowestNanoseconds) / 1e6;
         bench.counters["frames_cpu_over_16ms"] = double(busyFrames);
+        bench.counters["of_them_with_a_page"] = double(busyPageFrames);
         bench.counters["busiest_frame_cpu_ms"] = double(busiestNanoseconds) / 1e6;
         fixture.controller->library().hideRecentActivity();
     }
