@@ -2,6 +2,7 @@
 
 #include "controller/ControllerContext.h"
 #include "controller/ControllerState.h"
+#include "controller/LibraryQueries.h"
 #include "controller/QuorvelController.h"
 #include "controller/TodayDownloads.h"
 #include "services/QuorvelVersionInfo.h"
@@ -64,10 +65,10 @@ MenuBarView::MenuBarView(QuorvelController& controller, int panelWidth, QWidget*
     auto* activity = new QWidget(this);
     auto* activityLayout = rowLayout(activity, 4);
     activityLayout->setContentsMargins(horizontalInset - 6, 4, horizontalInset - 6, 4);
-    // The activity browser is not part of this panel yet: the row is shown but cannot be chosen.
     m_activityRow = new MenuActionRow(
-        QStringLiteral("文件查询"), QStringLiteral("doc.text.magnifyingglass"), std::nullopt, false,
-        QStringLiteral("搜索下载目录中的当前文件或查看完整整理记录"), [] {}, activity);
+        QStringLiteral("文件查询"), QStringLiteral("doc.text.magnifyingglass"), std::nullopt, true,
+        QStringLiteral("搜索下载目录中的当前文件或查看完整整理记录"),
+        [this] { m_controller.library().showRecentActivity(); }, activity);
     m_activityRow->setObjectName(QStringLiteral("activityRow"));
     activityLayout->addWidget(m_activityRow);
     column->addWidget(activity);

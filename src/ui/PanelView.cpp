@@ -3,6 +3,7 @@
 #include "controller/ControllerState.h"
 #include "controller/QuorvelController.h"
 #include "ui/MenuBarView.h"
+#include "ui/RecentActivityView.h"
 #include "ui/SettingsView.h"
 
 #include <QVBoxLayout>
@@ -22,22 +23,51 @@ PanelView::PanelView(QuorvelController& controller, QuorvelUpdater& updater, QWi
     m_screens->addWidget(m_menuBar);
     m_screens->addWidget(m_settings);
     connect(m_menuBar, &MenuBarView::quitRequested, this, &PanelView::quitRequested);
-    // The activity browser is not built yet: while its flag is set the main panel stays.
     connect(&controller.state(), &ControllerState::isShowingSettingsChanged, this, &PanelView::showScreen);
-    showScreen();
+    connect(&controller.state(), &ControllerState::isShowingRecentActivityChanged, this,
+            &PanelView::followRecentActivity);
+    followRecentActivity();
+}
+
+RecentActivityView* PanelView::recentActivityView() const
+{
+    return m_recentActivity;
 }
 
 QWidget* PanelView::currentScreen() const
 {
-    return m_controller.state().isShowingSettings() ? static_cast<QWidget*>(m_settings) : m_menuBar;
+    if (m_controller.state().isShowingSettings())
+        return m_settings;
+    if (m_recentActivity)
+        return m_recentActivity;
+    return m_menuBar;
+}
+
+void PanelView::followRecentActivity()
+{
+    const bool showing = m_controller.state().isShowingRecentActivity();
+    if (showing && !m_recentActivity) {
+        m_recentActivity = new RecentActivityView(m_controller, this);
+        m_recentActivity->hide();
+        m_screens->addWidget(m_recentActivity);
+    } else if (!showing && m_recentActivity) {
+        m_recentActivity->hide();
+        m_recentActivity->deleteLater();
+        m_screens->removeWidget(m_recentActivity);
+        m_recentActivity = nullptr;
+    }
+    showScreen();
 }
 
 void PanelView::showScreen()
 {
-    const bool settings = m_controller.state().isShowingSettings();
+    QWidget* shown = currentScreen();
     // Hide first, so the main panel's appearance (which refreshes today's list) comes last.
-    (settings ? static_cast<QWidget*>(m_menuBar) : m_settings)->hide();
-    (settings ? static_cast<QWidget*>(m_settings) : m_menuBar)->show();
+    for (QWidget* screen : {static_cast<QWidget*>(m_menuBar), static_cast<QWidget*>(m_settings),
+                            static_cast<QWidget*>(m_recentActivity.data())})
+        if (screen && screen != shown)
+            screen->hide();
+    shown->show();
 }
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -9,6 +10,7 @@ namespace quorvel {
 class MenuBarView;
 class QuorvelController;
 class QuorvelUpdater;
+class RecentActivityView;
 class SettingsView;
 
 // The content of the tray panel: settings, the activity browser or the main panel, as the
@@ -24,6 +26,8 @@ public:
 
     [[nodiscard]] MenuBarView* menuBarView() const { return m_menuBar; }
     [[nodiscard]] SettingsView* settingsView() const { return m_settings; }
+    // Made each time the browser opens and dropped when it closes; null while closed.
+    [[nodiscard]] RecentActivityView* recentActivityView() const;
     // The screen shown now.
     [[nodiscard]] QWidget* currentScreen() const;
 
@@ -32,12 +36,15 @@ public:
 
 private:
     void showScreen();
+    // The browser exists exactly while the controller shows it.
+    void followRecentActivity();
 
     QuorvelController& m_controller;
     QuorvelUpdater& m_updater;
     QVBoxLayout* m_screens;
     MenuBarView* m_menuBar;
     SettingsView* m_settings;
+    QPointer<RecentActivityView> m_recentActivity;
 };
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include "ui/MenuActionRow.h"
 #include "ui/MenuBarView.h"
 #include "ui/PanelView.h"
+#include "ui/RecentActivityView.h"
 #include "ui/SettingsView.h"
 #include "ui/SymbolView.h"
 #include "ui/Theme.h"
@@ -205,7 +206,7 @@ TEST_F(MenuBarViewTest, TheActivityRowShowsABadgeOnlyForIndexedFiles)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(AccessibilityProbe::hint(row), u"搜索下载目录中的当前文件或查看完整整理记录"_s);
     EXPECT_EQ(row->role(), QAccessible::Button);
-    EXPECT_TRUE(row->state().disabled) << "the activity browser is not part of the panel yet";
+    EXPECT_FALSE(row->state().disabled);
 
     auto* activity = m_view->findChild<MenuActionRow*>(u"activityRow"_s);
     ASSERT_NE(activity, nullptr);
@@ -215,6 +216,8 @@ TEST_F(MenuBarViewTest, TheActivityRowShowsABadgeOnlyForIndexedFiles)
     state().setIndexedFileCount(0);
     EXPECT_EQ(activity->badge(), std::nullopt);
     EXPECT_FALSE(state().isShowingRecentActivity());
+    ASSERT_TRUE(AccessibilityProbe::press(probe().find(u"文件查询"_s)));
+    EXPECT_TRUE(state().isShowingRecentActivity());
 }
 
 TEST_F(MenuBarViewTest, TheGearOpensTheSettingsAndThePanelSwitchesScreens)
@@ -222,7 +225,11 @@ TEST_F(MenuBarViewTest, TheGearOpensTheSettingsAndThePanelSwitchesScreens)
     PanelView panel(controller(), m_updater);
     panel.show();
     state().setShowingRecentActivity(true);
-    EXPECT_EQ(panel.currentScreen(), panel.menuBarView()) << "no activity browser yet: the main panel stays";
+    ASSERT_NE(panel.recentActivityView(), nullptr);
+    EXPECT_EQ(panel.currentScreen(), static_cast<QWidget*>(panel.recentActivityView()));
+    state().setShowingRecentActivity(false);
+    EXPECT_EQ(panel.recentActivityView(), nullptr) << "the browser is dropped when it closes";
+    EXPECT_EQ(panel.currentScreen(), static_cast<QWidget*>(panel.menuBarView()));
 
     AccessibilityProbe reader(&panel);
     QAccessibleInterface* gear = reader.find(u"设置"_s);

@@ -5,6 +5,10 @@
 #include "app/PanelWindow.h"
 #include "app/QuorvelApp.h"
 #include "controller/ControllerContext.h"
+#include "controller/ControllerState.h"
+#include "controller/HistoryQuery.h"
+#include "controller/IndexedFileQuery.h"
+#include "controller/LibraryQueries.h"
 #include "controller/QuorvelController.h"
 #include "controller/TodayDownloads.h"
 #include "services/QuorvelUpdater.h"
@@ -104,6 +108,7 @@ bool ScreenshotTour::run()
     complete &= showSettingsTab(QStringLiteral("扩展功能")) &&
                 capture(QStringLiteral("settings-extensions"), [this] { return panel(); });
     m_app.controller().context().state.setShowingSettings(false);
+    complete &= captureRecentActivity();
 
     complete &= captureUpdateOffer();
 
@@ -221,6 +226,72 @@ bool ScreenshotTour::fileTodaysDownloads()
     }
     TodayDownloads& today = m_app.controller().today();
     return waitFor([&today] { return today.todayFiles().size() >= 3; }, QStringLiteral("today's downloads"));
+}
+
+bool ScreenshotTour::waitForLibraryQueries()
+{
+    LibraryQueries& library = m_app.controller().library();
+    const ControllerState& state = m_app.controller().state();
+    return waitFor(
+        [&] {
+            HistoryQuery* history = library.historyQuery();
+            return !state.isLoadingIndexedFiles() && !state.isLoadingHistory() &&
+                   !library.indexedFileQuery().isSearchPending() && (!history || !history->isSearchPending());
+        },
+        QStringLiteral("the browser's queries"));
+}
+
+bool ScreenshotTour::captureRecentActivity()
+{
+    QuorvelController& controller = m_app.controller();
+    LibraryQueries& library = controller.library();
+    ControllerState& state = controller.context().state;
+    const QDir downloads(QDir::homePath() + QStringLiteral("/Downloads"));
+    downloads.mkpath(QStringLiteral("项目资料/2026"));
+    for (const QString& name : {QStringLiteral("项目资料/2026/年度预算-终版-修订稿-财务部提交.xlsx"),
+                                QStringLiteral("项目资料/会议纪要.docx"), QStringLiteral("font-pack.ttf"),
+                                QStringLiteral("ubuntu-24.04-desktop-amd64.iso")}) {
+        QFile file(downloads.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'x')) < 0)
+            return false;
+    }
+    // A refused filing, so a failure's reason shows on its card.
+    const OperationRecord refused(
+        QUuid::createUuid(), QStringLiteral("设计稿-最终版.sketch"),
+        downloads.filePath(QStringLiteral("设计稿-最终版.sketch")),
+        downloads.filePath(QStringLiteral("2026/12/18/设计稿-最终版.sketch")), QDateTime::currentDateTime(), false,
+        QStringLiteral("目标文件夹中已有同名文件，且无法确认两者相同，已保留原文件。"), std::nullopt,
+        HistoryOperationTrigger::automaticDownload, HistoryOperationKind::fileMove);
+    if (controller.context().historyStore)
+        static_cast<void>(controller.context()
+                              .historyStore->write([refused](HistoryStore& store) { return store.append({refused}); })
+                              .result());
+    if (!await(library.reconcileDownloadsIndex()))
+        return false;
+
+    library.showRecentActivity();
+    bool complete = waitForLibraryQueries() && capture(QStringLiteral("browser-files"), [this] { return panel(); });
+    library.indexedFileQuery().setPresence(DownloadFilePresenceFilter::unavailable);
+    complete &= waitForLibraryQueries() && capture(QStringLiteral("browser-files-empty"), [this] { return panel(); });
+    library.indexedFileQuery().clearFilters();
+    complete &= waitForLibraryQueries();
+    state.setDownloadsIndexErrorMessage(QStringLiteral("无法打开下载文件索引数据库：磁盘 I/O 错误。"));
+    complete &= capture(QStringLiteral("browser-files-error"), [this] { return panel(); });
+    state.setDownloadsIndexErrorMessage({});
+
+    library.setLibraryQueryScope(LibraryQueryScope::operations);
+    complete &= waitForLibraryQueries() && capture(QStringLiteral("browser-records"), [this] { return panel(); });
+    if (HistoryQuery* history = library.historyQuery())
+        history->updateSearchText(QStringLiteral("不存在的文件"));
+    QTest::qWait(300);
+    complete &= waitForLibraryQueries() && capture(QStringLiteral("browser-records-empty"), [this] { return panel(); });
+    state.setHistoryErrorMessage(QStringLiteral("无法读取整理记录数据库：文件已损坏。"));
+    complete &= capture(QStringLiteral("browser-records-error"), [this] { return panel(); });
+    state.setHistoryErrorMessage({});
+    if (HistoryQuery* history = library.historyQuery())
+        history->clearFilters();
+    library.hideRecentActivity();
+    return complete;
 }
 
 bool ScreenshotTour::showSettingsTab(const QString& title)

@@ -32,6 +32,9 @@ private:
     bool fileTodaysDownloads();
     bool showSettingsTab(const QString& title);
     bool captureUpdateOffer();
+    // The activity browser in both scopes: with results, with nothing matching, and failing.
+    bool captureRecentActivity();
+    bool waitForLibraryQueries();
     [[nodiscard]] QWidget* panel() const;
 
     QuorvelApp& m_app;
