@@ -6,6 +6,7 @@
 #include "controller/ControllerContext.h"
 #include "controller/ExistingFileDateResolver.h"
 #include "controller/SupportedSourceURL.h"
+#include "core/ArchiveEngineBatch.h"
 #include "core/BrowserPlaceholderRule.h"
 #include "core/DeferredFolderSyncs.h"
 #include "core/FileSystemIdentity.h"
@@ -1048,6 +1049,7 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::fileBatch(QList<
     }
     if (!requests.isEmpty()) {
         auto moving = m_context.archiveEngine.write([requests, root](ArchiveEngine& engine) {
+            const ArchiveEngineBatch batch(engine, root);
             DeferredFolderSyncs syncs;
             QList<ArchiveFileMoveResult> results;
             results.reserve(requests.size());

@@ -47,6 +47,7 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
     m_migration = std::make_unique<ManagedFolderMigration>(*m_context, migrationHooks());
     m_today = std::make_unique<TodayDownloads>(*m_context, std::move(dependencies.folderPresenter),
                                                [this](const QString& message) { pauseAfterBlockingFailure(message); });
+    m_today->setFilingInProgress([this] { return m_pipeline->isScanInProgress(); });
     m_library = std::make_unique<LibraryQueries>(*m_context, *m_today, dependencies.saveFileChooser);
     m_existingFiles = std::make_unique<ExistingFilesOrganizer>(
         *m_context, *m_pipeline, [this](const QString& message) { revokeFolderAccess(message, false); },
