@@ -1139,6 +1139,8 @@ QCoro::Task<> CandidatePipeline::reportBatch(const Scan& scan)
             message += existingFolderNote(scan.existingFolderCount);
         m_context.state.setStatusMessage(message);
     }
+    // The list of the scan's end: a refresh asked for during the scan is served by this one.
+    m_refreshTodayAfterScan = false;
     if (m_hooks.refreshTodayFilesNow)
         m_hooks.refreshTodayFilesNow();
     if (scan.managedFolderFailed || scan.recordFailed || !m_context.state.notificationsEnabled() ||

@@ -7,11 +7,13 @@
 #include "records/DownloadsIndexScope.h"
 #include "records/DownloadsTreeChangeSet.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 
 namespace quorvel {
@@ -49,6 +51,12 @@ public:
     [[nodiscard]] bool hasRunningTreeMonitor() const { return m_treeMonitor && m_treeMonitor->isRunning(); }
 
     void handleDownloadsTreeEvent(const DownloadsTreeChangeEvent& event);
+    // While `busy` holds (a filing run moving many items), tree events gather but start a pass only
+    // once the last pass is `maximumLagMilliseconds` old; resumeDeferredPass() is called when it stops
+    // holding, and the gathered events then get their pass.
+    void setDeferWhile(std::function<bool()> busy) { m_deferWhile = std::move(busy); }
+    void resumeDeferredPass();
+    static constexpr qint64 maximumLagMilliseconds = 5000;
     // One reconciliation, or a request for one more when one runs.
     QCoro::Task<> reconcileDownloadsIndex();
 
@@ -101,6 +109,9 @@ private:
     bool m_takingPendingEvents = false;
     bool m_restartTreeMonitor = false;
     bool m_scanRequested = false;
+    std::function<bool()> m_deferWhile;
+    bool m_passDeferred = false;
+    QElapsedTimer m_sinceLastPass;
     qint64 m_indexedFileCount = 0;
     int m_completedReconciliationCount = 0;
     int m_partialReconciliationCount = 0;

@@ -231,6 +231,9 @@ CandidatePipelineHooks QuorvelController::pipelineHooks()
 void QuorvelController::connectTreeChangesToPipeline()
 {
     DownloadsIndexReconciler& reconciler = m_library->reconciler();
+    reconciler.setDeferWhile([this] { return m_pipeline->isScanInProgress(); });
+    connect(m_pipeline.get(), &CandidatePipeline::scanFinished, &reconciler,
+            &DownloadsIndexReconciler::resumeDeferredPass);
     connect(&reconciler, &DownloadsIndexReconciler::downloadsTreeChanged, m_pipeline.get(),
             &CandidatePipeline::noteDownloadsTreeChange);
     // Extracted folders whose activity settled meanwhile are picked up.

@@ -55,7 +55,7 @@ public:
     {
         m_filingInProgress = std::move(filingInProgress);
     }
-    static constexpr qint64 busyRefreshSpacingMs = 2000;
+    static constexpr qint64 busyRefreshSpacingMs = 5000;
     void armTodayMonitorIfPossible(const QString& folder);
     void stopTodayMonitor();
     void clearTodayFiles();
