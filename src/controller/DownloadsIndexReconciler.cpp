@@ -96,7 +96,7 @@ QCoro::Task<> DownloadsIndexReconciler::reconcileAfterTreeEvents()
     QPointer<DownloadsIndexReconciler> self(this);
     // A filing run's own moves would otherwise bring a pass over the folders it empties and fills every
     // time its events pause; the index may lag behind a run for a few seconds, never after it.
-    const bool lagAllowed = !m_sinceLastPass.isValid() || m_sinceLastPass.elapsed() < maximumLagMilliseconds;
+    const bool lagAllowed = !m_sinceLastPass.isValid() || m_sinceLastPass.elapsed() < m_maximumLag.count();
     if (!m_restartTreeMonitor && m_deferWhile && m_deferWhile() && lagAllowed) {
         m_passDeferred = true;
         co_return;

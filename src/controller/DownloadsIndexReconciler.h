@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -52,11 +53,15 @@ public:
 
     void handleDownloadsTreeEvent(const DownloadsTreeChangeEvent& event);
     // While `busy` holds (a filing run moving many items), tree events gather but start a pass only
-    // once the last pass is `maximumLagMilliseconds` old; resumeDeferredPass() is called when it stops
-    // holding, and the gathered events then get their pass.
-    void setDeferWhile(std::function<bool()> busy) { m_deferWhile = std::move(busy); }
+    // once the last pass is `maximumLag` old; resumeDeferredPass() is called when it stops holding,
+    // and the gathered events then get their pass.
+    void setDeferWhile(std::function<bool()> busy, std::chrono::milliseconds maximumLag = defaultMaximumLag)
+    {
+        m_deferWhile = std::move(busy);
+        m_maximumLag = maximumLag;
+    }
     void resumeDeferredPass();
-    static constexpr qint64 maximumLagMilliseconds = 5000;
+    static constexpr std::chrono::milliseconds defaultMaximumLag{5000};
     // One reconciliation, or a request for one more when one runs.
     QCoro::Task<> reconcileDownloadsIndex();
 
@@ -110,6 +115,7 @@ private:
     bool m_restartTreeMonitor = false;
     bool m_scanRequested = false;
     std::function<bool()> m_deferWhile;
+    std::chrono::milliseconds m_maximumLag = defaultMaximumLag;
     bool m_passDeferred = false;
     QElapsedTimer m_sinceLastPass;
     qint64 m_indexedFileCount = 0;
