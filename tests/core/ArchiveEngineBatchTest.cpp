@@ -48,9 +48,11 @@ TEST_F(ArchiveEngineBatchTest, MovesUnderTheBatchRootAndUnderAnotherRootAreCheck
             QString relative;
             QString filed;
         } rows[] = {
-            {downloads, QStringLiteral("Downloads/a.txt"), QStringLiteral("Downloads/") + dayFolder + u"/a.txt"},
-            {downloads, QStringLiteral("Downloads/sub/b.txt"), QStringLiteral("Downloads/") + dayFolder + u"/b.txt"},
-            {other, QStringLiteral("Other/c.txt"), QStringLiteral("Other/") + dayFolder + u"/c.txt"},
+            {downloads, QStringLiteral("Downloads/a.txt"),
+             QStringLiteral("Downloads/") + dayFolder + QStringLiteral("/a.txt")},
+            {downloads, QStringLiteral("Downloads/sub/b.txt"),
+             QStringLiteral("Downloads/") + dayFolder + QStringLiteral("/b.txt")},
+            {other, QStringLiteral("Other/c.txt"), QStringLiteral("Other/") + dayFolder + QStringLiteral("/c.txt")},
         };
         for (const auto& row : rows) {
             SCOPED_TRACE(row.relative.toStdString());
@@ -83,8 +85,8 @@ TEST_F(ArchiveEngineBatchTest, ARootReplacedByALinkDuringTheBatchLetsNoFurtherMo
         move(downloads, QStringLiteral("Elsewhere/second.txt"), syncs, downloads + QStringLiteral("/second.txt"));
     EXPECT_FALSE(second.succeeded);
     EXPECT_TRUE(tree.exists(QStringLiteral("Elsewhere/second.txt")));
-    EXPECT_FALSE(tree.exists(QStringLiteral("Elsewhere/") + dayFolder + u"/second.txt"));
-    EXPECT_TRUE(tree.exists(QStringLiteral("Elsewhere/") + dayFolder + u"/first.txt"));
+    EXPECT_FALSE(tree.exists(QStringLiteral("Elsewhere/") + dayFolder + QStringLiteral("/second.txt")));
+    EXPECT_TRUE(tree.exists(QStringLiteral("Elsewhere/") + dayFolder + QStringLiteral("/first.txt")));
 }
 
 } // namespace
