@@ -3,6 +3,7 @@
 // 25 times a bare rename. Rates are per CPU second; the Time column shows the wall clock, where a
 // folder sync per move weighs most.
 #include "core/ArchiveEngine.h"
+#include "core/ArchiveEngineBatch.h"
 #include "core/DeferredFolderSyncs.h"
 #include "platform/PosixFileSystem.h"
 
@@ -58,7 +59,7 @@ void engineMoveFile(benchmark::State& state)
 // The same moves as one batch: the day folder is synced once at the end instead of after every move.
 void engineMoveFileBatch(benchmark::State& state)
 {
-    const ArchiveEngine engine;
+    ArchiveEngine engine;
     const ArchiveDay today{2026, 12, 15};
     const ArchiveDay earlier{2026, 11, 20};
     for (auto _ : state) {
@@ -67,6 +68,7 @@ void engineMoveFileBatch(benchmark::State& state)
         const QStringList files = createFiles(root.path());
         const auto preparation = engine.prepareTargetFolder(earlier, today, root.path());
         state.ResumeTiming();
+        const ArchiveEngineBatch batch(engine, root.path());
         DeferredFolderSyncs syncs;
         for (const QString& file : files) {
             const auto result =

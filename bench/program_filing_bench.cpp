@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -23,6 +22,9 @@
 #include <optional>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -136,15 +138,33 @@ double percentile(std::vector<double> values, double fraction)
     return values.at(index);
 }
 
-// Counted without sorting or collating: the poll must cost the instance under test little.
+// Counted from the directory entries' types alone (a stat only where the file system gives none),
+// without sorting, collating or building file information: the poll runs every few milliseconds on a
+// folder of 10,000 entries and must take little from the instance under test.
 int topLevelFileCount(const QString& folder)
 {
-    int count = 0;
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden);
-    while (entries.hasNext()) {
-        entries.next();
-        ++count;
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return 0;
+    DIR* directory = ::fdopendir(descriptor);
+    if (!directory) {
+        ::close(descriptor);
+        return 0;
     }
+    int count = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info
+            {
+            };
+            if (::fstatat(descriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+                type = DT_REG;
+        }
+        if (type == DT_REG)
+            ++count;
+    }
+    ::closedir(directory);
     return count;
 }
 

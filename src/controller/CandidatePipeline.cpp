@@ -6,6 +6,7 @@
 #include "controller/ControllerContext.h"
 #include "controller/ExistingFileDateResolver.h"
 #include "controller/SupportedSourceURL.h"
+#include "core/ArchiveEngineBatch.h"
 #include "core/BrowserPlaceholderRule.h"
 #include "core/DeferredFolderSyncs.h"
 #include "core/FileSystemIdentity.h"
@@ -1048,6 +1049,7 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::fileBatch(QList<
     }
     if (!requests.isEmpty()) {
         auto moving = m_context.archiveEngine.write([requests, root](ArchiveEngine& engine) {
+            const ArchiveEngineBatch batch(engine, root);
             DeferredFolderSyncs syncs;
             QList<ArchiveFileMoveResult> results;
             results.reserve(requests.size());
@@ -1137,6 +1139,8 @@ QCoro::Task<> CandidatePipeline::reportBatch(const Scan& scan)
             message += existingFolderNote(scan.existingFolderCount);
         m_context.state.setStatusMessage(message);
     }
+    // The list of the scan's end: a refresh asked for during the scan is served by this one.
+    m_refreshTodayAfterScan = false;
     if (m_hooks.refreshTodayFilesNow)
         m_hooks.refreshTodayFilesNow();
     if (scan.managedFolderFailed || scan.recordFailed || !m_context.state.notificationsEnabled() ||

@@ -84,9 +84,24 @@ void DownloadsIndexReconciler::handleDownloadsTreeEvent(const DownloadsTreeChang
     m_debounce.start(asksForRescan(event) ? rescanDelayMilliseconds : settleDelayMilliseconds);
 }
 
+void DownloadsIndexReconciler::resumeDeferredPass()
+{
+    if (!std::exchange(m_passDeferred, false) || m_debounce.isActive())
+        return;
+    m_debounce.start(settleDelayMilliseconds);
+}
+
 QCoro::Task<> DownloadsIndexReconciler::reconcileAfterTreeEvents()
 {
     QPointer<DownloadsIndexReconciler> self(this);
+    // A filing run's own moves would otherwise bring a pass over the folders it empties and fills every
+    // time its events pause; the index may lag behind a run for a few seconds, never after it.
+    const bool lagAllowed = !m_sinceLastPass.isValid() || m_sinceLastPass.elapsed() < m_maximumLag.count();
+    if (!m_restartTreeMonitor && m_deferWhile && m_deferWhile() && lagAllowed) {
+        m_passDeferred = true;
+        co_return;
+    }
+    m_passDeferred = false;
     if (m_restartTreeMonitor) {
         stopDownloadsTreeMonitor();
         startDownloadsTreeMonitor();
@@ -105,6 +120,7 @@ QCoro::Task<> DownloadsIndexReconciler::reconcileDownloadsIndex()
         co_return;
     }
     m_context.state.setReconcilingDownloadsIndex(true);
+    m_sinceLastPass.start();
     const QString root = *m_context.downloadsPath;
     QPointer<DownloadsIndexReconciler> self(this);
 

@@ -7,11 +7,14 @@
 #include "records/DownloadsIndexScope.h"
 #include "records/DownloadsTreeChangeSet.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <QCoroTask>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace quorvel {
@@ -49,6 +52,16 @@ public:
     [[nodiscard]] bool hasRunningTreeMonitor() const { return m_treeMonitor && m_treeMonitor->isRunning(); }
 
     void handleDownloadsTreeEvent(const DownloadsTreeChangeEvent& event);
+    // While `busy` holds (a filing run moving many items), tree events gather but start a pass only
+    // once the last pass is `maximumLag` old; resumeDeferredPass() is called when it stops holding,
+    // and the gathered events then get their pass.
+    void setDeferWhile(std::function<bool()> busy, std::chrono::milliseconds maximumLag = defaultMaximumLag)
+    {
+        m_deferWhile = std::move(busy);
+        m_maximumLag = maximumLag;
+    }
+    void resumeDeferredPass();
+    static constexpr std::chrono::milliseconds defaultMaximumLag{5000};
     // One reconciliation, or a request for one more when one runs.
     QCoro::Task<> reconcileDownloadsIndex();
 
@@ -101,6 +114,10 @@ private:
     bool m_takingPendingEvents = false;
     bool m_restartTreeMonitor = false;
     bool m_scanRequested = false;
+    std::function<bool()> m_deferWhile;
+    std::chrono::milliseconds m_maximumLag = defaultMaximumLag;
+    bool m_passDeferred = false;
+    QElapsedTimer m_sinceLastPass;
     qint64 m_indexedFileCount = 0;
     int m_completedReconciliationCount = 0;
     int m_partialReconciliationCount = 0;

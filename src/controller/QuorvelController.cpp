@@ -47,6 +47,7 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
     m_migration = std::make_unique<ManagedFolderMigration>(*m_context, migrationHooks());
     m_today = std::make_unique<TodayDownloads>(*m_context, std::move(dependencies.folderPresenter),
                                                [this](const QString& message) { pauseAfterBlockingFailure(message); });
+    m_today->setFilingInProgress([this] { return m_pipeline->isScanInProgress(); });
     m_library = std::make_unique<LibraryQueries>(*m_context, *m_today, dependencies.saveFileChooser);
     m_existingFiles = std::make_unique<ExistingFilesOrganizer>(
         *m_context, *m_pipeline, [this](const QString& message) { revokeFolderAccess(message, false); },
@@ -230,6 +231,9 @@ CandidatePipelineHooks QuorvelController::pipelineHooks()
 void QuorvelController::connectTreeChangesToPipeline()
 {
     DownloadsIndexReconciler& reconciler = m_library->reconciler();
+    reconciler.setDeferWhile([this] { return m_pipeline->isScanInProgress(); });
+    connect(m_pipeline.get(), &CandidatePipeline::scanFinished, &reconciler,
+            &DownloadsIndexReconciler::resumeDeferredPass);
     connect(&reconciler, &DownloadsIndexReconciler::downloadsTreeChanged, m_pipeline.get(),
             &CandidatePipeline::noteDownloadsTreeChange);
     // Extracted folders whose activity settled meanwhile are picked up.

@@ -208,8 +208,10 @@ void TodayDownloads::armTodayMonitorIfPossible(const QString& folder)
                 if (m_monitorRefresh.isActive())
                     return;
                 // Spaced by at least four times what a listing costs, so a large folder filling fast
-                // keeps most of the main thread for the filing itself.
-                const qint64 spacingMs = std::max<qint64>(250, 4 * m_lastRefreshCostMs);
+                // keeps most of the main thread for the filing itself; further while a filing runs,
+                // which relists when it ends.
+                const bool filing = m_filingInProgress && m_filingInProgress();
+                const qint64 spacingMs = std::max<qint64>(filing ? busyRefreshSpacingMs : 250, 4 * m_lastRefreshCostMs);
                 const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : spacingMs;
                 m_monitorRefresh.start(int(std::max<qint64>(0, spacingMs - since)));
             },

@@ -49,6 +49,13 @@ public:
     [[nodiscard]] std::optional<QString> todayFolderPath() const;
 
     void refreshTodayFilesNow();
+    // While it holds, the files arriving are the filing's own and the filing relists once it ends:
+    // monitor events then relist at most every `busyRefreshSpacingMs`.
+    void setFilingInProgress(std::function<bool()> filingInProgress)
+    {
+        m_filingInProgress = std::move(filingInProgress);
+    }
+    static constexpr qint64 busyRefreshSpacingMs = 5000;
     void armTodayMonitorIfPossible(const QString& folder);
     void stopTodayMonitor();
     void clearTodayFiles();
@@ -93,6 +100,7 @@ private:
     QTimer m_monitorRefresh;
     QElapsedTimer m_sinceRefresh;
     qint64 m_lastRefreshCostMs = 0;
+    std::function<bool()> m_filingInProgress;
 };
 
 } // namespace quorvel

@@ -66,7 +66,7 @@ std::optional<QString> ArchiveEngine::safeDescendant(const QString& root, const 
         candidate = PosixPath::appending(candidate, piece);
     candidate = PosixPath::standardized(candidate);
 
-    if (!isStrictDescendant(PosixPath::resolvingSymlinks(candidate), PosixPath::resolvingSymlinks(standardRoot)))
+    if (!isStrictDescendant(PosixPath::resolvingSymlinks(candidate), resolvedRoot(standardRoot)))
         return std::nullopt;
     if (containsSymbolicLink(standardRoot, pieces))
         return std::nullopt;
@@ -97,7 +97,25 @@ bool ArchiveEngine::isSafeFileSource(const QString& source, const QString& root,
         return false;
     if (containsSymbolicLink(standardRoot, *remainder))
         return false;
-    return isStrictDescendant(PosixPath::resolvingSymlinks(standardSource), PosixPath::resolvingSymlinks(standardRoot));
+    return isStrictDescendant(PosixPath::resolvingSymlinks(standardSource), resolvedRoot(standardRoot));
+}
+
+void ArchiveEngine::beginBatch(const QString& root)
+{
+    const QString standardRoot = PosixPath::standardized(root);
+    m_batchRoot = std::pair(standardRoot, PosixPath::resolvingSymlinks(standardRoot));
+}
+
+void ArchiveEngine::endBatch()
+{
+    m_batchRoot.reset();
+}
+
+QString ArchiveEngine::resolvedRoot(const QString& standardRoot) const
+{
+    if (m_batchRoot && m_batchRoot->first == standardRoot)
+        return m_batchRoot->second;
+    return PosixPath::resolvingSymlinks(standardRoot);
 }
 
 std::expected<void, ArchiveEngineError>

@@ -89,6 +89,12 @@ public:
     [[nodiscard]] bool containsSymbolicLink(const QString& base, const QStringList& components) const;
     [[nodiscard]] static bool isStrictDescendant(const QString& candidate, const QString& root);
 
+    // Between these two calls (see ArchiveEngineBatch) the authorised root is resolved once for every
+    // path check, not once per check: the root is the one path of a move that is not under the
+    // Downloads folder. Paths below it are still resolved and checked each time they are used.
+    void beginBatch(const QString& root);
+    void endBatch();
+
     [[nodiscard]] const ArchivePathRouter& router() const { return m_router; }
     [[nodiscard]] const ArchiveFileOperations& operations() const { return m_operations; }
 
@@ -109,8 +115,12 @@ private:
     [[nodiscard]] std::expected<void, ArchiveEngineError>
     confirmDayFolder(const QString& root, const QString& relativePath, const QString& dayFolder) const;
 
+    // The root, standardised, resolved with its links followed; once per batch inside one.
+    [[nodiscard]] QString resolvedRoot(const QString& standardRoot) const;
+
     ArchivePathRouter m_router;
     ArchiveFileOperations m_operations;
+    std::optional<std::pair<QString, QString>> m_batchRoot; // standardised → resolved
 };
 
 } // namespace quorvel

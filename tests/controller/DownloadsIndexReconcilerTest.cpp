@@ -111,6 +111,59 @@ TEST_F(DownloadsIndexReconcilerTest, ABurstOfTreeEventsYieldsOneReconciliationAn
     EXPECT_EQ(settled.count(), 1);
 }
 
+TEST_F(DownloadsIndexReconcilerTest, TreeEventsDuringAFilingRunGetTheirPassWhenTheRunEnds)
+{
+    DownloadsIndexReconciler reconciler(m_context);
+    QSignalSpy settled(&reconciler, &DownloadsIndexReconciler::treeChangesReconciled);
+    ASSERT_TRUE(test::runVoidTask(reconciler.reconcileDownloadsIndex()));
+    settle(reconciler);
+    ASSERT_EQ(reconciler.indexedFileCount(), 1);
+
+    bool filing = true;
+    reconciler.setDeferWhile([&filing] { return filing; }, std::chrono::hours(1));
+    const QString added = m_tree.writeFile(QStringLiteral("Downloads/b.pdf"));
+    reconciler.handleDownloadsTreeEvent(
+        treeEvent(added, DownloadsTreeEventFlag::itemCreated | DownloadsTreeEventFlag::itemIsFile));
+    // The wait ends while the run goes on: no pass, the change is kept for later.
+    settle(reconciler);
+    EXPECT_EQ(reconciler.completedReconciliationCount(), 1);
+    EXPECT_EQ(settled.count(), 0);
+    EXPECT_EQ(reconciler.indexedFileCount(), 1);
+
+    // Resuming while the run still goes on changes nothing either.
+    reconciler.resumeDeferredPass();
+    settle(reconciler);
+    EXPECT_EQ(reconciler.completedReconciliationCount(), 1);
+
+    filing = false;
+    reconciler.resumeDeferredPass();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled.count() == 1; }, 5000));
+    settle(reconciler);
+    EXPECT_EQ(reconciler.completedReconciliationCount(), 2);
+    EXPECT_EQ(reconciler.indexedFileCount(), 2);
+
+    // With nothing deferred, the end of a run starts no pass.
+    reconciler.resumeDeferredPass();
+    settle(reconciler);
+    EXPECT_EQ(reconciler.completedReconciliationCount(), 2);
+}
+
+TEST_F(DownloadsIndexReconcilerTest, AFilingRunDefersAPassNoLongerThanTheLagAllows)
+{
+    DownloadsIndexReconciler reconciler(m_context);
+    QSignalSpy settled(&reconciler, &DownloadsIndexReconciler::treeChangesReconciled);
+    ASSERT_TRUE(test::runVoidTask(reconciler.reconcileDownloadsIndex()));
+    settle(reconciler);
+    // A run that never ends: a lag of nothing lets every pass through all the same.
+    reconciler.setDeferWhile([] { return true; }, std::chrono::milliseconds(0));
+    const QString added = m_tree.writeFile(QStringLiteral("Downloads/b.pdf"));
+    reconciler.handleDownloadsTreeEvent(
+        treeEvent(added, DownloadsTreeEventFlag::itemCreated | DownloadsTreeEventFlag::itemIsFile));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled.count() == 1; }, 5000));
+    settle(reconciler);
+    EXPECT_EQ(reconciler.indexedFileCount(), 2);
+}
+
 TEST_F(DownloadsIndexReconcilerTest, ATreeEventDuringAReconciliationLeadsToExactlyOneMore)
 {
     DownloadsIndexReconciler reconciler(m_context);
