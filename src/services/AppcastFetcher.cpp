@@ -2,6 +2,7 @@
 
 #include "services/QuorvelVersionInfo.h"
 
+#include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -30,8 +31,14 @@ AppcastFetcher::~AppcastFetcher()
 
 bool AppcastFetcher::isFetchableAddress(const QUrl& url)
 {
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
+    if (scheme == u"https")
+        return true;
+    // A feed read in the clear could be answered by anyone on the way with a "new version" whose
+    // download page is theirs; plain http is only for a feed served on this machine.
+    return scheme == u"http" && QHostAddress(url.host()).isLoopback();
 }
 
 void AppcastFetcher::fetch(const QUrl& url)
@@ -40,7 +47,7 @@ void AppcastFetcher::fetch(const QUrl& url)
         return;
     if (!isFetchableAddress(url)) {
         QMetaObject::invokeMethod(
-            this, [this] { Q_EMIT failed(QStringLiteral("更新地址无效，只支持 http:// 或 https:// 地址")); },
+            this, [this] { Q_EMIT failed(QStringLiteral("更新地址无效，只支持 https:// 地址（http:// 仅限本机）")); },
             Qt::QueuedConnection);
         return;
     }

@@ -46,8 +46,8 @@ QuorvelUpdater::QuorvelUpdater(bool startingUpdater, QSettings& defaults, Quorve
     if (const auto pending = m_pendingUpdateStore.pendingUpdate(m_currentVersionInfo.build))
         m_availableVersion = pending->displayVersion;
     if (!m_options.feedUrl.isEmpty() && !hasFeed())
-        m_checkStatus =
-            QStringLiteral("更新地址无效，只支持 http:// 或 https:// 地址：") + m_options.feedUrl.toDisplayString();
+        m_checkStatus = QStringLiteral("更新地址无效，只支持 https:// 地址（http:// 仅限本机）：") +
+                        m_options.feedUrl.toDisplayString();
 
     connect(m_fetcher, &AppcastFetcher::fetched, this, &QuorvelUpdater::feedFetched);
     connect(m_fetcher, &AppcastFetcher::failed, this, &QuorvelUpdater::feedFailed);

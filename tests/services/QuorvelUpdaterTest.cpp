@@ -277,8 +277,11 @@ TEST_F(QuorvelUpdaterTest, withoutAFeedNothingCanBeChecked)
     const QList<Row> rows{
         {QUrl(), QString()},
         {QUrl(u"ftp://example.org/appcast.xml"_s),
-         u"更新地址无效，只支持 http:// 或 https:// 地址：ftp://example.org/appcast.xml"_s},
-        {QUrl(u"/home/user/appcast.xml"_s), u"更新地址无效，只支持 http:// 或 https:// 地址：/home/user/appcast.xml"_s},
+         u"更新地址无效，只支持 https:// 地址（http:// 仅限本机）：ftp://example.org/appcast.xml"_s},
+        {QUrl(u"http://example.org/appcast.xml"_s),
+         u"更新地址无效，只支持 https:// 地址（http:// 仅限本机）：http://example.org/appcast.xml"_s},
+        {QUrl(u"/home/user/appcast.xml"_s),
+         u"更新地址无效，只支持 https:// 地址（http:// 仅限本机）：/home/user/appcast.xml"_s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.feed.toString().toStdString());
