@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QString>
 
+#include <utility>
+
 namespace quorvel {
 
 // What the controller publishes to the views, the command line and the tests: the one owner of
@@ -104,9 +106,16 @@ public:
     {
         assign(m_recentOperations, value, &ControllerState::recentOperationsChanged);
     }
+    // A new query's rows (historyOperationsReplaced); a next page goes through the append.
     void setHistoryOperations(const QList<OperationRecord>& value)
     {
-        assign(m_historyOperations, value, &ControllerState::historyOperationsChanged);
+        replaceRows(m_historyOperations, value, &ControllerState::historyOperationsReplaced,
+                    &ControllerState::historyOperationsChanged);
+    }
+    void appendHistoryOperations(QList<OperationRecord> page)
+    {
+        appendRows(m_historyOperations, std::move(page), &ControllerState::historyOperationsAppended,
+                   &ControllerState::historyOperationsChanged);
     }
     void setHistoryFilter(const HistoryFilter& value)
     {
@@ -129,9 +138,16 @@ public:
     {
         assign(m_libraryQueryScope, value, &ControllerState::libraryQueryScopeChanged);
     }
+    // A new query's rows (indexedFilesReplaced); a next page goes through the append.
     void setIndexedFiles(const QList<IndexedDownloadFile>& value)
     {
-        assign(m_indexedFiles, value, &ControllerState::indexedFilesChanged);
+        replaceRows(m_indexedFiles, value, &ControllerState::indexedFilesReplaced,
+                    &ControllerState::indexedFilesChanged);
+    }
+    void appendIndexedFiles(QList<IndexedDownloadFile> page)
+    {
+        appendRows(m_indexedFiles, std::move(page), &ControllerState::indexedFilesAppended,
+                   &ControllerState::indexedFilesChanged);
     }
     void setIndexedFileFilter(const DownloadFileFilter& value)
     {
@@ -201,6 +217,10 @@ Q_SIGNALS:
     void todayFilesChanged();
     void recentOperationsChanged();
     void historyOperationsChanged();
+    // Which change historyOperationsChanged follows: every row replaced, or rows added at the end
+    // from `first` on, the rows before it untouched.
+    void historyOperationsReplaced();
+    void historyOperationsAppended(qsizetype first);
     void historyFilterChanged();
     void historyTotalCountChanged();
     void totalOperationCountChanged();
@@ -208,6 +228,9 @@ Q_SIGNALS:
     void historyErrorMessageChanged();
     void libraryQueryScopeChanged();
     void indexedFilesChanged();
+    // Which change indexedFilesChanged follows, as for the history's rows.
+    void indexedFilesReplaced();
+    void indexedFilesAppended(qsizetype first);
     void indexedFileFilterChanged();
     void indexedFileQueryCountChanged();
     void indexedFileCountChanged();
@@ -229,6 +252,28 @@ private:
         if (field == value)
             return;
         field = value;
+        Q_EMIT(this->*changed)();
+    }
+
+    template <typename Row, typename Signal>
+    void replaceRows(QList<Row>& rows, const QList<Row>& value, Signal replaced, Signal changed)
+    {
+        if (rows == value)
+            return;
+        rows = value;
+        Q_EMIT(this->*replaced)();
+        Q_EMIT(this->*changed)();
+    }
+
+    // In place: a list shared with no one grows by the page alone, however many rows it holds.
+    template <typename Row, typename Appended, typename Signal>
+    void appendRows(QList<Row>& rows, QList<Row>&& page, Appended appended, Signal changed)
+    {
+        if (page.isEmpty())
+            return;
+        const qsizetype first = rows.size();
+        rows.append(std::move(page));
+        Q_EMIT(this->*appended)(first);
         Q_EMIT(this->*changed)();
     }
 

@@ -45,6 +45,11 @@ void HistoryQuery::publishRecords(const QList<OperationRecord>& records)
     m_state.setHistoryOperations(records);
 }
 
+void HistoryQuery::appendRecords(QList<OperationRecord> page)
+{
+    m_state.appendHistoryOperations(std::move(page));
+}
+
 void HistoryQuery::setLoading(bool loading)
 {
     m_state.setLoadingHistory(loading);

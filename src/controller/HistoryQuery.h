@@ -29,6 +29,7 @@ public:
 private:
     void publishFilter(const HistoryFilter& filter) override;
     void publishRecords(const QList<OperationRecord>& records) override;
+    void appendRecords(QList<OperationRecord> page) override;
     void setLoading(bool loading) override;
     void loadStarted() override;
     void loadFailed(const QString& description) override;

@@ -42,6 +42,11 @@ void IndexedFileQuery::publishRecords(const QList<IndexedDownloadFile>& records)
     m_state.setIndexedFiles(records);
 }
 
+void IndexedFileQuery::appendRecords(QList<IndexedDownloadFile> page)
+{
+    m_state.appendIndexedFiles(std::move(page));
+}
+
 void IndexedFileQuery::setLoading(bool loading)
 {
     m_state.setLoadingIndexedFiles(loading);

@@ -39,6 +39,7 @@ public:
 private:
     void publishFilter(const DownloadFileFilter& filter) override;
     void publishRecords(const QList<IndexedDownloadFile>& records) override;
+    void appendRecords(QList<IndexedDownloadFile> page) override;
     void setLoading(bool loading) override;
     void storeMissing() override;
     void pageLoaded() override;

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -19,7 +20,8 @@ namespace quorvel {
 // the total counted once per query on a read-only connection of its own to the same database file,
 // so no page ever waits behind the count. `Store` offers pageRecords, count, databasePath and
 // openReadOnly. The filter and the loaded records are published: each query keeps them in its own
-// properties of the controller's state, not here.
+// properties of the controller's state, not here. A new query replaces the records; a next page is
+// appended to them.
 template <typename Store, typename Filter, typename Record, typename Cursor> class KeysetPagedQuery : public PagedQuery
 {
 public:
@@ -43,7 +45,9 @@ public:
             storeMissing();
             co_return;
         }
-        if (!replacing && isLoading())
+        // While a search waits for the typing to pause, the cursor still belongs to the rows of the
+        // previous text: a page after it under the new filter would mix the two queries.
+        if (!replacing && (isLoading() || isSearchPending()))
             co_return;
         setLoading(true);
         loadStarted();
@@ -60,14 +64,11 @@ public:
         if (!page) {
             loadFailed(page.error().description());
         } else {
-            if (replacing) {
-                publishRecords(page->records);
-            } else {
-                QList<Record> extended = records();
-                extended.append(page->records);
-                publishRecords(extended);
-            }
             m_cursor = page->nextCursor;
+            if (replacing)
+                publishRecords(page->records);
+            else
+                appendRecords(std::move(page->records));
             pageLoaded();
             Q_EMIT recordsChanged();
         }
@@ -83,6 +84,8 @@ protected:
 
     virtual void publishFilter(const Filter& filter) = 0;
     virtual void publishRecords(const QList<Record>& records) = 0;
+    // The next page, added to the published records in place: the rows loaded are never copied.
+    virtual void appendRecords(QList<Record> page) = 0;
     virtual void storeMissing() {}
     virtual void loadStarted() {}
     virtual void pageLoaded() {}

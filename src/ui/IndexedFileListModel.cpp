@@ -4,18 +4,15 @@
 
 namespace quorvel {
 
-IndexedFileListModel::IndexedFileListModel(Paging paging, QObject* parent) : LibraryListModel(std::move(paging), parent)
+IndexedFileListModel::IndexedFileListModel(const QList<IndexedDownloadFile>& rows, Paging paging, QObject* parent)
+    : LibraryListModel(std::move(paging), parent), m_rows(rows)
 {
-}
-
-int IndexedFileListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    showReplacedRows();
 }
 
 QVariant IndexedFileListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isShownRow(index))
         return {};
     const IndexedDownloadFile& row = m_rows.at(index.row());
     switch (role) {

@@ -11,17 +11,18 @@ class IndexedFileListModel : public LibraryListModel
     Q_OBJECT
 
 public:
-    explicit IndexedFileListModel(Paging paging, QObject* parent = nullptr);
+    // `rows` is the list the controller publishes; it must outlive the model.
+    IndexedFileListModel(const QList<IndexedDownloadFile>& rows, Paging paging, QObject* parent = nullptr);
 
-    // The rows the controller publishes now.
-    void setRows(const QList<IndexedDownloadFile>& rows) { adoptRows(m_rows, rows); }
     [[nodiscard]] const IndexedDownloadFile& file(int row) const { return m_rows.at(row); }
 
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<IndexedDownloadFile> m_rows;
+    [[nodiscard]] qsizetype publishedCount() const override { return m_rows.size(); }
+    [[nodiscard]] QUuid publishedId(qsizetype row) const override { return m_rows.at(row).id; }
+
+    const QList<IndexedDownloadFile>& m_rows;
 };
 
 } // namespace quorvel

@@ -4,19 +4,15 @@
 
 namespace quorvel {
 
-OperationRecordListModel::OperationRecordListModel(Paging paging, QObject* parent)
-    : LibraryListModel(std::move(paging), parent)
+OperationRecordListModel::OperationRecordListModel(const QList<OperationRecord>& rows, Paging paging, QObject* parent)
+    : LibraryListModel(std::move(paging), parent), m_rows(rows)
 {
-}
-
-int OperationRecordListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    showReplacedRows();
 }
 
 QVariant OperationRecordListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isShownRow(index))
         return {};
     const OperationRecord& row = m_rows.at(index.row());
     switch (role) {

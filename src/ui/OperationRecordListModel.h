@@ -11,17 +11,18 @@ class OperationRecordListModel : public LibraryListModel
     Q_OBJECT
 
 public:
-    explicit OperationRecordListModel(Paging paging, QObject* parent = nullptr);
+    // `rows` is the list the controller publishes; it must outlive the model.
+    OperationRecordListModel(const QList<OperationRecord>& rows, Paging paging, QObject* parent = nullptr);
 
-    // The rows the controller publishes now.
-    void setRows(const QList<OperationRecord>& rows) { adoptRows(m_rows, rows); }
     [[nodiscard]] const OperationRecord& record(int row) const { return m_rows.at(row); }
 
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<OperationRecord> m_rows;
+    [[nodiscard]] qsizetype publishedCount() const override { return m_rows.size(); }
+    [[nodiscard]] QUuid publishedId(qsizetype row) const override { return m_rows.at(row).id; }
+
+    const QList<OperationRecord>& m_rows;
 };
 
 } // namespace quorvel

@@ -68,8 +68,6 @@ RecentActivityView::RecentActivityView(QuorvelController& controller, QWidget* p
     column->addWidget(makeResults(), 1);
 
     connectState();
-    m_files->setRows(m_controller.state().indexedFiles());
-    m_records->setRows(m_controller.state().historyOperations());
     showState();
 }
 
@@ -79,7 +77,8 @@ void RecentActivityView::makeLists()
     const ControllerState& state = m_controller.state();
     const auto companionReady = [&state] { return state.stowlyIntegrationAvailability().isReady(); };
 
-    m_files = new IndexedFileListModel({.hasMore =
+    m_files = new IndexedFileListModel(state.indexedFiles(),
+                                       {.hasMore =
                                             [&library, &state] {
                                                 return library.indexedFileQuery().cursor().has_value() &&
                                                        !state.isLoadingIndexedFiles();
@@ -100,7 +99,8 @@ void RecentActivityView::makeLists()
     m_fileList->setAccessibleName(QStringLiteral("下载文件查询结果列表"));
 
     const auto historyQuery = [&library] { return library.historyQuery(); };
-    m_records = new OperationRecordListModel({.hasMore =
+    m_records = new OperationRecordListModel(state.historyOperations(),
+                                             {.hasMore =
                                                   [historyQuery, &state] {
                                                       HistoryQuery* history = historyQuery();
                                                       return history && history->cursor().has_value() &&
@@ -235,14 +235,13 @@ QWidget* RecentActivityView::makeResults()
 void RecentActivityView::connectState()
 {
     const ControllerState* state = &m_controller.state();
-    connect(state, &ControllerState::indexedFilesChanged, this, [this, state] {
-        m_files->setRows(state->indexedFiles());
-        showResults();
-    });
-    connect(state, &ControllerState::historyOperationsChanged, this, [this, state] {
-        m_records->setRows(state->historyOperations());
-        showResults();
-    });
+    // The lists follow each change as the controller describes it, before its notification.
+    connect(state, &ControllerState::indexedFilesReplaced, m_files, &LibraryListModel::showReplacedRows);
+    connect(state, &ControllerState::indexedFilesAppended, m_files, &LibraryListModel::showAppendedRows);
+    connect(state, &ControllerState::historyOperationsReplaced, m_records, &LibraryListModel::showReplacedRows);
+    connect(state, &ControllerState::historyOperationsAppended, m_records, &LibraryListModel::showAppendedRows);
+    connect(state, &ControllerState::indexedFilesChanged, this, &RecentActivityView::showResults);
+    connect(state, &ControllerState::historyOperationsChanged, this, &RecentActivityView::showResults);
     for (auto changed :
          {&ControllerState::libraryQueryScopeChanged, &ControllerState::indexedFileFilterChanged,
           &ControllerState::indexedFileQueryCountChanged, &ControllerState::isLoadingIndexedFilesChanged,

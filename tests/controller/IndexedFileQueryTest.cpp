@@ -160,6 +160,72 @@ TEST_F(IndexedFileQueryTest, LoadingMoreTwiceQuicklyLoadsOnePageAndNothingAfterT
     EXPECT_EQ(query.records().size(), 120);
 }
 
+TEST_F(IndexedFileQueryTest, ANextPageIsAppendedInPlaceAndANewQueryReplacesTheRows)
+{
+    IndexedFileQuery query(m_store.get(), m_state);
+    QSignalSpy replaced(&m_state, &ControllerState::indexedFilesReplaced);
+    QSignalSpy appended(&m_state, &ControllerState::indexedFilesAppended);
+    QSignalSpy changed(&m_state, &ControllerState::indexedFilesChanged);
+    query.reset();
+    waitUntilIdle(query);
+    ASSERT_EQ(query.records().size(), 50);
+    EXPECT_EQ(replaced.count(), 1);
+    EXPECT_EQ(appended.count(), 0);
+    QList<QUuid> firstPage;
+    for (const IndexedDownloadFile& file : query.records())
+        firstPage.append(file.id);
+
+    for (const int loaded : {100, 120}) {
+        SCOPED_TRACE(loaded);
+        const qsizetype before = query.records().size();
+        query.loadMore();
+        waitUntilIdle(query);
+        ASSERT_EQ(query.records().size(), loaded);
+        ASSERT_EQ(appended.count(), loaded == 100 ? 1 : 2);
+        EXPECT_EQ(appended.last().at(0).value<qsizetype>(), before) << "the page's first row";
+        EXPECT_EQ(replaced.count(), 1) << "a next page replaces nothing";
+        EXPECT_EQ(changed.count(), replaced.count() + appended.count()) << "every change is still notified";
+    }
+    for (qsizetype row = 0; row < firstPage.size(); ++row)
+        EXPECT_EQ(query.records().at(row).id, firstPage.at(row)) << "row " << row << " stays in place";
+    EXPECT_EQ(query.records().at(50).fileName, u"beta-70.pdf"_s);
+    EXPECT_EQ(query.records().back().fileName, u"alpha-1.pdf"_s);
+
+    query.setModificationSortOrder(DownloadFileModificationSortOrder::oldestFirst);
+    waitUntilIdle(query);
+    EXPECT_EQ(replaced.count(), 2);
+    EXPECT_EQ(appended.count(), 2);
+    ASSERT_EQ(query.records().size(), 50);
+    EXPECT_EQ(query.records().front().fileName, u"alpha-1.pdf"_s);
+}
+
+TEST_F(IndexedFileQueryTest, ANextPageAskedForWhileASearchWaitsForThePauseIsNotLoaded)
+{
+    IndexedFileQuery query(m_store.get(), m_state);
+    query.reset();
+    waitUntilIdle(query);
+    ASSERT_EQ(query.records().size(), 50);
+    QList<QStringList> shown;
+    QObject::connect(&query, &PagedQuery::recordsChanged, &query, [&] {
+        QStringList names;
+        for (const IndexedDownloadFile& file : query.records())
+            names.append(file.fileName);
+        shown.append(names);
+    });
+
+    query.updateSearchText(u"alpha"_s);
+    query.loadMore(); // the end of the unfiltered rows came into view while the typing pauses
+    EXPECT_FALSE(query.isLoading());
+    waitUntilIdle(query);
+    QTest::qWait(50); // a page still queued would land now
+
+    ASSERT_EQ(shown.size(), 1) << "only the search's first page is shown";
+    ASSERT_EQ(shown.front().size(), 50);
+    EXPECT_EQ(shown.front().front(), u"alpha-60.pdf"_s);
+    for (const QString& name : shown.front())
+        EXPECT_TRUE(name.startsWith(u"alpha-"_s)) << name.toStdString();
+}
+
 TEST_F(IndexedFileQueryTest, FailuresAndAMissingStoreBecomeTheIndexErrorMessage)
 {
     IndexedFileQuery withoutStore(nullptr, m_state);

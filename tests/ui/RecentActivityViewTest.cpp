@@ -43,6 +43,44 @@ OperationRecord operation(int number, bool succeeded)
         HistoryOperationTrigger::automaticDownload, HistoryOperationKind::fileMove);
 }
 
+// What a consumer that trusts the list's signals, as a view's caches do, knows of its rows: it reads
+// a row only when the list says it is new or changed.
+class SignalledRows
+{
+public:
+    SignalledRows(const IndexedFileListModel* model, QObject* context) : m_model(model)
+    {
+        readAll();
+        QObject::connect(model, &QAbstractItemModel::modelReset, context, [this] { readAll(); });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, context,
+                         [this](const QModelIndex&, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 m_names.insert(row, name(row));
+                         });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, context,
+                         [this](const QModelIndex&, int first, int last) { m_names.remove(first, last - first + 1); });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, context,
+                         [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                             for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                                 m_names[row] = name(row);
+                         });
+    }
+
+    [[nodiscard]] const QStringList& names() const { return m_names; }
+
+private:
+    [[nodiscard]] QString name(int row) const { return m_model->data(m_model->index(row), Qt::DisplayRole).toString(); }
+    void readAll()
+    {
+        m_names.clear();
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            m_names.append(name(row));
+    }
+
+    const IndexedFileListModel* m_model;
+    QStringList m_names;
+};
+
 // The browser over a real controller whose index holds 120 generated files (alpha-1 … alpha-60 in a
 // day folder, beta-61 … beta-120 at the top, newer by number) and whose history holds 70 records.
 class RecentActivityViewTest : public test::ViewTestFixture
@@ -54,6 +92,11 @@ protected:
         for (int i = 1; i <= indexRows; ++i)
             snapshots.append(
                 test::indexSnapshot((i <= 60 ? u"Day/alpha-%1.pdf"_s : u"beta-%1.pdf"_s).arg(i), 1'765'000'000 + i));
+        reconcileIndex(snapshots);
+    }
+
+    void reconcileIndex(const QList<DownloadFileSnapshot>& snapshots)
+    {
         const auto reconciled = controller()
                                     .context()
                                     .downloadsIndexStore
@@ -277,12 +320,41 @@ TEST_F(RecentActivityViewTest, ThePageIsFetchedWhenTheLastCardComesIntoViewAndRo
     EXPECT_EQ(files()->rowCount(), indexRows) << "no page after the last";
     EXPECT_EQ(inserted.size(), 2);
     EXPECT_TRUE(reset.isEmpty());
+    EXPECT_TRUE(state().indexedFiles().isDetached()) << "nothing holds a copy that a next page would have to detach";
 
     // A new query replaces the rows.
     chooseFromMenu(u"sortMenu"_s, u"最早修改"_s);
     waitUntilIdle();
     EXPECT_EQ(reset.size(), 1);
     EXPECT_EQ(files()->file(0).fileName, u"alpha-1.pdf"_s);
+}
+
+TEST_F(RecentActivityViewTest, ANewQueryWhoseRowsMatchTheShownOnesHereAndThereShowsOnlyItsOwnRows)
+{
+    // Both searches find qxqy-a, qxqy-c and qxqy-e as their rows 0, 2 and 4 (the first, middle and
+    // last of the five "qx" finds) with other files between them; "qy" finds one more.
+    QList<DownloadFileSnapshot> snapshots;
+    int age = 0;
+    for (const QString& name :
+         {u"qxqy-a"_s, u"qx-b"_s, u"qy-b"_s, u"qxqy-c"_s, u"qx-d"_s, u"qy-d"_s, u"qxqy-e"_s, u"qy-f"_s})
+        snapshots.append(test::indexSnapshot(name + u".pdf"_s, 1'765'000'000 - ++age));
+    reconcileIndex(snapshots);
+    open();
+    SignalledRows told(files(), m_view.get());
+    QTest::keyClicks(searchEditor(), u"qx"_s);
+    waitUntilIdle();
+    const QStringList qx{u"qxqy-a.pdf"_s, u"qx-b.pdf"_s, u"qxqy-c.pdf"_s, u"qx-d.pdf"_s, u"qxqy-e.pdf"_s};
+    ASSERT_EQ(told.names(), qx);
+
+    searchEditor()->selectAll();
+    QTest::keyClicks(searchEditor(), u"qy"_s);
+    waitUntilIdle();
+    const QStringList qy{u"qxqy-a.pdf"_s, u"qy-b.pdf"_s,   u"qxqy-c.pdf"_s,
+                         u"qy-d.pdf"_s,   u"qxqy-e.pdf"_s, u"qy-f.pdf"_s};
+    ASSERT_EQ(files()->rowCount(), qy.size());
+    for (int row = 0; row < files()->rowCount(); ++row)
+        EXPECT_EQ(files()->file(row).fileName, qy.at(row)) << "row " << row;
+    EXPECT_EQ(told.names(), qy) << "the rows between the matching ones were told about too";
 }
 
 TEST_F(RecentActivityViewTest, APageOfAnOlderQueryIsNeverShown)
