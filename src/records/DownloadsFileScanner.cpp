@@ -295,6 +295,18 @@ public:
                   [this](const SortEntry& a, const SortEntry& b) { return precedes(*this, a, *this, b); });
     }
 
+    // The category of every kept file, on the thread that runs the scan. Never on a walker: the
+    // MIME database Qt keeps for the whole process creates objects bound to the thread of its first
+    // lookup, and one bound to a walker, which ends with the walk, corrupts the heap when Qt frees
+    // it at exit.
+    void classify()
+    {
+        for (WalkedFile& file : m_files) {
+            const std::string_view path(file.path, file.pathLength);
+            file.category = categoryOf(path.substr(path.rfind('/') + 1));
+        }
+    }
+
     [[nodiscard]] std::size_t size() const { return m_files.size(); }
 
     // A file in the order of the walker's list: its direct key (in the walker's path store), its
@@ -505,7 +517,6 @@ private:
         file.creationMilliseconds = milliseconds(info.stx_btime);
         file.hasModification = info.stx_mask & STATX_MTIME;
         file.modificationMilliseconds = milliseconds(info.stx_mtime);
-        file.category = categoryOf(m_name);
         m_files.push_back(file);
         return std::nullopt;
     }
@@ -705,6 +716,8 @@ walkTree(const QString& root, int walkers, const DownloadsFileScanner::EntryList
     }
     if (std::optional<WalkFailure> failure = state.takeFailure())
         return std::unexpected(std::move(*failure));
+    for (TreeWalker& walker : walkersList)
+        walker.classify();
     return mergeSorted(walkersList);
 }
 
