@@ -213,6 +213,11 @@ QWidget* RecentActivityView::makeListPage(LibraryCardList* list, QProgressBar*& 
     column->setSpacing(0);
     column->addWidget(list, 1);
     loading = busyIndicator(QStringLiteral("正在加载"), page);
+    // Its place stays when it hides: a list whose height changed lays out every row again, and
+    // it shows and hides once per page.
+    QSizePolicy keepsItsPlace = loading->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    loading->setSizePolicy(keepsItsPlace);
     column->addSpacing(12);
     column->addWidget(loading, 0, Qt::AlignHCenter);
     column->addSpacing(12);
