@@ -131,14 +131,7 @@ QWidget* RecentActivityView::makeNavigationBar()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 13, 16, 13);
     row->setSpacing(8);
-    auto* back = new SymbolButton({}, QStringLiteral("chevron.left"), Theme::Tone::primary, bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setFlat(true);
-    back->setFixedSize(24, 24);
-    back->setIconSize(QSize(14, 14));
-    back->setToolTip(QStringLiteral("返回"));
-    back->setAccessibleName(QStringLiteral("返回主面板"));
-    back->setAccessibleDescription(QStringLiteral("关闭文件查询"));
+    auto* back = SymbolButton::backToPanel(QStringLiteral("关闭文件查询"), bar);
     connect(back, &QPushButton::clicked, this, [this] { m_controller.library().hideRecentActivity(); });
     row->addWidget(back);
     row->addWidget(new ThemedLabel(QStringLiteral("文件查询"), Typography::Style::headline, Theme::Tone::primary, bar));

@@ -95,14 +95,7 @@ QWidget* SettingsView::makeNavigationBar()
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(16, 13, 16, 13);
     layout->setSpacing(8);
-    auto* back = new SymbolButton({}, QStringLiteral("chevron.left"), Theme::Tone::primary, bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setFlat(true);
-    back->setFixedSize(24, 24);
-    back->setIconSize(QSize(14, 14));
-    back->setToolTip(QStringLiteral("返回"));
-    back->setAccessibleName(QStringLiteral("返回主面板"));
-    back->setAccessibleDescription(QStringLiteral("关闭设置"));
+    auto* back = SymbolButton::backToPanel(QStringLiteral("关闭设置"), bar);
     connect(back, &QPushButton::clicked, this, [this] { m_controller.context().state.setShowingSettings(false); });
     layout->addWidget(back);
     layout->addWidget(new ThemedLabel(QStringLiteral("设置"), Typography::Style::headline, Theme::Tone::primary, bar));

@@ -6,6 +6,19 @@
 
 namespace quorvel {
 
+SymbolButton* SymbolButton::backToPanel(const QString& closing, QWidget* parent)
+{
+    auto* back = new SymbolButton({}, QStringLiteral("chevron.left"), Theme::Tone::primary, parent);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setFlat(true);
+    back->setFixedSize(24, 24);
+    back->setIconSize(QSize(14, 14));
+    back->setToolTip(QStringLiteral("返回"));
+    back->setAccessibleName(QStringLiteral("返回主面板"));
+    back->setAccessibleDescription(closing);
+    return back;
+}
+
 SymbolButton::SymbolButton(const QString& text, const QString& symbol, Theme::Tone tone, QWidget* parent)
     : QPushButton(text, parent), m_symbol(symbol), m_tone(tone)
 {

@@ -15,6 +15,10 @@ public:
     SymbolButton(const QString& text, const QString& symbol, Theme::Tone tone = Theme::Tone::primary,
                  QWidget* parent = nullptr);
 
+    // The flat "chevron.left" button that leads from a screen back to the main panel;
+    // `closing` tells assistive technology which screen it closes.
+    [[nodiscard]] static SymbolButton* backToPanel(const QString& closing, QWidget* parent);
+
     void setSymbol(const QString& symbol);
     [[nodiscard]] const QString& symbol() const { return m_symbol; }
     [[nodiscard]] Theme::Tone tone() const { return m_tone; }
