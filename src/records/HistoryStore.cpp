@@ -294,14 +294,7 @@ std::expected<SqliteStatement, HistoryStoreError> HistoryStore::prepare(const QS
 
 std::expected<void, HistoryStoreError> HistoryStore::insert(const OperationRecord& record, bool ignoreExisting)
 {
-    auto statement = prepare(insertStatement(ignoreExisting));
-    if (!statement)
-        return std::unexpected(statement.error());
-    if (auto bound = bindRecord(*statement, record, record.trigger); !bound)
-        return bound;
-    if (auto stepped = statement->run(); !stepped)
-        return std::unexpected(failure(Kind::step, stepped.error()));
-    return {};
+    return insertRows({record}, ignoreExisting, record.trigger);
 }
 
 std::expected<void, HistoryStoreError> HistoryStore::insertRows(const QList<OperationRecord>& records,
