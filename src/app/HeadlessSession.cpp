@@ -63,8 +63,10 @@ void HeadlessSession::showStatus()
     if (hasFolderAccess == m_lastFolderAccess)
         return;
     m_lastFolderAccess = hasFolderAccess;
-    if (!hasFolderAccess)
-        writeLine(QStringLiteral("No Downloads folder is authorised yet: run 'quorvel setup' to choose it."));
+    // The journal, and a script waiting for the instance, learn when filing has begun.
+    writeLine(hasFolderAccess
+                  ? QStringLiteral("Watching the Downloads folder for new downloads.")
+                  : QStringLiteral("No Downloads folder is authorised yet: run 'quorvel setup' to choose it."));
 }
 
 void HeadlessSession::writeLine(const QString& text)

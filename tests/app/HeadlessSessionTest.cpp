@@ -65,14 +65,15 @@ TEST_F(HeadlessSessionTest, printsEachNewStatusLineWithItsTimeAndStopsCleanly)
 
     const QString stamp = HeadlessSession::timestamp(m_moment);
     const QStringList printed = lines();
-    ASSERT_EQ(printed.size(), 5);
+    ASSERT_EQ(printed.size(), 6);
     for (const QString& line : printed)
         EXPECT_TRUE(line.startsWith(stamp + u' ')) << line.toStdString();
     EXPECT_TRUE(printed[0].contains(m_folder.controlSocketPath()));
     EXPECT_TRUE(printed[1].contains(u"run 'quorvel setup'"_s)); // no folder when the start finished
     EXPECT_EQ(printed[2], stamp + u" 已授权“下载”文件夹。"_s);
-    EXPECT_EQ(printed[3], stamp + u" 自动整理已暂停。"_s);
-    EXPECT_EQ(printed[4], stamp + u" 已整理 a\\x1b]0;x\\x07\\nforged"_s);
+    EXPECT_TRUE(printed[3].endsWith(u"Watching the Downloads folder for new downloads."_s));
+    EXPECT_EQ(printed[4], stamp + u" 自动整理已暂停。"_s);
+    EXPECT_EQ(printed[5], stamp + u" 已整理 a\\x1b]0;x\\x07\\nforged"_s);
 
     QSignalSpy finished(&session, &HeadlessSession::finished);
     session.stop();

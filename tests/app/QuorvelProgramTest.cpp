@@ -26,6 +26,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString headlessBanner = u"running headless"_s;
+// Printed once the start has finished with a folder authorised: requests are served in full from then on.
+const QString watchingLine = u"Watching the Downloads folder"_s;
 
 } // namespace
 
@@ -354,7 +356,7 @@ TEST(QuorvelProgram, openTodayIsForwardedToTheRunningHeadlessInstance)
 
     const auto headless = open.sandbox.start({u"--headless"_s});
     QString printed;
-    ASSERT_TRUE(waitForOutput(*headless, printed, headlessBanner)) << headless->readAllStandardError().toStdString();
+    ASSERT_TRUE(waitForOutput(*headless, printed, watchingLine)) << headless->readAllStandardError().toStdString();
 
     const auto first = open.sandbox.run({u"open-today"_s});
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
@@ -419,7 +421,7 @@ TEST(QuorvelProgram, openTodayFailsWhenXdgOpenFails)
 
     const auto headless = open.sandbox.start({u"--headless"_s});
     QString printed;
-    ASSERT_TRUE(waitForOutput(*headless, printed, headlessBanner)) << headless->readAllStandardError().toStdString();
+    ASSERT_TRUE(waitForOutput(*headless, printed, watchingLine)) << headless->readAllStandardError().toStdString();
     const auto opened = open.sandbox.run({u"open-today"_s, u"--display"_s, u"DP-1"_s});
     EXPECT_EQ(opened.exitCode, 1);
     EXPECT_EQ(opened.err, u"quorvel: 无法在文件管理器中打开今日文件夹。\n"_s);
