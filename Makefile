@@ -57,19 +57,25 @@ fuzz:
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 	@echo "fuzzers in $(FUZZ_DIR)/fuzz; run e.g. $(FUZZ_DIR)/fuzz/archive_manifest_fuzzer -max_total_time=120"
 
-# Every screen of the desktop application, in a light and a dark palette, as PNGs in
-# $(BUILD_DIR)/screenshots: the real application under Xvfb in a throwaway home, without the
-# session bus, so nothing of the user's is read or touched.
+# Every screen of the desktop application, in English and Chinese and in a light and a dark palette,
+# as PNGs in $(BUILD_DIR)/screenshots named screen-language-palette: the real application under Xvfb
+# in a throwaway home for each language, without the session bus, so nothing of the user's is read
+# or touched.
+SCREENSHOT_LANGUAGES ?= en zh_CN
 screenshots: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel_screenshots
-	@home=$$(mktemp -d) && trap 'rm -rf "$$home"' EXIT && \
+	@for language in $(SCREENSHOT_LANGUAGES); do \
+		home=$$(mktemp -d) && trap 'rm -rf "$$home"' EXIT && \
 		mkdir -p "$$home/Downloads" "$$home/.config" "$$home/.local/share" "$$home/.cache" "$$home/run" && \
 		chmod 700 "$$home/run" && \
-		env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$$home" XDG_CONFIG_HOME="$$home/.config" \
+		env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LC_ALL -u LC_MESSAGES HOME="$$home" \
+			LANGUAGE="$$language" LANG="$$language.UTF-8" XDG_CONFIG_HOME="$$home/.config" \
 			XDG_DATA_HOME="$$home/.local/share" XDG_CACHE_HOME="$$home/.cache" XDG_RUNTIME_DIR="$$home/run" \
 			DBUS_SESSION_BUS_ADDRESS="unix:path=$$home/no-bus" \
 			xvfb-run -a -s "-screen 0 1280x800x24" \
-			$(BUILD_DIR)/tools/screenshots/quorvel_screenshots "$(abspath $(BUILD_DIR))/screenshots"
+			$(BUILD_DIR)/tools/screenshots/quorvel_screenshots "$(abspath $(BUILD_DIR))/screenshots" || exit 1; \
+		rm -rf "$$home"; \
+	done
 
 # Brings translations/*.ts up to date with every text of src/ and tools/ (lupdate); the new entries
 # are then translated (Qt Linguist, or in the file) until none is left unfinished, which a test checks.

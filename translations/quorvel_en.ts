@@ -214,4 +214,1135 @@ Exit codes:
         <translation>No display is available; running headless.</translation>
     </message>
 </context>
+<context>
+    <name>ControlClient</name>
+    <message>
+        <source>Quorvel is not running. Start it with &apos;quorvel --headless&apos; (or &apos;make run&apos;).</source>
+        <translation>Quorvel is not running. Start it with &apos;quorvel --headless&apos; (or &apos;make run&apos;).</translation>
+    </message>
+    <message>
+        <source>The running Quorvel instance closed the connection without answering.</source>
+        <translation>The running Quorvel instance closed the connection without answering.</translation>
+    </message>
+    <message>
+        <source>The running Quorvel instance did not answer in time.</source>
+        <translation>The running Quorvel instance did not answer in time.</translation>
+    </message>
+    <message>
+        <source>The running Quorvel instance gave an answer that cannot be read.</source>
+        <translation>The running Quorvel instance gave an answer that cannot be read.</translation>
+    </message>
+    <message>
+        <source>Cannot talk to the running Quorvel instance: %1</source>
+        <translation>Cannot talk to the running Quorvel instance: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ControlConnection</name>
+    <message>
+        <source>A request is one JSON object per line with a text under &quot;command&quot;.</source>
+        <translation>A request is one JSON object per line with a text under &quot;command&quot;.</translation>
+    </message>
+    <message>
+        <source>The request failed unexpectedly.</source>
+        <translation>The request failed unexpectedly.</translation>
+    </message>
+    <message>
+        <source>A request line may not exceed %1 bytes.</source>
+        <translation>A request line may not exceed %1 bytes.</translation>
+    </message>
+</context>
+<context>
+    <name>ControlServer</name>
+    <message>
+        <source>Cannot listen on the control socket %1: %2</source>
+        <translation>Cannot listen on the control socket %1: %2</translation>
+    </message>
+    <message>
+        <source>Too many clients are connected to Quorvel (%1); try again in a moment.</source>
+        <translation>Too many clients are connected to Quorvel (%1); try again in a moment.</translation>
+    </message>
+</context>
+<context>
+    <name>HeadlessSession</name>
+    <message>
+        <source>Quorvel %1 is running headless; control socket %2. Stop it with Ctrl+C or SIGTERM.</source>
+        <translation>Quorvel %1 is running headless; control socket %2. Stop it with Ctrl+C or SIGTERM.</translation>
+    </message>
+    <message>
+        <source>Stopping.</source>
+        <translation>Stopping.</translation>
+    </message>
+    <message>
+        <source>Watching the Downloads folder for new downloads.</source>
+        <translation>Watching the Downloads folder for new downloads.</translation>
+    </message>
+    <message>
+        <source>No Downloads folder is authorised yet: run &apos;quorvel setup&apos; to choose it.</source>
+        <translation>No Downloads folder is authorised yet: run &apos;quorvel setup&apos; to choose it.</translation>
+    </message>
+</context>
+<context>
+    <name>InstanceCommandRunner</name>
+    <message>
+        <source>Quorvel is starting; run &apos;quorvel setup&apos; again in a moment.</source>
+        <translation>Quorvel is starting; run &apos;quorvel setup&apos; again in a moment.</translation>
+    </message>
+    <message>
+        <source>a deep run moves the files inside your folders and needs a confirmation: run it on a terminal, or add --yes</source>
+        <translation>a deep run moves the files inside your folders and needs a confirmation: run it on a terminal, or add --yes</translation>
+    </message>
+    <message>
+        <source>deep organisation cancelled; nothing was moved.</source>
+        <translation>deep organisation cancelled; nothing was moved.</translation>
+    </message>
+    <message>
+        <source>Quorvel is starting; run the command again in a moment.</source>
+        <translation>Quorvel is starting; run the command again in a moment.</translation>
+    </message>
+    <message>
+        <source>note: this system refuses the write-lease probe, so a file still open in another program cannot be told apart from a finished one; only size, time and advisory locks are checked</source>
+        <translation>note: this system refuses the write-lease probe, so a file still open in another program cannot be told apart from a finished one; only size, time and advisory locks are checked</translation>
+    </message>
+</context>
+<context>
+    <name>InstanceLock</name>
+    <message>
+        <source>Quorvel is already running for this user (its claim is held on %1).</source>
+        <translation>Quorvel is already running for this user (its claim is held on %1).</translation>
+    </message>
+    <message>
+        <source>Cannot prepare the folders of the instance: %1</source>
+        <translation>Cannot prepare the folders of the instance: %1</translation>
+    </message>
+    <message>
+        <source>Cannot lock %1: %2</source>
+        <translation>Cannot lock %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryCommandRequest</name>
+    <message>
+        <source>--%1 may be given only once.</source>
+        <translation>--%1 may be given only once.</translation>
+    </message>
+    <message>
+        <source>--%1 is only accepted by &apos;quorvel history&apos;, &apos;quorvel files&apos; or &apos;quorvel export&apos;.</source>
+        <translation>--%1 is only accepted by &apos;quorvel history&apos;, &apos;quorvel files&apos; or &apos;quorvel export&apos;.</translation>
+    </message>
+    <message>
+        <source>--%1 is not accepted by this command.</source>
+        <translation>--%1 is not accepted by this command.</translation>
+    </message>
+    <message>
+        <source>&apos;quorvel export&apos; needs a format (csv or json) and a file.</source>
+        <translation>&apos;quorvel export&apos; needs a format (csv or json) and a file.</translation>
+    </message>
+    <message>
+        <source>Unknown export format &apos;%1&apos;: use csv or json.</source>
+        <translation>Unknown export format &apos;%1&apos;: use csv or json.</translation>
+    </message>
+    <message>
+        <source>&apos;quorvel export&apos; needs a file.</source>
+        <translation>&apos;quorvel export&apos; needs a file.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;: quote a search text with spaces.</source>
+        <translation>Unexpected argument &apos;%1&apos;: quote a search text with spaces.</translation>
+    </message>
+    <message>
+        <source>--limit needs a positive whole number.</source>
+        <translation>--limit needs a positive whole number.</translation>
+    </message>
+    <message>
+        <source>Unknown outcome &apos;%1&apos;: use all, succeeded or failed.</source>
+        <translation>Unknown outcome &apos;%1&apos;: use all, succeeded or failed.</translation>
+    </message>
+    <message>
+        <source>Unknown category &apos;%1&apos;.</source>
+        <translation>Unknown category &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unknown presence &apos;%1&apos;: use current, unavailable or all.</source>
+        <translation>Unknown presence &apos;%1&apos;: use current, unavailable or all.</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryCommandRunner</name>
+    <message>
+        <source>nothing to do.</source>
+        <translation>nothing to do.</translation>
+    </message>
+    <message>
+        <source>导出整理记录失败：%1</source>
+        <translation>Could not export the filing records: %1</translation>
+    </message>
+    <message>
+        <source>整理历史存储不可用，无法导出。</source>
+        <translation>The filing history is unavailable, so nothing can be exported.</translation>
+    </message>
+    <message>
+        <source>正在导出整理记录：%1</source>
+        <translation>Exporting filing records: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>已导出 %n 条整理记录。</source>
+        <translation>
+            <numerusform>Exported %n filing record.</numerusform>
+            <numerusform>Exported %n filing records.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LibraryTexts</name>
+    <message>
+        <source>下载文件</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>整理记录</source>
+        <translation>Filing history</translation>
+    </message>
+    <message>
+        <source>当前文件</source>
+        <translation>Current files</translation>
+    </message>
+    <message>
+        <source>已移出或删除</source>
+        <translation>Moved or deleted</translation>
+    </message>
+    <message>
+        <source>全部文件</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>最新修改</source>
+        <translation>Newest first</translation>
+    </message>
+    <message>
+        <source>最早修改</source>
+        <translation>Oldest first</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>当前存在</source>
+        <translation>Present</translation>
+    </message>
+    <message>
+        <source>%1，%2，%3</source>
+        <translation>%1, %2, %3</translation>
+    </message>
+    <message>
+        <source>整理成功</source>
+        <translation>Filed</translation>
+    </message>
+    <message>
+        <source>整理失败</source>
+        <translation>Not filed</translation>
+    </message>
+    <message>
+        <source>双击或执行“在访达中显示”可打开文件位置</source>
+        <translation>Double-click or choose “Show in file manager” to open the file’s location</translation>
+    </message>
+    <message>
+        <source>双击或执行“在访达中显示”可打开文件所在位置</source>
+        <translation>Double-click or choose “Show in file manager” to open the folder containing the file</translation>
+    </message>
+    <message>
+        <source>双击在访达中显示；右键可添加到%1。</source>
+        <translation>Double-click to show in the file manager; right-click to add to %1.</translation>
+    </message>
+    <message>
+        <source>只读索引整个下载目录；暂停自动整理不会暂停索引。</source>
+        <translation>The whole Downloads folder is indexed read-only; pausing automatic filing does not pause the index.</translation>
+    </message>
+    <message>
+        <source>双击任一记录可在访达中显示文件</source>
+        <translation>Double-click a record to show its file in the file manager</translation>
+    </message>
+    <message>
+        <source>在访达中显示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>添加到Stowly</source>
+        <translation>Add to Stowly</translation>
+    </message>
+    <message>
+        <source>双击在访达中显示；右键打开更多操作</source>
+        <translation>Double-click to show in the file manager; right-click for more actions</translation>
+    </message>
+</context>
+<context>
+    <name>QuorvelShellController</name>
+    <message>
+        <source>The setup request names no folder.</source>
+        <translation>The setup request names no folder.</translation>
+    </message>
+    <message>
+        <source>The explain request names no item.</source>
+        <translation>The explain request names no item.</translation>
+    </message>
+    <message>
+        <source>Unknown command &apos;%1&apos;.</source>
+        <translation>Unknown command &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Nothing would be moved.</source>
+        <translation>Nothing would be moved.</translation>
+    </message>
+    <message>
+        <source>
+Some items were still not final after 10 minutes.</source>
+        <translation>
+Some items were still not final after 10 minutes.</translation>
+    </message>
+    <message>
+        <source>Unknown setting; the settings are %1.</source>
+        <translation>Unknown setting; the settings are %1.</translation>
+    </message>
+    <message>
+        <source>The settings request gives no on or off value.</source>
+        <translation>The settings request gives no on or off value.</translation>
+    </message>
+    <message>
+        <source>The open-today request names an invalid display.</source>
+        <translation>The open-today request names an invalid display.</translation>
+    </message>
+    <message>
+        <source>Quorvel is starting; today&apos;s folder opens once it has started.</source>
+        <translation>Quorvel is starting; today&apos;s folder opens once it has started.</translation>
+    </message>
+</context>
+<context>
+    <name>RuntimeFolder</name>
+    <message>
+        <source>No runtime folder: XDG_RUNTIME_DIR is unset and the system offers none; set XDG_RUNTIME_DIR to an absolute path such as /run/user/%1.</source>
+        <translation>No runtime folder: XDG_RUNTIME_DIR is unset and the system offers none; set XDG_RUNTIME_DIR to an absolute path such as /run/user/%1.</translation>
+    </message>
+    <message>
+        <source>XDG_RUNTIME_DIR must be an absolute path, not “%1”; set it to one such as /run/user/%2.</source>
+        <translation>XDG_RUNTIME_DIR must be an absolute path, not “%1”; set it to one such as /run/user/%2.</translation>
+    </message>
+    <message>
+        <source>No usable data folder (“%1”): set HOME, or XDG_DATA_HOME to an absolute path.</source>
+        <translation>No usable data folder (“%1”): set HOME, or XDG_DATA_HOME to an absolute path.</translation>
+    </message>
+    <message>
+        <source>Cannot create the data folder %1.</source>
+        <translation>Cannot create the data folder %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotTour</name>
+    <message>
+        <source>目标文件夹中已有同名文件，且无法确认两者相同，已保留原文件。</source>
+        <translation>The destination already has a file of that name that may differ, so the original was kept.</translation>
+    </message>
+    <message>
+        <source>无法打开下载文件索引数据库：磁盘 I/O 错误。</source>
+        <translation>The Downloads index database could not be opened: disk I/O error.</translation>
+    </message>
+    <message>
+        <source>不存在的文件</source>
+        <translation>no such file</translation>
+    </message>
+    <message>
+        <source>无法读取整理记录数据库：文件已损坏。</source>
+        <translation>The filing history database could not be read: the file is damaged.</translation>
+    </message>
+</context>
+<context>
+    <name>SetupFolderChoice</name>
+    <message>
+        <source>请选择当前用户的“下载”文件夹。</source>
+        <translation>Choose your Downloads folder.</translation>
+    </message>
+    <message>
+        <source>No download folder is set for this user. Set XDG_DOWNLOAD_DIR in ~/.config/user-dirs.dirs, or name the folder with --folder.</source>
+        <translation>No download folder is set for this user. Set XDG_DOWNLOAD_DIR in ~/.config/user-dirs.dirs, or name the folder with --folder.</translation>
+    </message>
+    <message>
+        <source>%1 does not exist or is not a folder.</source>
+        <translation>%1 does not exist or is not a folder.</translation>
+    </message>
+</context>
+<context>
+    <name>StoredSettingSwitches</name>
+    <message>
+        <source>The preferences file %1 could not be written.</source>
+        <translation>The preferences file %1 could not be written.</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::CategoryMenuButton</name>
+    <message>
+        <source>全部类型</source>
+        <translation>All types</translation>
+    </message>
+    <message>
+        <source>文件类型</source>
+        <translation>File type</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::DeepOrganizationAlert</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>仍要深度整理</source>
+        <translation>Organise anyway</translation>
+    </message>
+    <message>
+        <source>深度整理会改变现有文件夹结构</source>
+        <translation>Deep organising changes your folder structure</translation>
+    </message>
+    <message>
+        <source>Quorvel 将移动“下载”目录顶层及下一层文件夹中的文件。原有分类和文件夹结构可能被破坏，且无法自动撤销。确认继续吗？</source>
+        <translation>Quorvel will move the files at the top of Downloads and in the folders directly inside it. Your existing sorting and folder structure may be lost, and this cannot be undone automatically. Continue?</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::HistoryFilterBar</name>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>导出当前整理记录查询</source>
+        <translation>Export the records of this query</translation>
+    </message>
+    <message>
+        <source>导出 CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>导出 JSON…</source>
+        <translation>Export JSON…</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::IndexedFileCardDelegate</name>
+    <message>
+        <source>修改于 %1</source>
+        <translation>Modified %1</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::IndexedFileFilterBar</name>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>选择按文件修改时间从新到旧或从旧到新排列</source>
+        <translation>Sort by modification time, newest or oldest first</translation>
+    </message>
+    <message>
+        <source>修改时间排序：%1</source>
+        <translation>Sort by modification time: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::LibraryQueryMessage</name>
+    <message>
+        <source>清除筛选条件</source>
+        <translation>Clear filters</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::LibrarySearchField</name>
+    <message>
+        <source>清除搜索文字</source>
+        <translation>Clear search</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::MenuBarView</name>
+    <message>
+        <source>在访达中打开今天的归档文件夹</source>
+        <translation>Open today’s folder in the file manager</translation>
+    </message>
+    <message>
+        <source>文件查询</source>
+        <translation>Browse files</translation>
+    </message>
+    <message>
+        <source>搜索下载目录中的当前文件或查看完整整理记录</source>
+        <translation>Search the files in Downloads or view the full filing history</translation>
+    </message>
+    <message>
+        <source>Quorvel，版本 %1 可更新</source>
+        <translation>Quorvel, version %1 available</translation>
+    </message>
+    <message>
+        <source>Quorvel，已暂停</source>
+        <translation>Quorvel, paused</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>打开整理、文件夹、自动化与更新设置</source>
+        <translation>Open filing, folder, automation and update settings</translation>
+    </message>
+    <message>
+        <source>需要访问“下载”文件夹</source>
+        <translation>Access to Downloads needed</translation>
+    </message>
+    <message>
+        <source>重新授权后，Quorvel 才能继续整理文件。</source>
+        <translation>Authorise the folder again so Quorvel can keep filing.</translation>
+    </message>
+    <message>
+        <source>授权</source>
+        <translation>Authorise</translation>
+    </message>
+    <message>
+        <source>重新授权下载文件夹</source>
+        <translation>Authorise the Downloads folder again</translation>
+    </message>
+    <message>
+        <source>打开今日文件夹</source>
+        <translation>Open today’s folder</translation>
+    </message>
+    <message>
+        <source>今日下载</source>
+        <translation>Today’s downloads</translation>
+    </message>
+    <message>
+        <source>今天还没有下载文件，打开今日文件夹</source>
+        <translation>No downloads yet today, open today’s folder</translation>
+    </message>
+    <message>
+        <source>今天还没有下载文件</source>
+        <translation>No downloads yet today</translation>
+    </message>
+    <message>
+        <source>今日下载文件列表，打开今日文件夹</source>
+        <translation>Today’s downloads, open today’s folder</translation>
+    </message>
+    <message>
+        <source>版本 %1（构建 %2）</source>
+        <translation>Version %1 (build %2)</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>退出 Quorvel</source>
+        <translation>Quit Quorvel</translation>
+    </message>
+    <message>
+        <source>停止监控并退出应用</source>
+        <translation>Stop watching and quit</translation>
+    </message>
+    <message>
+        <source>等待文件夹授权</source>
+        <translation>Waiting for folder access</translation>
+    </message>
+    <message>
+        <source>自动整理已暂停</source>
+        <translation>Automatic filing paused</translation>
+    </message>
+    <message>
+        <source>自动整理已开启</source>
+        <translation>Automatic filing on</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>开启自动整理</source>
+        <translation>Resume automatic filing</translation>
+    </message>
+    <message>
+        <source>暂停自动整理</source>
+        <translation>Pause automatic filing</translation>
+    </message>
+    <message>
+        <source>恢复监控并整理新的已完成下载</source>
+        <translation>Watch again and file new finished downloads</translation>
+    </message>
+    <message>
+        <source>立即停止处理新的下载文件</source>
+        <translation>Stop handling new downloads now</translation>
+    </message>
+    <message>
+        <source>未授权文件夹</source>
+        <translation>No folder authorised</translation>
+    </message>
+    <message numerus="yes">
+        <source>今日下载，共 %n 个文件，打开今日文件夹</source>
+        <translation>
+            <numerusform>Today’s downloads, %n file, open today’s folder</numerusform>
+            <numerusform>Today’s downloads, %n files, open today’s folder</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::OnboardingView</name>
+    <message>
+        <source>欢迎使用 Quorvel</source>
+        <translation>Welcome to Quorvel</translation>
+    </message>
+    <message>
+        <source>Quorvel 会在下载完成后，按日期自动整理“下载”文件夹。最近的文件保持在浅层目录，较早的文件会按月和年份逐步收纳。</source>
+        <translation>Quorvel files each finished download in your Downloads folder by date. Recent files stay near the top; older ones move into month and year folders over time.</translation>
+    </message>
+    <message>
+        <source>macOS 需要你明确授权。Quorvel 整理顶层文件，并核对 ZIP、RAR、7z 清单后整体归档解压文件夹。识别只在本机进行；深度整理下一层文件夹中的文件需要另行确认。</source>
+        <translation>Quorvel needs your permission. It files the top-level items and, after checking them against their ZIP, RAR or 7z archive, whole extracted folders. Everything is checked on this computer; filing the files inside folders asks you first.</translation>
+    </message>
+    <message>
+        <source>打开系统文件夹选择器</source>
+        <translation>Open the folder chooser</translation>
+    </message>
+    <message>
+        <source>完成设置前必须授权一个文件夹。</source>
+        <translation>Authorise a folder to finish setting up.</translation>
+    </message>
+    <message>
+        <source>选择“下载”文件夹</source>
+        <translation>Choose your Downloads folder</translation>
+    </message>
+    <message>
+        <source>登录时自动启动</source>
+        <translation>Start at login</translation>
+    </message>
+    <message>
+        <source>可稍后在菜单栏面板中更改</source>
+        <translation>You can change this later in the panel</translation>
+    </message>
+    <message>
+        <source>登录 macOS 后静默运行，并监控新的下载。</source>
+        <translation>Runs quietly after you log in and watches for new downloads.</translation>
+    </message>
+    <message>
+        <source>立即整理已有文件</source>
+        <translation>Organise existing files now</translation>
+    </message>
+    <message>
+        <source>关闭时不会自动整理授权前已经存在的文件</source>
+        <translation>When off, files that were there before are left alone</translation>
+    </message>
+    <message>
+        <source>整理顶层已有文件与能识别的解压文件夹。文件夹会整体移动，内部结构保持不变；普通文件夹保持原位。</source>
+        <translation>Files the top-level items and recognised extracted folders. Folders move whole, keeping their contents; ordinary folders stay where they are.</translation>
+    </message>
+    <message>
+        <source>选择运行方式</source>
+        <translation>Choose how it runs</translation>
+    </message>
+    <message>
+        <source>所有整理和记录都只保存在这台 Mac 上；Quorvel 不上传文件或文件名。启用更新检查时，仅连接官方网站获取版本信息与安装包。</source>
+        <translation>All filing and records stay on this computer; Quorvel never uploads files or file names. Update checks only contact the official website for version information and downloads.</translation>
+    </message>
+    <message>
+        <source>请先选择文件夹</source>
+        <translation>Choose a folder first</translation>
+    </message>
+    <message>
+        <source>完成设置</source>
+        <translation>Finish setup</translation>
+    </message>
+    <message>
+        <source>已授权</source>
+        <translation>Authorised</translation>
+    </message>
+    <message>
+        <source>尚未授权</source>
+        <translation>Not authorised</translation>
+    </message>
+    <message>
+        <source>重新选择…</source>
+        <translation>Choose again…</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>Choose folder…</translation>
+    </message>
+    <message>
+        <source>重新选择下载文件夹</source>
+        <translation>Choose the Downloads folder again</translation>
+    </message>
+    <message>
+        <source>选择下载文件夹</source>
+        <translation>Choose the Downloads folder</translation>
+    </message>
+    <message>
+        <source>保存选择并开始使用 Quorvel</source>
+        <translation>Save your choices and start using Quorvel</translation>
+    </message>
+    <message>
+        <source>需要先授权下载文件夹</source>
+        <translation>Authorise the Downloads folder first</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::OnboardingWindow</name>
+    <message>
+        <source>欢迎使用 Quorvel</source>
+        <translation>Welcome to Quorvel</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::OperationRecordCardDelegate</name>
+    <message>
+        <source>原位置</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>目标位置</source>
+        <translation>To</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::QuorvelApp</name>
+    <message>
+        <source>打开面板</source>
+        <translation>Open panel</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::QuorvelShellController</name>
+    <message>
+        <source>已授权“下载”文件夹。</source>
+        <translation>Downloads folder authorised.</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::RecentActivityView</name>
+    <message>
+        <source>下载文件查询结果列表</source>
+        <translation>Downloads search results</translation>
+    </message>
+    <message>
+        <source>整理记录查询结果列表</source>
+        <translation>Filing history search results</translation>
+    </message>
+    <message>
+        <source>关闭文件查询</source>
+        <translation>Close file browser</translation>
+    </message>
+    <message>
+        <source>文件查询</source>
+        <translation>Browse files</translation>
+    </message>
+    <message>
+        <source>正在扫描下载文件夹</source>
+        <translation>Scanning Downloads</translation>
+    </message>
+    <message>
+        <source>查询范围</source>
+        <translation>Search in</translation>
+    </message>
+    <message>
+        <source>正在加载</source>
+        <translation>Loading</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条</source>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>当前查询共 %n 条</source>
+        <translation>
+            <numerusform>%n item in this query</numerusform>
+            <numerusform>%n items in this query</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>搜索下载目录中的文件名或路径</source>
+        <translation>Search names or paths in Downloads</translation>
+    </message>
+    <message>
+        <source>搜索整理记录中的文件名、路径或失败原因</source>
+        <translation>Search names, paths or failure reasons</translation>
+    </message>
+    <message>
+        <source>无法读取下载文件索引</source>
+        <translation>Can’t read the Downloads index</translation>
+    </message>
+    <message>
+        <source>没有匹配文件</source>
+        <translation>No matching files</translation>
+    </message>
+    <message>
+        <source>没有符合当前搜索和筛选条件的文件。</source>
+        <translation>No files match the search and filters.</translation>
+    </message>
+    <message>
+        <source>没有可查询的文件</source>
+        <translation>No files to search</translation>
+    </message>
+    <message>
+        <source>授权后，Quorvel 会在后台建立下载目录的只读文件索引。</source>
+        <translation>Once authorised, Quorvel builds a read-only index of Downloads in the background.</translation>
+    </message>
+    <message>
+        <source>无法读取整理记录</source>
+        <translation>Can’t read the filing history</translation>
+    </message>
+    <message>
+        <source>还没有整理记录</source>
+        <translation>No filing records yet</translation>
+    </message>
+    <message>
+        <source>没有符合当前搜索和筛选条件的记录。</source>
+        <translation>No records match the search and filters.</translation>
+    </message>
+    <message>
+        <source>文件整理成功或失败后，记录会永久保存在这台 Mac 上。</source>
+        <translation>Each filing, successful or not, is recorded and kept on this computer.</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::SettingsView</name>
+    <message>
+        <source>通用</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>扩展功能</source>
+        <translation>Extensions</translation>
+    </message>
+    <message>
+        <source>关闭设置</source>
+        <translation>Close settings</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>整理工具</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>立即整理现有文件</source>
+        <translation>Organise existing files now</translation>
+    </message>
+    <message>
+        <source>整理顶层文件及已识别的解压文件夹，保留文件夹内部结构</source>
+        <translation>Files top-level items and recognised extracted folders, keeping folder contents</translation>
+    </message>
+    <message>
+        <source>深度整理子文件夹…</source>
+        <translation>Deep organise subfolders…</translation>
+    </message>
+    <message>
+        <source>处理顶层和下一层文件夹，执行前会再次确认</source>
+        <translation>Handles the top level and the folders inside it; asks before it starts</translation>
+    </message>
+    <message>
+        <source>打开“下载”文件夹</source>
+        <translation>Open Downloads</translation>
+    </message>
+    <message>
+        <source>在访达中打开当前授权的下载文件夹</source>
+        <translation>Open the authorised Downloads folder in the file manager</translation>
+    </message>
+    <message>
+        <source>自动化</source>
+        <translation>Automation</translation>
+    </message>
+    <message>
+        <source>整理解压文件夹</source>
+        <translation>File extracted folders</translation>
+    </message>
+    <message>
+        <source>核对 ZIP、RAR 或 7z 的目录清单，等待文件夹稳定后整体归档</source>
+        <translation>Checks against the ZIP, RAR or 7z contents and files the folder whole once it settles</translation>
+    </message>
+    <message>
+        <source>核对仍在“下载”目录内的 ZIP、RAR 或 7z，匹配后整体归档，并遵循延迟设置。无法匹配、加密、分卷、含链接或超过检查上限的目录会保留。</source>
+        <translation>Checks against a ZIP, RAR or 7z archive still in Downloads and files a matching folder whole, following the delay setting. Folders that don’t match, or come from encrypted or multi-part archives, or contain links, or exceed the check limits, stay where they are.</translation>
+    </message>
+    <message>
+        <source>延迟整理</source>
+        <translation>Delay filing</translation>
+    </message>
+    <message>
+        <source>开启后保留当天下载，次日自动整理昨日及更早的文件；立即整理不受影响</source>
+        <translation>Keeps today’s downloads in place and files earlier ones the next day; organising now is not affected</translation>
+    </message>
+    <message>
+        <source>当天下载留在原处，次日整理昨日及更早的文件。若 Quorvel 未运行，会在下次启动时补整理；仍可手动立即整理。</source>
+        <translation>Today’s downloads stay in place; yesterday’s and older are filed the next day. If Quorvel isn’t running then, it catches up at the next start. You can still organise now by hand.</translation>
+    </message>
+    <message>
+        <source>登录时自动启动</source>
+        <translation>Start at login</translation>
+    </message>
+    <message>
+        <source>控制登录 macOS 后是否自动运行 Quorvel</source>
+        <translation>Run Quorvel automatically when you log in</translation>
+    </message>
+    <message>
+        <source>自动检查更新</source>
+        <translation>Check for updates automatically</translation>
+    </message>
+    <message>
+        <source>每天在线检查一次新版本；不会上传文件或文件名</source>
+        <translation>Checks online once a day; never uploads files or file names</translation>
+    </message>
+    <message>
+        <source>整理完成通知</source>
+        <translation>Filing notifications</translation>
+    </message>
+    <message>
+        <source>控制每批文件整理完成后的系统通知</source>
+        <translation>Show a notification when each batch is filed</translation>
+    </message>
+    <message>
+        <source>下载文件夹</source>
+        <translation>Downloads folder</translation>
+    </message>
+    <message>
+        <source>选择并授权当前用户的下载文件夹</source>
+        <translation>Choose and authorise your Downloads folder</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>重新打开欢迎页面</source>
+        <translation>Show welcome again</translation>
+    </message>
+    <message>
+        <source>再次查看首次运行时的介绍与设置页面</source>
+        <translation>See the first-run introduction and setup again</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>版本 %1（构建 %2）</source>
+        <translation>Version %1 (build %2)</translation>
+    </message>
+    <message>
+        <source>在线检查是否有可用的 Quorvel 新版本</source>
+        <translation>Check online for a newer Quorvel</translation>
+    </message>
+    <message>
+        <source>产品介绍</source>
+        <translation>About Stowly</translation>
+    </message>
+    <message>
+        <source>%1 是一款 macOS 本地暂存工具。文件、图片、文字、链接和录音都可先放入面板，需要时再拖出到其他应用。</source>
+        <translation>%1 is a local shelf for files, images, text, links and recordings: drop them in its panel and drag them out into other apps when needed.</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>连接状态</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>重新检测</source>
+        <translation>Check again</translation>
+    </message>
+    <message>
+        <source>重新检查是否安装了兼容版本的%1</source>
+        <translation>Check again for a compatible version of %1</translation>
+    </message>
+    <message>
+        <source>连接Stowly后获得的额外能力</source>
+        <translation>What connecting Stowly adds</translation>
+    </message>
+    <message>
+        <source>今日下载</source>
+        <translation>Today’s downloads</translation>
+    </message>
+    <message>
+        <source>无需打开访达，可直接把当天文件暂存到%1。</source>
+        <translation>Shelve today’s files in %1 without opening the file manager.</translation>
+    </message>
+    <message>
+        <source>下载文件</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>可从文件查询结果中暂存仍在下载目录内的文件。</source>
+        <translation>Shelve files still in Downloads straight from the search results.</translation>
+    </message>
+    <message>
+        <source>整理记录</source>
+        <translation>Filing history</translation>
+    </message>
+    <message>
+        <source>可将仍存在的原文件或整理后文件暂存，便于继续使用。</source>
+        <translation>Shelve the original or filed file, when it still exists, to keep working with it.</translation>
+    </message>
+    <message>
+        <source>权限与数据</source>
+        <translation>Permissions and data</translation>
+    </message>
+    <message>
+        <source>无需安装 Finder 扩展。Quorvel 只发送经过路径和文件身份验证的本机文件；复制、去重和保存由%1完成。</source>
+        <translation>No file manager extension is needed. Quorvel only sends local files whose path and identity it has checked; %1 does the copying, de-duplication and saving.</translation>
+    </message>
+    <message>
+        <source>了解与下载</source>
+        <translation>Learn more</translation>
+    </message>
+    <message>
+        <source>访问产品主页</source>
+        <translation>Visit the website</translation>
+    </message>
+    <message>
+        <source>尚未授权</source>
+        <translation>Not authorised</translation>
+    </message>
+    <message>
+        <source>重新授权…</source>
+        <translation>Authorise again…</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>Choose folder…</translation>
+    </message>
+    <message>
+        <source>v%1 可更新</source>
+        <translation>v%1 available</translation>
+    </message>
+    <message>
+        <source>检查更新…</source>
+        <translation>Check for updates…</translation>
+    </message>
+    <message>
+        <source>安装更新…</source>
+        <translation>Install update…</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::SetupCard</name>
+    <message>
+        <source>第 %1 步：%2</source>
+        <translation>Step %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::StatusMessageRow</name>
+    <message>
+        <source>状态：%1</source>
+        <translation>Status: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::StowlyIntegrationStatusRow</name>
+    <message>
+        <source>已连接Stowly</source>
+        <translation>Stowly connected</translation>
+    </message>
+    <message>
+        <source>未检测到Stowly</source>
+        <translation>Stowly not found</translation>
+    </message>
+    <message>
+        <source>Stowly需要更新</source>
+        <translation>Stowly needs an update</translation>
+    </message>
+    <message>
+        <source>连接正常，可从今日下载、下载文件和整理记录直接暂存文件。</source>
+        <translation>Connected. Shelve files straight from today’s downloads, Downloads and the filing history.</translation>
+    </message>
+    <message>
+        <source>安装兼容版本后，可从 Quorvel 的文件条目直接暂存内容。</source>
+        <translation>Install a compatible version to shelve files straight from Quorvel.</translation>
+    </message>
+    <message>
+        <source>当前版本无法接收 Quorvel 发送的文件，请先更新。</source>
+        <translation>This version can’t receive files from Quorvel. Update it first.</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::SymbolButton</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>返回主面板</source>
+        <translation>Back to the panel</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::TodayFileRow</name>
+    <message>
+        <source>%1，完成于 %2</source>
+        <translation>%1, finished at %2</translation>
+    </message>
+    <message>
+        <source>在访达中显示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>添加到Stowly</source>
+        <translation>Add to Stowly</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::UpdateAvailableRow</name>
+    <message>
+        <source>安装更新…</source>
+        <translation>Install update…</translation>
+    </message>
+    <message>
+        <source>跳过此版本</source>
+        <translation>Skip this version</translation>
+    </message>
+    <message>
+        <source>打开新版本的下载页面</source>
+        <translation>Open the download page of the new version</translation>
+    </message>
+    <message>
+        <source>不再提示这个版本，直到再次手动检查更新</source>
+        <translation>Don’t mention this version again until you check by hand</translation>
+    </message>
+    <message>
+        <source>v%1 可更新</source>
+        <translation>v%1 available</translation>
+    </message>
+    <message>
+        <source>在下载页面获取新版本</source>
+        <translation>Get the new version from the download page</translation>
+    </message>
+</context>
 </TS>

@@ -212,4 +212,1131 @@ setup、organize 和 explain 自行完成，open-today 则成为正在运行的�
         <translation>没有可用的显示器；以无界面方式运行。</translation>
     </message>
 </context>
+<context>
+    <name>ControlClient</name>
+    <message>
+        <source>Quorvel is not running. Start it with &apos;quorvel --headless&apos; (or &apos;make run&apos;).</source>
+        <translation>Quorvel 未在运行。请用 &apos;quorvel --headless&apos;（或 &apos;make run&apos;）启动它。</translation>
+    </message>
+    <message>
+        <source>The running Quorvel instance closed the connection without answering.</source>
+        <translation>正在运行的 Quorvel 实例未作答就关闭了连接。</translation>
+    </message>
+    <message>
+        <source>The running Quorvel instance did not answer in time.</source>
+        <translation>正在运行的 Quorvel 实例未及时作答。</translation>
+    </message>
+    <message>
+        <source>The running Quorvel instance gave an answer that cannot be read.</source>
+        <translation>正在运行的 Quorvel 实例返回了无法读取的答复。</translation>
+    </message>
+    <message>
+        <source>Cannot talk to the running Quorvel instance: %1</source>
+        <translation>无法与正在运行的 Quorvel 实例通信：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ControlConnection</name>
+    <message>
+        <source>A request is one JSON object per line with a text under &quot;command&quot;.</source>
+        <translation>每行一个请求，为一个 JSON 对象，其 &quot;command&quot; 下为文本。</translation>
+    </message>
+    <message>
+        <source>The request failed unexpectedly.</source>
+        <translation>请求意外失败。</translation>
+    </message>
+    <message>
+        <source>A request line may not exceed %1 bytes.</source>
+        <translation>一行请求不能超过 %1 字节。</translation>
+    </message>
+</context>
+<context>
+    <name>ControlServer</name>
+    <message>
+        <source>Cannot listen on the control socket %1: %2</source>
+        <translation>无法在控制套接字 %1 上监听：%2</translation>
+    </message>
+    <message>
+        <source>Too many clients are connected to Quorvel (%1); try again in a moment.</source>
+        <translation>连接到 Quorvel 的客户端过多（%1）；请稍后再试。</translation>
+    </message>
+</context>
+<context>
+    <name>HeadlessSession</name>
+    <message>
+        <source>Quorvel %1 is running headless; control socket %2. Stop it with Ctrl+C or SIGTERM.</source>
+        <translation>Quorvel %1 正以无界面方式运行；控制套接字 %2。按 Ctrl+C 或发送 SIGTERM 停止。</translation>
+    </message>
+    <message>
+        <source>Stopping.</source>
+        <translation>正在停止。</translation>
+    </message>
+    <message>
+        <source>Watching the Downloads folder for new downloads.</source>
+        <translation>正在监控“下载”文件夹中的新下载。</translation>
+    </message>
+    <message>
+        <source>No Downloads folder is authorised yet: run &apos;quorvel setup&apos; to choose it.</source>
+        <translation>尚未授权“下载”文件夹：运行 &apos;quorvel setup&apos; 选择它。</translation>
+    </message>
+</context>
+<context>
+    <name>InstanceCommandRunner</name>
+    <message>
+        <source>Quorvel is starting; run &apos;quorvel setup&apos; again in a moment.</source>
+        <translation>Quorvel 正在启动；请稍后再次运行 &apos;quorvel setup&apos;。</translation>
+    </message>
+    <message>
+        <source>a deep run moves the files inside your folders and needs a confirmation: run it on a terminal, or add --yes</source>
+        <translation>深度整理会移动文件夹内的文件，需要确认：请在终端中运行，或加上 --yes</translation>
+    </message>
+    <message>
+        <source>deep organisation cancelled; nothing was moved.</source>
+        <translation>已取消深度整理；没有移动任何文件。</translation>
+    </message>
+    <message>
+        <source>Quorvel is starting; run the command again in a moment.</source>
+        <translation>Quorvel 正在启动；请稍后再次运行该命令。</translation>
+    </message>
+    <message>
+        <source>note: this system refuses the write-lease probe, so a file still open in another program cannot be told apart from a finished one; only size, time and advisory locks are checked</source>
+        <translation>注意：本系统拒绝写租约探测，因此无法区分仍被其他程序打开的文件与已完成的文件；只检查大小、时间和建议锁</translation>
+    </message>
+</context>
+<context>
+    <name>InstanceLock</name>
+    <message>
+        <source>Quorvel is already running for this user (its claim is held on %1).</source>
+        <translation>Quorvel 已在为当前用户运行（占用记录在 %1）。</translation>
+    </message>
+    <message>
+        <source>Cannot prepare the folders of the instance: %1</source>
+        <translation>无法准备实例的文件夹：%1</translation>
+    </message>
+    <message>
+        <source>Cannot lock %1: %2</source>
+        <translation>无法锁定 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryCommandRequest</name>
+    <message>
+        <source>--%1 may be given only once.</source>
+        <translation>--%1 只能指定一次。</translation>
+    </message>
+    <message>
+        <source>--%1 is only accepted by &apos;quorvel history&apos;, &apos;quorvel files&apos; or &apos;quorvel export&apos;.</source>
+        <translation>--%1 只能用于 &apos;quorvel history&apos;、&apos;quorvel files&apos; 或 &apos;quorvel export&apos;。</translation>
+    </message>
+    <message>
+        <source>--%1 is not accepted by this command.</source>
+        <translation>此命令不接受 --%1。</translation>
+    </message>
+    <message>
+        <source>&apos;quorvel export&apos; needs a format (csv or json) and a file.</source>
+        <translation>&apos;quorvel export&apos; 需要一种格式（csv 或 json）和一个文件。</translation>
+    </message>
+    <message>
+        <source>Unknown export format &apos;%1&apos;: use csv or json.</source>
+        <translation>未知的导出格式“%1”：请使用 csv 或 json。</translation>
+    </message>
+    <message>
+        <source>&apos;quorvel export&apos; needs a file.</source>
+        <translation>&apos;quorvel export&apos; 需要一个文件。</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;: quote a search text with spaces.</source>
+        <translation>多余的参数“%1”：含空格的搜索文字请加引号。</translation>
+    </message>
+    <message>
+        <source>--limit needs a positive whole number.</source>
+        <translation>--limit 需要一个正整数。</translation>
+    </message>
+    <message>
+        <source>Unknown outcome &apos;%1&apos;: use all, succeeded or failed.</source>
+        <translation>未知的结果“%1”：请使用 all、succeeded 或 failed。</translation>
+    </message>
+    <message>
+        <source>Unknown category &apos;%1&apos;.</source>
+        <translation>未知的类别“%1”。</translation>
+    </message>
+    <message>
+        <source>Unknown presence &apos;%1&apos;: use current, unavailable or all.</source>
+        <translation>未知的存在状态“%1”：请使用 current、unavailable 或 all。</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryCommandRunner</name>
+    <message>
+        <source>nothing to do.</source>
+        <translation>无事可做。</translation>
+    </message>
+    <message>
+        <source>导出整理记录失败：%1</source>
+        <translation>导出整理记录失败：%1</translation>
+    </message>
+    <message>
+        <source>整理历史存储不可用，无法导出。</source>
+        <translation>整理历史存储不可用，无法导出。</translation>
+    </message>
+    <message>
+        <source>正在导出整理记录：%1</source>
+        <translation>正在导出整理记录：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>已导出 %n 条整理记录。</source>
+        <translation>
+            <numerusform>已导出 %n 条整理记录。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LibraryTexts</name>
+    <message>
+        <source>下载文件</source>
+        <translation>下载文件</translation>
+    </message>
+    <message>
+        <source>整理记录</source>
+        <translation>整理记录</translation>
+    </message>
+    <message>
+        <source>当前文件</source>
+        <translation>当前文件</translation>
+    </message>
+    <message>
+        <source>已移出或删除</source>
+        <translation>已移出或删除</translation>
+    </message>
+    <message>
+        <source>全部文件</source>
+        <translation>全部文件</translation>
+    </message>
+    <message>
+        <source>最新修改</source>
+        <translation>最新修改</translation>
+    </message>
+    <message>
+        <source>最早修改</source>
+        <translation>最早修改</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>当前存在</source>
+        <translation>当前存在</translation>
+    </message>
+    <message>
+        <source>%1，%2，%3</source>
+        <translation>%1，%2，%3</translation>
+    </message>
+    <message>
+        <source>整理成功</source>
+        <translation>整理成功</translation>
+    </message>
+    <message>
+        <source>整理失败</source>
+        <translation>整理失败</translation>
+    </message>
+    <message>
+        <source>双击或执行“在访达中显示”可打开文件位置</source>
+        <translation>双击或执行“在访达中显示”可打开文件位置</translation>
+    </message>
+    <message>
+        <source>双击或执行“在访达中显示”可打开文件所在位置</source>
+        <translation>双击或执行“在访达中显示”可打开文件所在位置</translation>
+    </message>
+    <message>
+        <source>双击在访达中显示；右键可添加到%1。</source>
+        <translation>双击在访达中显示；右键可添加到%1。</translation>
+    </message>
+    <message>
+        <source>只读索引整个下载目录；暂停自动整理不会暂停索引。</source>
+        <translation>只读索引整个下载目录；暂停自动整理不会暂停索引。</translation>
+    </message>
+    <message>
+        <source>双击任一记录可在访达中显示文件</source>
+        <translation>双击任一记录可在访达中显示文件</translation>
+    </message>
+    <message>
+        <source>在访达中显示</source>
+        <translation>在访达中显示</translation>
+    </message>
+    <message>
+        <source>添加到Stowly</source>
+        <translation>添加到Stowly</translation>
+    </message>
+    <message>
+        <source>双击在访达中显示；右键打开更多操作</source>
+        <translation>双击在访达中显示；右键打开更多操作</translation>
+    </message>
+</context>
+<context>
+    <name>QuorvelShellController</name>
+    <message>
+        <source>The setup request names no folder.</source>
+        <translation>设置请求没有指定文件夹。</translation>
+    </message>
+    <message>
+        <source>The explain request names no item.</source>
+        <translation>说明请求没有指定项目。</translation>
+    </message>
+    <message>
+        <source>Unknown command &apos;%1&apos;.</source>
+        <translation>未知的命令“%1”。</translation>
+    </message>
+    <message>
+        <source>Nothing would be moved.</source>
+        <translation>不会移动任何文件。</translation>
+    </message>
+    <message>
+        <source>
+Some items were still not final after 10 minutes.</source>
+        <translation>
+部分项目在 10 分钟后仍未完成。</translation>
+    </message>
+    <message>
+        <source>Unknown setting; the settings are %1.</source>
+        <translation>未知的设置；可用的设置有 %1。</translation>
+    </message>
+    <message>
+        <source>The settings request gives no on or off value.</source>
+        <translation>设置请求没有给出 on 或 off。</translation>
+    </message>
+    <message>
+        <source>The open-today request names an invalid display.</source>
+        <translation>打开今日文件夹的请求指定了无效的显示器。</translation>
+    </message>
+    <message>
+        <source>Quorvel is starting; today&apos;s folder opens once it has started.</source>
+        <translation>Quorvel 正在启动；启动完成后将打开今日文件夹。</translation>
+    </message>
+</context>
+<context>
+    <name>RuntimeFolder</name>
+    <message>
+        <source>No runtime folder: XDG_RUNTIME_DIR is unset and the system offers none; set XDG_RUNTIME_DIR to an absolute path such as /run/user/%1.</source>
+        <translation>没有运行时文件夹：XDG_RUNTIME_DIR 未设置，系统也未提供；请把 XDG_RUNTIME_DIR 设为绝对路径，例如 /run/user/%1。</translation>
+    </message>
+    <message>
+        <source>XDG_RUNTIME_DIR must be an absolute path, not “%1”; set it to one such as /run/user/%2.</source>
+        <translation>XDG_RUNTIME_DIR 必须是绝对路径，不能是“%1”；请设为例如 /run/user/%2。</translation>
+    </message>
+    <message>
+        <source>No usable data folder (“%1”): set HOME, or XDG_DATA_HOME to an absolute path.</source>
+        <translation>没有可用的数据文件夹（“%1”）：请设置 HOME，或把 XDG_DATA_HOME 设为绝对路径。</translation>
+    </message>
+    <message>
+        <source>Cannot create the data folder %1.</source>
+        <translation>无法创建数据文件夹 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotTour</name>
+    <message>
+        <source>目标文件夹中已有同名文件，且无法确认两者相同，已保留原文件。</source>
+        <translation>目标文件夹中已有同名文件，且无法确认两者相同，已保留原文件。</translation>
+    </message>
+    <message>
+        <source>无法打开下载文件索引数据库：磁盘 I/O 错误。</source>
+        <translation>无法打开下载文件索引数据库：磁盘 I/O 错误。</translation>
+    </message>
+    <message>
+        <source>不存在的文件</source>
+        <translation>不存在的文件</translation>
+    </message>
+    <message>
+        <source>无法读取整理记录数据库：文件已损坏。</source>
+        <translation>无法读取整理记录数据库：文件已损坏。</translation>
+    </message>
+</context>
+<context>
+    <name>SetupFolderChoice</name>
+    <message>
+        <source>请选择当前用户的“下载”文件夹。</source>
+        <translation>请选择当前用户的“下载”文件夹。</translation>
+    </message>
+    <message>
+        <source>No download folder is set for this user. Set XDG_DOWNLOAD_DIR in ~/.config/user-dirs.dirs, or name the folder with --folder.</source>
+        <translation>当前用户没有设置下载文件夹。请在 ~/.config/user-dirs.dirs 中设置 XDG_DOWNLOAD_DIR，或用 --folder 指定文件夹。</translation>
+    </message>
+    <message>
+        <source>%1 does not exist or is not a folder.</source>
+        <translation>%1 不存在或不是文件夹。</translation>
+    </message>
+</context>
+<context>
+    <name>StoredSettingSwitches</name>
+    <message>
+        <source>The preferences file %1 could not be written.</source>
+        <translation>无法写入偏好设置文件 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::CategoryMenuButton</name>
+    <message>
+        <source>全部类型</source>
+        <translation>全部类型</translation>
+    </message>
+    <message>
+        <source>文件类型</source>
+        <translation>文件类型</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::DeepOrganizationAlert</name>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>仍要深度整理</source>
+        <translation>仍要深度整理</translation>
+    </message>
+    <message>
+        <source>深度整理会改变现有文件夹结构</source>
+        <translation>深度整理会改变现有文件夹结构</translation>
+    </message>
+    <message>
+        <source>Quorvel 将移动“下载”目录顶层及下一层文件夹中的文件。原有分类和文件夹结构可能被破坏，且无法自动撤销。确认继续吗？</source>
+        <translation>Quorvel 将移动“下载”目录顶层及下一层文件夹中的文件。原有分类和文件夹结构可能被破坏，且无法自动撤销。确认继续吗？</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::HistoryFilterBar</name>
+    <message>
+        <source>结果</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>导出当前整理记录查询</source>
+        <translation>导出当前整理记录查询</translation>
+    </message>
+    <message>
+        <source>导出 CSV…</source>
+        <translation>导出 CSV…</translation>
+    </message>
+    <message>
+        <source>导出 JSON…</source>
+        <translation>导出 JSON…</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::IndexedFileCardDelegate</name>
+    <message>
+        <source>修改于 %1</source>
+        <translation>修改于 %1</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::IndexedFileFilterBar</name>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>选择按文件修改时间从新到旧或从旧到新排列</source>
+        <translation>选择按文件修改时间从新到旧或从旧到新排列</translation>
+    </message>
+    <message>
+        <source>修改时间排序：%1</source>
+        <translation>修改时间排序：%1</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::LibraryQueryMessage</name>
+    <message>
+        <source>清除筛选条件</source>
+        <translation>清除筛选条件</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::LibrarySearchField</name>
+    <message>
+        <source>清除搜索文字</source>
+        <translation>清除搜索文字</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::MenuBarView</name>
+    <message>
+        <source>在访达中打开今天的归档文件夹</source>
+        <translation>在访达中打开今天的归档文件夹</translation>
+    </message>
+    <message>
+        <source>文件查询</source>
+        <translation>文件查询</translation>
+    </message>
+    <message>
+        <source>搜索下载目录中的当前文件或查看完整整理记录</source>
+        <translation>搜索下载目录中的当前文件或查看完整整理记录</translation>
+    </message>
+    <message>
+        <source>Quorvel，版本 %1 可更新</source>
+        <translation>Quorvel，版本 %1 可更新</translation>
+    </message>
+    <message>
+        <source>Quorvel，已暂停</source>
+        <translation>Quorvel，已暂停</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>打开整理、文件夹、自动化与更新设置</source>
+        <translation>打开整理、文件夹、自动化与更新设置</translation>
+    </message>
+    <message>
+        <source>需要访问“下载”文件夹</source>
+        <translation>需要访问“下载”文件夹</translation>
+    </message>
+    <message>
+        <source>重新授权后，Quorvel 才能继续整理文件。</source>
+        <translation>重新授权后，Quorvel 才能继续整理文件。</translation>
+    </message>
+    <message>
+        <source>授权</source>
+        <translation>授权</translation>
+    </message>
+    <message>
+        <source>重新授权下载文件夹</source>
+        <translation>重新授权下载文件夹</translation>
+    </message>
+    <message>
+        <source>打开今日文件夹</source>
+        <translation>打开今日文件夹</translation>
+    </message>
+    <message>
+        <source>今日下载</source>
+        <translation>今日下载</translation>
+    </message>
+    <message>
+        <source>今天还没有下载文件，打开今日文件夹</source>
+        <translation>今天还没有下载文件，打开今日文件夹</translation>
+    </message>
+    <message>
+        <source>今天还没有下载文件</source>
+        <translation>今天还没有下载文件</translation>
+    </message>
+    <message>
+        <source>今日下载文件列表，打开今日文件夹</source>
+        <translation>今日下载文件列表，打开今日文件夹</translation>
+    </message>
+    <message>
+        <source>版本 %1（构建 %2）</source>
+        <translation>版本 %1（构建 %2）</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>退出 Quorvel</source>
+        <translation>退出 Quorvel</translation>
+    </message>
+    <message>
+        <source>停止监控并退出应用</source>
+        <translation>停止监控并退出应用</translation>
+    </message>
+    <message>
+        <source>等待文件夹授权</source>
+        <translation>等待文件夹授权</translation>
+    </message>
+    <message>
+        <source>自动整理已暂停</source>
+        <translation>自动整理已暂停</translation>
+    </message>
+    <message>
+        <source>自动整理已开启</source>
+        <translation>自动整理已开启</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>开启自动整理</source>
+        <translation>开启自动整理</translation>
+    </message>
+    <message>
+        <source>暂停自动整理</source>
+        <translation>暂停自动整理</translation>
+    </message>
+    <message>
+        <source>恢复监控并整理新的已完成下载</source>
+        <translation>恢复监控并整理新的已完成下载</translation>
+    </message>
+    <message>
+        <source>立即停止处理新的下载文件</source>
+        <translation>立即停止处理新的下载文件</translation>
+    </message>
+    <message>
+        <source>未授权文件夹</source>
+        <translation>未授权文件夹</translation>
+    </message>
+    <message numerus="yes">
+        <source>今日下载，共 %n 个文件，打开今日文件夹</source>
+        <translation>
+            <numerusform>今日下载，共 %n 个文件，打开今日文件夹</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::OnboardingView</name>
+    <message>
+        <source>欢迎使用 Quorvel</source>
+        <translation>欢迎使用 Quorvel</translation>
+    </message>
+    <message>
+        <source>Quorvel 会在下载完成后，按日期自动整理“下载”文件夹。最近的文件保持在浅层目录，较早的文件会按月和年份逐步收纳。</source>
+        <translation>Quorvel 会在下载完成后，按日期自动整理“下载”文件夹。最近的文件保持在浅层目录，较早的文件会按月和年份逐步收纳。</translation>
+    </message>
+    <message>
+        <source>macOS 需要你明确授权。Quorvel 整理顶层文件，并核对 ZIP、RAR、7z 清单后整体归档解压文件夹。识别只在本机进行；深度整理下一层文件夹中的文件需要另行确认。</source>
+        <translation>macOS 需要你明确授权。Quorvel 整理顶层文件，并核对 ZIP、RAR、7z 清单后整体归档解压文件夹。识别只在本机进行；深度整理下一层文件夹中的文件需要另行确认。</translation>
+    </message>
+    <message>
+        <source>打开系统文件夹选择器</source>
+        <translation>打开系统文件夹选择器</translation>
+    </message>
+    <message>
+        <source>完成设置前必须授权一个文件夹。</source>
+        <translation>完成设置前必须授权一个文件夹。</translation>
+    </message>
+    <message>
+        <source>选择“下载”文件夹</source>
+        <translation>选择“下载”文件夹</translation>
+    </message>
+    <message>
+        <source>登录时自动启动</source>
+        <translation>登录时自动启动</translation>
+    </message>
+    <message>
+        <source>可稍后在菜单栏面板中更改</source>
+        <translation>可稍后在菜单栏面板中更改</translation>
+    </message>
+    <message>
+        <source>登录 macOS 后静默运行，并监控新的下载。</source>
+        <translation>登录 macOS 后静默运行，并监控新的下载。</translation>
+    </message>
+    <message>
+        <source>立即整理已有文件</source>
+        <translation>立即整理已有文件</translation>
+    </message>
+    <message>
+        <source>关闭时不会自动整理授权前已经存在的文件</source>
+        <translation>关闭时不会自动整理授权前已经存在的文件</translation>
+    </message>
+    <message>
+        <source>整理顶层已有文件与能识别的解压文件夹。文件夹会整体移动，内部结构保持不变；普通文件夹保持原位。</source>
+        <translation>整理顶层已有文件与能识别的解压文件夹。文件夹会整体移动，内部结构保持不变；普通文件夹保持原位。</translation>
+    </message>
+    <message>
+        <source>选择运行方式</source>
+        <translation>选择运行方式</translation>
+    </message>
+    <message>
+        <source>所有整理和记录都只保存在这台 Mac 上；Quorvel 不上传文件或文件名。启用更新检查时，仅连接官方网站获取版本信息与安装包。</source>
+        <translation>所有整理和记录都只保存在这台 Mac 上；Quorvel 不上传文件或文件名。启用更新检查时，仅连接官方网站获取版本信息与安装包。</translation>
+    </message>
+    <message>
+        <source>请先选择文件夹</source>
+        <translation>请先选择文件夹</translation>
+    </message>
+    <message>
+        <source>完成设置</source>
+        <translation>完成设置</translation>
+    </message>
+    <message>
+        <source>已授权</source>
+        <translation>已授权</translation>
+    </message>
+    <message>
+        <source>尚未授权</source>
+        <translation>尚未授权</translation>
+    </message>
+    <message>
+        <source>重新选择…</source>
+        <translation>重新选择…</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>选择文件夹…</translation>
+    </message>
+    <message>
+        <source>重新选择下载文件夹</source>
+        <translation>重新选择下载文件夹</translation>
+    </message>
+    <message>
+        <source>选择下载文件夹</source>
+        <translation>选择下载文件夹</translation>
+    </message>
+    <message>
+        <source>保存选择并开始使用 Quorvel</source>
+        <translation>保存选择并开始使用 Quorvel</translation>
+    </message>
+    <message>
+        <source>需要先授权下载文件夹</source>
+        <translation>需要先授权下载文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::OnboardingWindow</name>
+    <message>
+        <source>欢迎使用 Quorvel</source>
+        <translation>欢迎使用 Quorvel</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::OperationRecordCardDelegate</name>
+    <message>
+        <source>原位置</source>
+        <translation>原位置</translation>
+    </message>
+    <message>
+        <source>目标位置</source>
+        <translation>目标位置</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::QuorvelApp</name>
+    <message>
+        <source>打开面板</source>
+        <translation>打开面板</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::QuorvelShellController</name>
+    <message>
+        <source>已授权“下载”文件夹。</source>
+        <translation>已授权“下载”文件夹。</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::RecentActivityView</name>
+    <message>
+        <source>下载文件查询结果列表</source>
+        <translation>下载文件查询结果列表</translation>
+    </message>
+    <message>
+        <source>整理记录查询结果列表</source>
+        <translation>整理记录查询结果列表</translation>
+    </message>
+    <message>
+        <source>关闭文件查询</source>
+        <translation>关闭文件查询</translation>
+    </message>
+    <message>
+        <source>文件查询</source>
+        <translation>文件查询</translation>
+    </message>
+    <message>
+        <source>正在扫描下载文件夹</source>
+        <translation>正在扫描下载文件夹</translation>
+    </message>
+    <message>
+        <source>查询范围</source>
+        <translation>查询范围</translation>
+    </message>
+    <message>
+        <source>正在加载</source>
+        <translation>正在加载</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条</source>
+        <translation>
+            <numerusform>%n 条</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>当前查询共 %n 条</source>
+        <translation>
+            <numerusform>当前查询共 %n 条</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>搜索下载目录中的文件名或路径</source>
+        <translation>搜索下载目录中的文件名或路径</translation>
+    </message>
+    <message>
+        <source>搜索整理记录中的文件名、路径或失败原因</source>
+        <translation>搜索整理记录中的文件名、路径或失败原因</translation>
+    </message>
+    <message>
+        <source>无法读取下载文件索引</source>
+        <translation>无法读取下载文件索引</translation>
+    </message>
+    <message>
+        <source>没有匹配文件</source>
+        <translation>没有匹配文件</translation>
+    </message>
+    <message>
+        <source>没有符合当前搜索和筛选条件的文件。</source>
+        <translation>没有符合当前搜索和筛选条件的文件。</translation>
+    </message>
+    <message>
+        <source>没有可查询的文件</source>
+        <translation>没有可查询的文件</translation>
+    </message>
+    <message>
+        <source>授权后，Quorvel 会在后台建立下载目录的只读文件索引。</source>
+        <translation>授权后，Quorvel 会在后台建立下载目录的只读文件索引。</translation>
+    </message>
+    <message>
+        <source>无法读取整理记录</source>
+        <translation>无法读取整理记录</translation>
+    </message>
+    <message>
+        <source>还没有整理记录</source>
+        <translation>还没有整理记录</translation>
+    </message>
+    <message>
+        <source>没有符合当前搜索和筛选条件的记录。</source>
+        <translation>没有符合当前搜索和筛选条件的记录。</translation>
+    </message>
+    <message>
+        <source>文件整理成功或失败后，记录会永久保存在这台 Mac 上。</source>
+        <translation>文件整理成功或失败后，记录会永久保存在这台 Mac 上。</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::SettingsView</name>
+    <message>
+        <source>通用</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>扩展功能</source>
+        <translation>扩展功能</translation>
+    </message>
+    <message>
+        <source>关闭设置</source>
+        <translation>关闭设置</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>整理工具</source>
+        <translation>整理工具</translation>
+    </message>
+    <message>
+        <source>立即整理现有文件</source>
+        <translation>立即整理现有文件</translation>
+    </message>
+    <message>
+        <source>整理顶层文件及已识别的解压文件夹，保留文件夹内部结构</source>
+        <translation>整理顶层文件及已识别的解压文件夹，保留文件夹内部结构</translation>
+    </message>
+    <message>
+        <source>深度整理子文件夹…</source>
+        <translation>深度整理子文件夹…</translation>
+    </message>
+    <message>
+        <source>处理顶层和下一层文件夹，执行前会再次确认</source>
+        <translation>处理顶层和下一层文件夹，执行前会再次确认</translation>
+    </message>
+    <message>
+        <source>打开“下载”文件夹</source>
+        <translation>打开“下载”文件夹</translation>
+    </message>
+    <message>
+        <source>在访达中打开当前授权的下载文件夹</source>
+        <translation>在访达中打开当前授权的下载文件夹</translation>
+    </message>
+    <message>
+        <source>自动化</source>
+        <translation>自动化</translation>
+    </message>
+    <message>
+        <source>整理解压文件夹</source>
+        <translation>整理解压文件夹</translation>
+    </message>
+    <message>
+        <source>核对 ZIP、RAR 或 7z 的目录清单，等待文件夹稳定后整体归档</source>
+        <translation>核对 ZIP、RAR 或 7z 的目录清单，等待文件夹稳定后整体归档</translation>
+    </message>
+    <message>
+        <source>核对仍在“下载”目录内的 ZIP、RAR 或 7z，匹配后整体归档，并遵循延迟设置。无法匹配、加密、分卷、含链接或超过检查上限的目录会保留。</source>
+        <translation>核对仍在“下载”目录内的 ZIP、RAR 或 7z，匹配后整体归档，并遵循延迟设置。无法匹配、加密、分卷、含链接或超过检查上限的目录会保留。</translation>
+    </message>
+    <message>
+        <source>延迟整理</source>
+        <translation>延迟整理</translation>
+    </message>
+    <message>
+        <source>开启后保留当天下载，次日自动整理昨日及更早的文件；立即整理不受影响</source>
+        <translation>开启后保留当天下载，次日自动整理昨日及更早的文件；立即整理不受影响</translation>
+    </message>
+    <message>
+        <source>当天下载留在原处，次日整理昨日及更早的文件。若 Quorvel 未运行，会在下次启动时补整理；仍可手动立即整理。</source>
+        <translation>当天下载留在原处，次日整理昨日及更早的文件。若 Quorvel 未运行，会在下次启动时补整理；仍可手动立即整理。</translation>
+    </message>
+    <message>
+        <source>登录时自动启动</source>
+        <translation>登录时自动启动</translation>
+    </message>
+    <message>
+        <source>控制登录 macOS 后是否自动运行 Quorvel</source>
+        <translation>控制登录 macOS 后是否自动运行 Quorvel</translation>
+    </message>
+    <message>
+        <source>自动检查更新</source>
+        <translation>自动检查更新</translation>
+    </message>
+    <message>
+        <source>每天在线检查一次新版本；不会上传文件或文件名</source>
+        <translation>每天在线检查一次新版本；不会上传文件或文件名</translation>
+    </message>
+    <message>
+        <source>整理完成通知</source>
+        <translation>整理完成通知</translation>
+    </message>
+    <message>
+        <source>控制每批文件整理完成后的系统通知</source>
+        <translation>控制每批文件整理完成后的系统通知</translation>
+    </message>
+    <message>
+        <source>下载文件夹</source>
+        <translation>下载文件夹</translation>
+    </message>
+    <message>
+        <source>选择并授权当前用户的下载文件夹</source>
+        <translation>选择并授权当前用户的下载文件夹</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>重新打开欢迎页面</source>
+        <translation>重新打开欢迎页面</translation>
+    </message>
+    <message>
+        <source>再次查看首次运行时的介绍与设置页面</source>
+        <translation>再次查看首次运行时的介绍与设置页面</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>版本 %1（构建 %2）</source>
+        <translation>版本 %1（构建 %2）</translation>
+    </message>
+    <message>
+        <source>在线检查是否有可用的 Quorvel 新版本</source>
+        <translation>在线检查是否有可用的 Quorvel 新版本</translation>
+    </message>
+    <message>
+        <source>产品介绍</source>
+        <translation>产品介绍</translation>
+    </message>
+    <message>
+        <source>%1 是一款 macOS 本地暂存工具。文件、图片、文字、链接和录音都可先放入面板，需要时再拖出到其他应用。</source>
+        <translation>%1 是一款 macOS 本地暂存工具。文件、图片、文字、链接和录音都可先放入面板，需要时再拖出到其他应用。</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1，%2</translation>
+    </message>
+    <message>
+        <source>连接状态</source>
+        <translation>连接状态</translation>
+    </message>
+    <message>
+        <source>重新检测</source>
+        <translation>重新检测</translation>
+    </message>
+    <message>
+        <source>重新检查是否安装了兼容版本的%1</source>
+        <translation>重新检查是否安装了兼容版本的%1</translation>
+    </message>
+    <message>
+        <source>连接Stowly后获得的额外能力</source>
+        <translation>连接Stowly后获得的额外能力</translation>
+    </message>
+    <message>
+        <source>今日下载</source>
+        <translation>今日下载</translation>
+    </message>
+    <message>
+        <source>无需打开访达，可直接把当天文件暂存到%1。</source>
+        <translation>无需打开访达，可直接把当天文件暂存到%1。</translation>
+    </message>
+    <message>
+        <source>下载文件</source>
+        <translation>下载文件</translation>
+    </message>
+    <message>
+        <source>可从文件查询结果中暂存仍在下载目录内的文件。</source>
+        <translation>可从文件查询结果中暂存仍在下载目录内的文件。</translation>
+    </message>
+    <message>
+        <source>整理记录</source>
+        <translation>整理记录</translation>
+    </message>
+    <message>
+        <source>可将仍存在的原文件或整理后文件暂存，便于继续使用。</source>
+        <translation>可将仍存在的原文件或整理后文件暂存，便于继续使用。</translation>
+    </message>
+    <message>
+        <source>权限与数据</source>
+        <translation>权限与数据</translation>
+    </message>
+    <message>
+        <source>无需安装 Finder 扩展。Quorvel 只发送经过路径和文件身份验证的本机文件；复制、去重和保存由%1完成。</source>
+        <translation>无需安装 Finder 扩展。Quorvel 只发送经过路径和文件身份验证的本机文件；复制、去重和保存由%1完成。</translation>
+    </message>
+    <message>
+        <source>了解与下载</source>
+        <translation>了解与下载</translation>
+    </message>
+    <message>
+        <source>访问产品主页</source>
+        <translation>访问产品主页</translation>
+    </message>
+    <message>
+        <source>尚未授权</source>
+        <translation>尚未授权</translation>
+    </message>
+    <message>
+        <source>重新授权…</source>
+        <translation>重新授权…</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>选择文件夹…</translation>
+    </message>
+    <message>
+        <source>v%1 可更新</source>
+        <translation>v%1 可更新</translation>
+    </message>
+    <message>
+        <source>检查更新…</source>
+        <translation>检查更新…</translation>
+    </message>
+    <message>
+        <source>安装更新…</source>
+        <translation>安装更新…</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::SetupCard</name>
+    <message>
+        <source>第 %1 步：%2</source>
+        <translation>第 %1 步：%2</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::StatusMessageRow</name>
+    <message>
+        <source>状态：%1</source>
+        <translation>状态：%1</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::StowlyIntegrationStatusRow</name>
+    <message>
+        <source>已连接Stowly</source>
+        <translation>已连接Stowly</translation>
+    </message>
+    <message>
+        <source>未检测到Stowly</source>
+        <translation>未检测到Stowly</translation>
+    </message>
+    <message>
+        <source>Stowly需要更新</source>
+        <translation>Stowly需要更新</translation>
+    </message>
+    <message>
+        <source>连接正常，可从今日下载、下载文件和整理记录直接暂存文件。</source>
+        <translation>连接正常，可从今日下载、下载文件和整理记录直接暂存文件。</translation>
+    </message>
+    <message>
+        <source>安装兼容版本后，可从 Quorvel 的文件条目直接暂存内容。</source>
+        <translation>安装兼容版本后，可从 Quorvel 的文件条目直接暂存内容。</translation>
+    </message>
+    <message>
+        <source>当前版本无法接收 Quorvel 发送的文件，请先更新。</source>
+        <translation>当前版本无法接收 Quorvel 发送的文件，请先更新。</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::SymbolButton</name>
+    <message>
+        <source>返回</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>返回主面板</source>
+        <translation>返回主面板</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::TodayFileRow</name>
+    <message>
+        <source>%1，完成于 %2</source>
+        <translation>%1，完成于 %2</translation>
+    </message>
+    <message>
+        <source>在访达中显示</source>
+        <translation>在访达中显示</translation>
+    </message>
+    <message>
+        <source>添加到Stowly</source>
+        <translation>添加到Stowly</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::UpdateAvailableRow</name>
+    <message>
+        <source>安装更新…</source>
+        <translation>安装更新…</translation>
+    </message>
+    <message>
+        <source>跳过此版本</source>
+        <translation>跳过此版本</translation>
+    </message>
+    <message>
+        <source>打开新版本的下载页面</source>
+        <translation>打开新版本的下载页面</translation>
+    </message>
+    <message>
+        <source>不再提示这个版本，直到再次手动检查更新</source>
+        <translation>不再提示这个版本，直到再次手动检查更新</translation>
+    </message>
+    <message>
+        <source>v%1 可更新</source>
+        <translation>v%1 可更新</translation>
+    </message>
+    <message>
+        <source>在下载页面获取新版本</source>
+        <translation>在下载页面获取新版本</translation>
+    </message>
+</context>
 </TS>

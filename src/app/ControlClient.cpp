@@ -3,6 +3,7 @@
 #include "app/ControlProtocol.h"
 #include "platform/PeerCredentials.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 
@@ -12,15 +13,19 @@ QString ControlClientError::description() const
 {
     switch (kind) {
     case Kind::noInstance:
-        return QStringLiteral("Quorvel is not running. Start it with 'quorvel --headless' (or 'make run').");
+        return QCoreApplication::translate(
+            "ControlClient", "Quorvel is not running. Start it with 'quorvel --headless' (or 'make run').");
     case Kind::refused:
-        return QStringLiteral("The running Quorvel instance closed the connection without answering.");
+        return QCoreApplication::translate("ControlClient",
+                                           "The running Quorvel instance closed the connection without answering.");
     case Kind::timedOut:
-        return QStringLiteral("The running Quorvel instance did not answer in time.");
+        return QCoreApplication::translate("ControlClient", "The running Quorvel instance did not answer in time.");
     case Kind::malformedAnswer:
-        return QStringLiteral("The running Quorvel instance gave an answer that cannot be read.");
+        return QCoreApplication::translate("ControlClient",
+                                           "The running Quorvel instance gave an answer that cannot be read.");
     case Kind::connectionFailed:
-        return QStringLiteral("Cannot talk to the running Quorvel instance: %1").arg(detail);
+        return QCoreApplication::translate("ControlClient", "Cannot talk to the running Quorvel instance: %1")
+            .arg(detail);
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "app/ControlProtocol.h"
 #include "app/ControlRequestHandler.h"
 
+#include <QCoreApplication>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
@@ -78,8 +79,8 @@ void ControlConnection::handleLine(const QByteArray& line)
         return;
     const std::optional<QJsonObject> request = ControlProtocol::decodeLine(trimmed);
     if (!request || !ControlProtocol::commandOf(*request)) {
-        send(ControlProtocol::failure(
-            QStringLiteral("A request is one JSON object per line with a text under \"command\".")));
+        send(ControlProtocol::failure(QCoreApplication::translate(
+            "ControlConnection", "A request is one JSON object per line with a text under \"command\".")));
         return;
     }
     m_awaitingAnswer = true;
@@ -97,7 +98,8 @@ QCoro::Task<> ControlConnection::answer(QJsonObject request)
     } catch (const std::exception& exception) {
         response = ControlProtocol::failure(QString::fromUtf8(exception.what()));
     } catch (...) {
-        response = ControlProtocol::failure(QStringLiteral("The request failed unexpectedly."));
+        response = ControlProtocol::failure(
+            QCoreApplication::translate("ControlConnection", "The request failed unexpectedly."));
     }
     if (!self)
         co_return;
@@ -117,7 +119,8 @@ void ControlConnection::send(const QJsonObject& response)
 void ControlConnection::refuseOversizedRequest()
 {
     send(ControlProtocol::failure(
-        QStringLiteral("A request line may not exceed %1 bytes.").arg(ControlProtocol::maximumRequestBytes)));
+        QCoreApplication::translate("ControlConnection", "A request line may not exceed %1 bytes.")
+            .arg(ControlProtocol::maximumRequestBytes)));
     m_buffer.clear();
     m_socket->disconnectFromServer();
 }

@@ -4,6 +4,7 @@
 #include "app/InstanceLock.h"
 #include "platform/PeerCredentials.h"
 
+#include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -30,7 +31,8 @@ std::expected<void, QString> ControlServer::listen(const InstanceLock& lock)
     QLocalServer::removeServer(path);
     if (!m_server->listen(path))
         return std::unexpected(
-            QStringLiteral("Cannot listen on the control socket %1: %2").arg(path, m_server->errorString()));
+            QCoreApplication::translate("ControlServer", "Cannot listen on the control socket %1: %2")
+                .arg(path, m_server->errorString()));
     m_socketPath = path;
     return {};
 }
@@ -80,7 +82,8 @@ void ControlServer::refuseBeyondMaximum(QLocalSocket* socket)
     socket->setParent(this);
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     socket->write(ControlProtocol::encodeLine(ControlProtocol::failure(
-        QStringLiteral("Too many clients are connected to Quorvel (%1); try again in a moment.")
+        QCoreApplication::translate("ControlServer",
+                                    "Too many clients are connected to Quorvel (%1); try again in a moment.")
             .arg(m_maximumConnections))));
     // A client that does not read the refusal loses it: its answer is the closed connection.
     QTimer::singleShot(std::chrono::seconds(1), socket, &QLocalSocket::abort);

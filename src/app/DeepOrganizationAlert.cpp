@@ -15,10 +15,10 @@ DeepOrganizationAlert::DeepOrganizationAlert(QWidget* parent) : QMessageBox(pare
 {
     setWindowTitle(QStringLiteral("Quorvel"));
     setIcon(QMessageBox::Critical);
-    setText(message);
-    setInformativeText(informativeMessage);
-    m_cancel = addButton(cancelTitle, QMessageBox::RejectRole);
-    m_confirm = addButton(confirmTitle, QMessageBox::DestructiveRole);
+    setText(warningText());
+    setInformativeText(warningDetail());
+    m_cancel = addButton(tr("取消"), QMessageBox::RejectRole);
+    m_confirm = addButton(tr("仍要深度整理"), QMessageBox::DestructiveRole);
     setDefaultButton(m_cancel);
     setEscapeButton(m_cancel);
     m_confirm->setAutoDefault(false);

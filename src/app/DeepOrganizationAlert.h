@@ -14,12 +14,14 @@ class DeepOrganizationAlert : public QMessageBox
     Q_OBJECT
 
 public:
-    static inline const QString message = QStringLiteral("深度整理会改变现有文件夹结构");
-    static inline const QString informativeMessage = QStringLiteral(
-        "Quorvel "
-        "将移动“下载”目录顶层及下一层文件夹中的文件。原有分类和文件夹结构可能被破坏，且无法自动撤销。确认继续吗？");
-    static inline const QString cancelTitle = QStringLiteral("取消");
-    static inline const QString confirmTitle = QStringLiteral("仍要深度整理");
+    // The warning and its explanation; the command line asks the same question.
+    [[nodiscard]] static QString warningText() { return tr("深度整理会改变现有文件夹结构"); }
+    [[nodiscard]] static QString warningDetail()
+    {
+        return tr(
+            "Quorvel "
+            "将移动“下载”目录顶层及下一层文件夹中的文件。原有分类和文件夹结构可能被破坏，且无法自动撤销。确认继续吗？");
+    }
 
     explicit DeepOrganizationAlert(QWidget* parent = nullptr);
 

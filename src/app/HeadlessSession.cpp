@@ -2,6 +2,7 @@
 
 #include "platform/TerminalOutput.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace quorvel {
@@ -24,8 +25,10 @@ std::expected<void, QString> HeadlessSession::start()
 {
     if (auto opened = m_instance.open(); !opened)
         return opened;
-    writeLine(QStringLiteral("Quorvel %1 is running headless; control socket %2. Stop it with Ctrl+C or SIGTERM.")
-                  .arg(QStringLiteral(QUORVEL_VERSION), m_instance.socketPath()));
+    writeLine(
+        QCoreApplication::translate(
+            "HeadlessSession", "Quorvel %1 is running headless; control socket %2. Stop it with Ctrl+C or SIGTERM.")
+            .arg(QStringLiteral(QUORVEL_VERSION), m_instance.socketPath()));
 
     m_instance.controller().observeStatus(this, [this] { showStatus(); });
     m_instance.startController();
@@ -41,7 +44,7 @@ void HeadlessSession::stop()
 {
     if (m_instance.isStopped() || !m_instance.isOpen())
         return;
-    writeLine(QStringLiteral("Stopping."));
+    writeLine(QCoreApplication::translate("HeadlessSession", "Stopping."));
     m_instance.stop();
     Q_EMIT finished();
 }
@@ -65,8 +68,9 @@ void HeadlessSession::showStatus()
     m_lastFolderAccess = hasFolderAccess;
     // The journal, and a script waiting for the instance, learn when filing has begun.
     writeLine(hasFolderAccess
-                  ? QStringLiteral("Watching the Downloads folder for new downloads.")
-                  : QStringLiteral("No Downloads folder is authorised yet: run 'quorvel setup' to choose it."));
+                  ? QCoreApplication::translate("HeadlessSession", "Watching the Downloads folder for new downloads.")
+                  : QCoreApplication::translate(
+                        "HeadlessSession", "No Downloads folder is authorised yet: run 'quorvel setup' to choose it."));
 }
 
 void HeadlessSession::writeLine(const QString& text)

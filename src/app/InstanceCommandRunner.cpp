@@ -2,6 +2,7 @@
 
 #include "app/ControlClient.h"
 #include "app/ControlProtocol.h"
+#include "app/DeepOrganizationAlert.h"
 #include "app/InstanceLock.h"
 #include "app/StoredSettingSwitches.h"
 #include "platform/TerminalOutput.h"
@@ -94,6 +95,11 @@ void InstanceCommandRunner::setTimeouts(std::chrono::milliseconds command, std::
     m_setupTimeout = setup;
 }
 
+QString InstanceCommandRunner::deepOrganizationQuestion()
+{
+    return DeepOrganizationAlert::warningText() + u'\n' + DeepOrganizationAlert::warningDetail();
+}
+
 QCoro::Task<ExitCode> InstanceCommandRunner::run(ShellCommand command)
 {
     if (command.verb == ShellCommand::Verb::setup)
@@ -148,7 +154,8 @@ QCoro::Task<ExitCode> InstanceCommandRunner::runSetup(ShellCommand command)
                 co_return *done;
         }
     }
-    co_return fail(QStringLiteral("Quorvel is starting; run 'quorvel setup' again in a moment."));
+    co_return fail(QCoreApplication::translate("InstanceCommandRunner",
+                                               "Quorvel is starting; run 'quorvel setup' again in a moment."));
 }
 
 QCoro::Task<std::optional<ExitCode>> InstanceCommandRunner::setupWithoutInstance(QJsonObject request)
@@ -163,13 +170,16 @@ std::optional<ExitCode> InstanceCommandRunner::refuseUnconfirmedDeepRun(const Sh
     if (command.verb != ShellCommand::Verb::organize || !command.deep || command.dryRun || command.yes)
         return std::nullopt;
     const std::optional<bool> confirmed =
-        m_confirmation ? m_confirmation(deepOrganizationQuestion) : std::optional<bool>();
+        m_confirmation ? m_confirmation(deepOrganizationQuestion()) : std::optional<bool>();
     if (!confirmed)
-        return fail(QStringLiteral("a deep run moves the files inside your folders and needs a confirmation: run it "
-                                   "on a terminal, or add --yes"),
+        return fail(QCoreApplication::translate(
+                        "InstanceCommandRunner",
+                        "a deep run moves the files inside your folders and needs a confirmation: run it "
+                        "on a terminal, or add --yes"),
                     ExitCode::usageError);
     if (!*confirmed)
-        return fail(QStringLiteral("deep organisation cancelled; nothing was moved."));
+        return fail(
+            QCoreApplication::translate("InstanceCommandRunner", "deep organisation cancelled; nothing was moved."));
     return std::nullopt;
 }
 
@@ -197,7 +207,8 @@ QCoro::Task<ExitCode> InstanceCommandRunner::runHereOrThere(ShellCommand command
                 co_return *done;
         }
     }
-    co_return fail(QStringLiteral("Quorvel is starting; run the command again in a moment."));
+    co_return fail(QCoreApplication::translate("InstanceCommandRunner",
+                                               "Quorvel is starting; run the command again in a moment."));
 }
 
 QCoro::Task<std::optional<ExitCode>> InstanceCommandRunner::runWithoutInstance(QJsonObject request,
@@ -242,7 +253,8 @@ ExitCode InstanceCommandRunner::runSettings(const ShellCommand& command)
         if (lock.error().kind != InstanceLockError::Kind::alreadyRunning)
             return fail(lock.error().description());
     }
-    return fail(QStringLiteral("Quorvel is starting; run the command again in a moment."));
+    return fail(QCoreApplication::translate("InstanceCommandRunner",
+                                            "Quorvel is starting; run the command again in a moment."));
 }
 
 ExitCode InstanceCommandRunner::changeStoredSettings(const ShellCommand& command)
@@ -294,8 +306,11 @@ void InstanceCommandRunner::printStatus(const QJsonObject& answer)
     }
     if (answer.contains(ControlProtocol::canTellOpenFilesKey) &&
         !answer.value(ControlProtocol::canTellOpenFilesKey).toBool())
-        m_out << "note: this system refuses the write-lease probe, so a file still open in another program cannot "
-                 "be told apart from a finished one; only size, time and advisory locks are checked\n";
+        m_out << QCoreApplication::translate("InstanceCommandRunner",
+                                             "note: this system refuses the write-lease probe, so a file still open "
+                                             "in another program cannot be told apart from a finished one; only size, "
+                                             "time and advisory locks are checked")
+              << '\n';
 }
 
 ExitCode InstanceCommandRunner::report(const QJsonObject& answer, const ShellCommand& command)

@@ -33,10 +33,7 @@ public:
     using Confirmation = std::function<std::optional<bool>(const QString& question)>;
     void setConfirmation(Confirmation confirmation) { m_confirmation = std::move(confirmation); }
 
-    static inline const QString deepOrganizationQuestion = QStringLiteral(
-        "深度整理会改变现有文件夹结构\n"
-        "Quorvel "
-        "将移动“下载”目录顶层及下一层文件夹中的文件。原有分类和文件夹结构可能被破坏，且无法自动撤销。确认继续吗？");
+    [[nodiscard]] static QString deepOrganizationQuestion();
 
     // Prints the answer (or the reason there is none) and returns the exit code. A setup done here
     // needs the event loop; everything else completes without suspending.

@@ -11,11 +11,15 @@ QString InstanceLockError::description() const
 {
     switch (kind) {
     case Kind::alreadyRunning:
-        return QStringLiteral("Quorvel is already running for this user (its claim is held on %1).").arg(detail);
+        return QCoreApplication::translate("InstanceLock",
+                                           "Quorvel is already running for this user (its claim is held on %1).")
+            .arg(detail);
     case Kind::unusableFolder:
-        return QStringLiteral("Cannot prepare the folders of the instance: %1").arg(detail);
+        return QCoreApplication::translate("InstanceLock", "Cannot prepare the folders of the instance: %1")
+            .arg(detail);
     case Kind::unusableLockFile:
-        return QStringLiteral("Cannot lock %1: %2").arg(detail, PosixFileSystem::errorDescription(error));
+        return QCoreApplication::translate("InstanceLock", "Cannot lock %1: %2")
+            .arg(detail, PosixFileSystem::errorDescription(error));
     }
     return {};
 }

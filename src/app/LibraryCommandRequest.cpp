@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace quorvel {
 
@@ -27,7 +28,7 @@ std::expected<std::optional<QString>, QString> singleValue(const QCommandLinePar
         return std::nullopt;
     const QStringList values = parser.values(name);
     if (values.size() > 1)
-        return usage(QStringLiteral("--%1 may be given only once.").arg(name));
+        return usage(QCoreApplication::translate("LibraryCommandRequest", "--%1 may be given only once.").arg(name));
     return values.constFirst();
 }
 
@@ -46,8 +47,9 @@ std::expected<void, QString> LibraryCommandRequest::rejectOptions(const QCommand
 {
     for (const QString& name : {limitName, outcomeName, categoryName, presenceName, oldestFirstName}) {
         if (parser.isSet(name))
-            return usage(QStringLiteral("--%1 is only accepted by 'quorvel history', 'quorvel files' or "
-                                        "'quorvel export'.")
+            return usage(QCoreApplication::translate("LibraryCommandRequest",
+                                                     "--%1 is only accepted by 'quorvel history', 'quorvel files' or "
+                                                     "'quorvel export'.")
                              .arg(name));
     }
     return {};
@@ -61,7 +63,8 @@ std::expected<LibraryCommandRequest, QString> LibraryCommandRequest::parse(Kind 
     const bool listsFiles = kind == Kind::files;
     const auto onlyFor = [&](const QString& name, bool accepted) -> std::expected<void, QString> {
         if (parser.isSet(name) && !accepted)
-            return usage(QStringLiteral("--%1 is not accepted by this command.").arg(name));
+            return usage(QCoreApplication::translate("LibraryCommandRequest", "--%1 is not accepted by this command.")
+                             .arg(name));
         return {};
     };
     for (const auto& check : {onlyFor(limitName, kind != Kind::exportHistory), onlyFor(outcomeName, !listsFiles),
@@ -72,19 +75,24 @@ std::expected<LibraryCommandRequest, QString> LibraryCommandRequest::parse(Kind 
 
     if (kind == Kind::exportHistory) {
         if (words.size() != 2)
-            return usage(QStringLiteral("'quorvel export' needs a format (csv or json) and a file."));
+            return usage(QCoreApplication::translate("LibraryCommandRequest",
+                                                     "'quorvel export' needs a format (csv or json) and a file."));
         if (words.at(0) == u"csv")
             request.exportFormat = HistoryExportFormat::csv;
         else if (words.at(0) == u"json")
             request.exportFormat = HistoryExportFormat::json;
         else
-            return usage(QStringLiteral("Unknown export format '%1': use csv or json.").arg(words.at(0)));
+            return usage(
+                QCoreApplication::translate("LibraryCommandRequest", "Unknown export format '%1': use csv or json.")
+                    .arg(words.at(0)));
         if (words.at(1).isEmpty())
-            return usage(QStringLiteral("'quorvel export' needs a file."));
+            return usage(QCoreApplication::translate("LibraryCommandRequest", "'quorvel export' needs a file."));
         request.exportPath = words.at(1);
     } else {
         if (words.size() > 1)
-            return usage(QStringLiteral("Unexpected argument '%1': quote a search text with spaces.").arg(words.at(1)));
+            return usage(QCoreApplication::translate("LibraryCommandRequest",
+                                                     "Unexpected argument '%1': quote a search text with spaces.")
+                             .arg(words.at(1)));
         const QString searchText = words.value(0);
         request.historyFilter.searchText = searchText;
         request.fileFilter.searchText = searchText;
@@ -97,7 +105,8 @@ std::expected<LibraryCommandRequest, QString> LibraryCommandRequest::parse(Kind 
         bool isNumber = false;
         request.limit = (*limit)->toInt(&isNumber);
         if (!isNumber || request.limit < 1)
-            return usage(QStringLiteral("--limit needs a positive whole number."));
+            return usage(
+                QCoreApplication::translate("LibraryCommandRequest", "--limit needs a positive whole number."));
     }
     const auto outcome = singleValue(parser, outcomeName);
     if (!outcome)
@@ -105,7 +114,9 @@ std::expected<LibraryCommandRequest, QString> LibraryCommandRequest::parse(Kind 
     if (*outcome) {
         const auto parsed = historyOutcomeFilter(**outcome);
         if (!parsed)
-            return usage(QStringLiteral("Unknown outcome '%1': use all, succeeded or failed.").arg(**outcome));
+            return usage(QCoreApplication::translate("LibraryCommandRequest",
+                                                     "Unknown outcome '%1': use all, succeeded or failed.")
+                             .arg(**outcome));
         request.historyFilter.outcome = *parsed;
     }
     const auto category = singleValue(parser, categoryName);
@@ -114,7 +125,8 @@ std::expected<LibraryCommandRequest, QString> LibraryCommandRequest::parse(Kind 
     if (*category) {
         const auto parsed = historyFileCategory(**category);
         if (!parsed)
-            return usage(QStringLiteral("Unknown category '%1'.").arg(**category));
+            return usage(
+                QCoreApplication::translate("LibraryCommandRequest", "Unknown category '%1'.").arg(**category));
         request.historyFilter.category = *parsed;
         request.fileFilter.category = *parsed;
     }
@@ -124,7 +136,9 @@ std::expected<LibraryCommandRequest, QString> LibraryCommandRequest::parse(Kind 
     if (*presence) {
         const auto parsed = downloadFilePresenceFilter(**presence);
         if (!parsed)
-            return usage(QStringLiteral("Unknown presence '%1': use current, unavailable or all.").arg(**presence));
+            return usage(QCoreApplication::translate("LibraryCommandRequest",
+                                                     "Unknown presence '%1': use current, unavailable or all.")
+                             .arg(**presence));
         request.fileFilter.presence = *parsed;
     }
     if (parser.isSet(oldestFirstName))

@@ -5,6 +5,7 @@
 #include "records/HistoryExportEncoder.h"
 #include "records/HistoryStore.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,7 +87,7 @@ ExitCode LibraryCommandRunner::run(const LibraryCommandRequest& request, bool js
     case LibraryCommandRequest::Kind::none:
         break;
     }
-    return fail(QStringLiteral("nothing to do."));
+    return fail(QCoreApplication::translate("LibraryCommandRunner", "nothing to do."));
 }
 
 ExitCode LibraryCommandRunner::fail(const QString& message)
@@ -184,17 +185,17 @@ ExitCode LibraryCommandRunner::listFiles(const LibraryCommandRequest& request, b
 ExitCode LibraryCommandRunner::exportHistory(const LibraryCommandRequest& request)
 {
     if (!QFileInfo(m_historyDatabasePath).isFile())
-        return fail(QStringLiteral("导出整理记录失败：") + QStringLiteral("整理历史存储不可用，无法导出。"));
+        return fail(tr("导出整理记录失败：%1").arg(tr("整理历史存储不可用，无法导出。")));
     auto store = HistoryStore::openReadOnly(m_historyDatabasePath);
     if (!store)
-        return fail(QStringLiteral("导出整理记录失败：") + store.error().description());
+        return fail(tr("导出整理记录失败：%1").arg(store.error().description()));
     const QString destination = QFileInfo(request.exportPath).absoluteFilePath();
     HistoryStore::ExportProgress progress;
     bool progressShown = false;
     if (m_showsProgress) {
         const auto total = store->count(request.historyFilter);
         progress = [this, &progressShown, total = total.value_or(0)](qint64 written) {
-            m_err << '\r' << QStringLiteral("正在导出整理记录：") << written;
+            m_err << '\r' << tr("正在导出整理记录：%1").arg(written);
             if (total > 0)
                 m_err << " / " << total;
             m_err.flush();
@@ -205,8 +206,8 @@ ExitCode LibraryCommandRunner::exportHistory(const LibraryCommandRequest& reques
     if (progressShown)
         m_err << '\n';
     if (!exported)
-        return fail(QStringLiteral("导出整理记录失败：") + exported.error().description());
-    m_out << QStringLiteral("已导出 ") << *exported << QStringLiteral(" 条整理记录。") << '\n';
+        return fail(tr("导出整理记录失败：%1").arg(exported.error().description()));
+    m_out << tr("已导出 %n 条整理记录。", nullptr, int(*exported)) << '\n';
     return ExitCode::success;
 }
 

@@ -3,6 +3,7 @@
 #include "app/ExitCode.h"
 #include "app/LibraryCommandRequest.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTextStream>
 
@@ -13,6 +14,8 @@ namespace quorvel {
 // upgraded or switched, so a run leaves every file as it found it.
 class LibraryCommandRunner
 {
+    Q_DECLARE_TR_FUNCTIONS(LibraryCommandRunner)
+
 public:
     // The databases at the given paths (the defaults when empty).
     LibraryCommandRunner(QString historyDatabasePath, QString indexDatabasePath, QTextStream& out, QTextStream& err);

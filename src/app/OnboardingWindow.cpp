@@ -24,7 +24,7 @@ Qt::WindowFlags flagsFor(bool requiresCompletion)
 OnboardingWindow::OnboardingWindow(QuorvelController& controller, bool requiresCompletion, QWidget* parent)
     : QWidget(parent, flagsFor(requiresCompletion)), m_requiresCompletion(requiresCompletion)
 {
-    setWindowTitle(title);
+    setWindowTitle(title());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new OnboardingView(controller, this));

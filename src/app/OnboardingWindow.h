@@ -14,7 +14,7 @@ class OnboardingWindow : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString title = QStringLiteral("欢迎使用 Quorvel");
+    [[nodiscard]] static QString title() { return tr("欢迎使用 Quorvel"); }
     static constexpr QSize contentSize{540, 590};
     static constexpr QSize minimumContentSize{500, 520};
 

@@ -109,9 +109,9 @@ void QuorvelApp::showStatusItem()
     m_statusIcon = std::make_unique<TrayStatusIcon>(m_controller->state(), *m_updater);
     connect(m_statusIcon.get(), &TrayStatusIcon::clicked, this, &QuorvelApp::togglePanel);
     m_statusMenu = std::make_unique<QMenu>();
-    m_statusMenu->addAction(QStringLiteral("打开面板"), this, [this] { m_panelWindow->bringToFront(); });
+    m_statusMenu->addAction(tr("打开面板"), this, [this] { m_panelWindow->bringToFront(); });
     m_statusMenu->addSeparator();
-    m_statusMenu->addAction(QStringLiteral("退出"), this, &QuorvelApp::quit);
+    m_statusMenu->addAction(tr("退出"), this, &QuorvelApp::quit);
     m_statusIcon->setContextMenu(m_statusMenu.get());
     if (m_options.trayAvailable)
         m_statusIcon->show();

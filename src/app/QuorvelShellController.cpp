@@ -98,7 +98,8 @@ QCoro::Task<QJsonObject> QuorvelShellController::handle(QJsonObject request)
     if (command == ControlProtocol::setupCommand) {
         const QJsonValue folder = request.value(ControlProtocol::folderKey);
         if (!folder.isString() || folder.toString().isEmpty())
-            co_return ControlProtocol::failure(QStringLiteral("The setup request names no folder."));
+            co_return ControlProtocol::failure(
+                QCoreApplication::translate("QuorvelShellController", "The setup request names no folder."));
         auto settingUp = setUp(folder.toString(), request.value(ControlProtocol::organizeExistingKey).toBool(),
                                request.value(ControlProtocol::launchAtLoginKey).toBool());
         co_return co_await std::move(settingUp);
@@ -106,7 +107,8 @@ QCoro::Task<QJsonObject> QuorvelShellController::handle(QJsonObject request)
     if (command == ControlProtocol::explainCommand) {
         const QJsonValue path = request.value(ControlProtocol::pathKey);
         if (!path.isString() || path.toString().isEmpty())
-            co_return ControlProtocol::failure(QStringLiteral("The explain request names no item."));
+            co_return ControlProtocol::failure(
+                QCoreApplication::translate("QuorvelShellController", "The explain request names no item."));
         auto explaining = m_controller->explainItem(path.toString());
         const ItemExplanation explanation = co_await std::move(explaining);
         QJsonObject fields = explanation.toJson();
@@ -127,7 +129,8 @@ QCoro::Task<QJsonObject> QuorvelShellController::handle(QJsonObject request)
         auto opening = openToday(std::move(request));
         co_return co_await opening;
     }
-    co_return ControlProtocol::failure(QStringLiteral("Unknown command '%1'.").arg(command));
+    co_return ControlProtocol::failure(
+        QCoreApplication::translate("QuorvelShellController", "Unknown command '%1'.").arg(command));
 }
 
 QJsonArray QuorvelShellController::pendingItems() const
@@ -173,8 +176,9 @@ QCoro::Task<QJsonObject> QuorvelShellController::organize(bool deep, bool dryRun
                 entry.insert(QStringLiteral("failure"), *move.failure);
             moves.append(entry);
         }
-        const QString text =
-            plan->moves.isEmpty() ? QStringLiteral("Nothing would be moved.") : plan->text().chopped(1);
+        const QString text = plan->moves.isEmpty()
+                                 ? QCoreApplication::translate("QuorvelShellController", "Nothing would be moved.")
+                                 : plan->text().chopped(1);
         co_return ControlProtocol::success({{ControlProtocol::messageKey, text}, {ControlProtocol::movesKey, moves}});
     }
 
@@ -188,8 +192,9 @@ QCoro::Task<QJsonObject> QuorvelShellController::organize(bool deep, bool dryRun
     while (waitUntilFiled && hasManualItemsPending() && !deadline.hasExpired())
         co_await QCoro::sleepFor(std::chrono::milliseconds(250));
     if (waitUntilFiled && hasManualItemsPending())
-        co_return ControlProtocol::failure(state.statusMessage() +
-                                           QStringLiteral("\nSome items were still not final after 10 minutes."));
+        co_return ControlProtocol::failure(
+            state.statusMessage() + QCoreApplication::translate("QuorvelShellController",
+                                                                "\nSome items were still not final after 10 minutes."));
     co_return ControlProtocol::successWithMessage(state.statusMessage());
 }
 
@@ -202,7 +207,7 @@ QCoro::Task<QJsonObject> QuorvelShellController::setUp(QString folder, bool orga
     co_await m_controller->completeOnboarding(organizeExisting, launchAtLogin);
     if (!m_controller->isOnboardingCompleted())
         co_return ControlProtocol::failure(state.statusMessage());
-    co_return ControlProtocol::successWithMessage(QStringLiteral("已授权“下载”文件夹。"));
+    co_return ControlProtocol::successWithMessage(tr("已授权“下载”文件夹。"));
 }
 
 bool QuorvelShellController::settingValue(SettingSwitch setting) const
@@ -238,9 +243,11 @@ QCoro::Task<QJsonObject> QuorvelShellController::changeSetting(QJsonObject reque
     const QJsonValue value = request.value(ControlProtocol::valueKey);
     if (!key.isString() || !setting)
         co_return ControlProtocol::failure(
-            QStringLiteral("Unknown setting; the settings are %1.").arg(settingSwitchNames()));
+            QCoreApplication::translate("QuorvelShellController", "Unknown setting; the settings are %1.")
+                .arg(settingSwitchNames()));
     if (!value.isBool())
-        co_return ControlProtocol::failure(QStringLiteral("The settings request gives no on or off value."));
+        co_return ControlProtocol::failure(
+            QCoreApplication::translate("QuorvelShellController", "The settings request gives no on or off value."));
 
     // A switch already so says nothing; any other change is reported on the status line.
     const ControllerState& state = m_controller->state();
@@ -279,15 +286,16 @@ QCoro::Task<QJsonObject> QuorvelShellController::openToday(QJsonObject request)
     if (const QJsonValue value = request.value(ControlProtocol::displayIDKey);
         !value.isUndefined() && !value.isNull()) {
         if (!value.isString() || !QuorvelExternalAction::isValidDisplayID(value.toString()))
-            co_return ControlProtocol::failure(QStringLiteral("The open-today request names an invalid display."));
+            co_return ControlProtocol::failure(QCoreApplication::translate(
+                "QuorvelShellController", "The open-today request names an invalid display."));
         display = value.toString();
     }
     const QuorvelExternalAction action = QuorvelExternalAction::openTodayFolder(display);
     if (!m_startFinished) {
         if (!m_pendingActions.contains(action))
             m_pendingActions.append(action);
-        co_return ControlProtocol::successWithMessage(
-            QStringLiteral("Quorvel is starting; today's folder opens once it has started."));
+        co_return ControlProtocol::successWithMessage(QCoreApplication::translate(
+            "QuorvelShellController", "Quorvel is starting; today's folder opens once it has started."));
     }
     const ControllerState& state = m_controller->state();
     // An ordinary opening says nothing; anything else is reported on the status line meanwhile.

@@ -4,6 +4,7 @@
 #include "platform/PrivateDirectory.h"
 #include "records/ApplicationSupportFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -19,16 +20,18 @@ RuntimeFolder::RuntimeFolder(QString path, QString dataFolder)
 std::expected<RuntimeFolder, QString> RuntimeFolder::under(const QString& base, const QString& dataFolder)
 {
     if (base.isEmpty())
-        return std::unexpected(QStringLiteral("No runtime folder: XDG_RUNTIME_DIR is unset and the system offers "
-                                              "none; set XDG_RUNTIME_DIR to an absolute path such as /run/user/%1.")
-                                   .arg(QString::number(::getuid())));
+        return std::unexpected(
+            QCoreApplication::translate("RuntimeFolder",
+                                        "No runtime folder: XDG_RUNTIME_DIR is unset and the system offers "
+                                        "none; set XDG_RUNTIME_DIR to an absolute path such as /run/user/%1.")
+                .arg(QString::number(::getuid())));
     if (!QDir::isAbsolutePath(base))
         return std::unexpected(
-            QStringLiteral("XDG_RUNTIME_DIR must be an absolute path, not “%1”; set it to one such as /run/user/%2.")
+            tr("XDG_RUNTIME_DIR must be an absolute path, not “%1”; set it to one such as /run/user/%2.")
                 .arg(base, QString::number(::getuid())));
     if (dataFolder.isEmpty() || !QDir::isAbsolutePath(dataFolder))
-        return std::unexpected(QStringLiteral("No usable data folder (“%1”): set HOME, or XDG_DATA_HOME to an "
-                                              "absolute path.")
+        return std::unexpected(tr("No usable data folder (“%1”): set HOME, or XDG_DATA_HOME to an "
+                                  "absolute path.")
                                    .arg(dataFolder));
     return RuntimeFolder(PosixPath::appending(base, QStringLiteral("quorvel")), dataFolder);
 }
@@ -57,7 +60,8 @@ std::expected<void, QString> RuntimeFolder::prepare() const
         return std::unexpected(prepared.error().description());
     // The stores create the data folder the same way when they first open it.
     if (!QDir().mkpath(m_dataFolder))
-        return std::unexpected(QStringLiteral("Cannot create the data folder %1.").arg(m_dataFolder));
+        return std::unexpected(
+            QCoreApplication::translate("RuntimeFolder", "Cannot create the data folder %1.").arg(m_dataFolder));
     return {};
 }
 

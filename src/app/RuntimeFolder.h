@@ -2,6 +2,7 @@
 
 #include "platform/PrivateDirectoryError.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <expected>
@@ -14,6 +15,8 @@ namespace quorvel {
 // open the same databases meet on the same lock whatever their runtime folders say.
 class RuntimeFolder
 {
+    Q_DECLARE_TR_FUNCTIONS(RuntimeFolder)
+
 public:
     RuntimeFolder(QString path, QString dataFolder);
 

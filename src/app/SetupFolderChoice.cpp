@@ -3,6 +3,7 @@
 #include "controller/FolderAuthorization.h"
 #include "platform/PosixPath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -32,18 +33,20 @@ SetupFolderChoice SetupFolderChoice::forCurrentUser()
 
 QString SetupFolderChoice::notTheDownloadsFolderMessage()
 {
-    return QStringLiteral("请选择当前用户的“下载”文件夹。");
+    return tr("请选择当前用户的“下载”文件夹。");
 }
 
 std::expected<QString, QString> SetupFolderChoice::choose(const std::optional<QString>& requested) const
 {
     if (!requested && m_standardDownloads.isEmpty())
-        return std::unexpected(QStringLiteral("No download folder is set for this user. Set XDG_DOWNLOAD_DIR in "
-                                              "~/.config/user-dirs.dirs, or name the folder with --folder."));
+        return std::unexpected(QCoreApplication::translate(
+            "SetupFolderChoice", "No download folder is set for this user. Set XDG_DOWNLOAD_DIR in "
+                                 "~/.config/user-dirs.dirs, or name the folder with --folder."));
     const QString candidate = PosixPath::standardized(requested.value_or(m_standardDownloads));
     const QString resolved = resolvedFolder(candidate);
     if (resolved.isEmpty())
-        return std::unexpected(QStringLiteral("%1 does not exist or is not a folder.").arg(candidate));
+        return std::unexpected(
+            QCoreApplication::translate("SetupFolderChoice", "%1 does not exist or is not a folder.").arg(candidate));
 
     // The controller refuses the same folders with the same text; saying it here saves starting it.
     if (auto refusal = FolderAuthorization::refusalOf(candidate, m_home, m_standardDownloads))

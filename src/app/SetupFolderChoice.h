@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <expected>
@@ -11,6 +12,8 @@ namespace quorvel {
 // The home folder and "/" are refused outright, as the controller refuses them.
 class SetupFolderChoice
 {
+    Q_DECLARE_TR_FUNCTIONS(SetupFolderChoice)
+
 public:
     // `standardDownloads` is the user's XDG download folder (may be empty when none is known).
     SetupFolderChoice(QString home, QString standardDownloads);

@@ -3,6 +3,7 @@
 #include "controller/ControllerPreferences.h"
 #include "services/LoginItemService.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace quorvel {
@@ -57,7 +58,8 @@ std::expected<void, QString> StoredSettingSwitches::setValue(SettingSwitch setti
     m_preferences.sync();
     if (m_preferences.status() != QSettings::NoError)
         return std::unexpected(
-            QStringLiteral("The preferences file %1 could not be written.").arg(m_preferences.fileName()));
+            QCoreApplication::translate("StoredSettingSwitches", "The preferences file %1 could not be written.")
+                .arg(m_preferences.fileName()));
     return {};
 }
 

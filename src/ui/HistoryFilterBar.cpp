@@ -35,7 +35,7 @@ HistoryFilterBar::HistoryFilterBar(LibraryQueries& library, QWidget* parent) : Q
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     m_outcome = new SegmentedPicker(
-        QStringLiteral("结果"), outcomeTexts(),
+        tr("结果"), outcomeTexts(),
         [this](int choice) {
             if (HistoryQuery* history = m_library.historyQuery())
                 history->setOutcome(outcomes.at(std::size_t(choice)));
@@ -61,14 +61,14 @@ FilterMenuButton* HistoryFilterBar::makeExportMenu()
 {
     auto* menu = new FilterMenuButton(this);
     menu->setObjectName(QStringLiteral("exportMenu"));
-    menu->setLabel(QStringLiteral("导出"), QStringLiteral("square.and.arrow.up"));
-    menu->setAccessibleName(QStringLiteral("导出"));
-    menu->setAccessibleDescription(QStringLiteral("导出当前整理记录查询"));
+    menu->setLabel(tr("导出"), QStringLiteral("square.and.arrow.up"));
+    menu->setAccessibleName(tr("导出"));
+    menu->setAccessibleDescription(tr("导出当前整理记录查询"));
     const auto exportAs = [this](HistoryExportFormat format) {
         return [this, format] { QCoro::connect(m_library.exportHistory(format), this, [] {}); };
     };
-    menu->entries()->addAction(QStringLiteral("导出 CSV…"), this, exportAs(HistoryExportFormat::csv));
-    menu->entries()->addAction(QStringLiteral("导出 JSON…"), this, exportAs(HistoryExportFormat::json));
+    menu->entries()->addAction(tr("导出 CSV…"), this, exportAs(HistoryExportFormat::csv));
+    menu->entries()->addAction(tr("导出 JSON…"), this, exportAs(HistoryExportFormat::json));
     return menu;
 }
 

@@ -87,7 +87,7 @@ void IndexedFileCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         x += detail.horizontalAdvance(*size) + 12;
     }
     if (file.modificationDate) {
-        const QString modified = QStringLiteral("修改于 ") + LibraryTexts::dateTimeText(*file.modificationDate);
+        const QString modified = tr("修改于 %1").arg(LibraryTexts::dateTimeText(*file.modificationDate));
         card.text(x, baseline, content.right() - x, modified, font.detail, theme.tertiary, Qt::ElideRight);
     }
     painter->restore();

@@ -39,7 +39,7 @@ IndexedFileFilterBar::IndexedFileFilterBar(LibraryQueries& library, QWidget* par
     m_sort = makeSortMenu();
     row->addWidget(m_sort);
     row->addStretch(1);
-    m_reset = new QPushButton(QStringLiteral("重置"), this);
+    m_reset = new QPushButton(tr("重置"), this);
     m_reset->setObjectName(QStringLiteral("indexResetButton"));
     m_reset->setAutoDefault(false);
     m_reset->setFont(Typography::font(Typography::Style::caption, m_reset->font()));
@@ -61,7 +61,7 @@ FilterMenuButton* IndexedFileFilterBar::makeSortMenu()
 {
     auto* menu = new FilterMenuButton(this);
     menu->setObjectName(QStringLiteral("sortMenu"));
-    menu->setAccessibleDescription(QStringLiteral("选择按文件修改时间从新到旧或从旧到新排列"));
+    menu->setAccessibleDescription(tr("选择按文件修改时间从新到旧或从旧到新排列"));
     for (DownloadFileModificationSortOrder order : orders)
         menu->entries()->addAction(LibraryTexts::text(order), this,
                                    [this, order] { m_library.indexedFileQuery().setModificationSortOrder(order); });
@@ -75,7 +75,7 @@ void IndexedFileFilterBar::showFilter(const DownloadFileFilter& filter)
     m_category->setSelected(filter.category);
     const QString order = LibraryTexts::text(filter.modificationSortOrder);
     m_sort->setLabel(order, QStringLiteral("arrow.up.arrow.down"));
-    m_sort->setAccessibleName(QStringLiteral("修改时间排序：") + order);
+    m_sort->setAccessibleName(tr("修改时间排序：%1").arg(order));
     const QColor color = Theme::from(palette()).primary;
     const QList<QAction*> entries = m_sort->entries()->actions();
     for (qsizetype index = 0; index < entries.size(); ++index)

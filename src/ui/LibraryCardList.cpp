@@ -64,9 +64,9 @@ void LibraryCardList::resizeEvent(QResizeEvent* event)
 
 QStringList LibraryCardList::accessibleActionNames() const
 {
-    QStringList names{LibraryTexts::revealAction};
+    QStringList names{LibraryTexts::revealAction()};
     if (m_actions.showsStowlyAction && m_actions.showsStowlyAction())
-        names.append(LibraryTexts::addToStowlyAction);
+        names.append(LibraryTexts::addToStowlyAction());
     return names;
 }
 
@@ -74,7 +74,7 @@ bool LibraryCardList::triggerAccessibleAction(int row, const QString& name)
 {
     if (row < 0 || row >= m_model->rowCount() || !accessibleActionNames().contains(name))
         return false;
-    if (name == LibraryTexts::revealAction)
+    if (name == LibraryTexts::revealAction())
         m_actions.reveal(row);
     else
         m_actions.addToStowly(row);
@@ -95,11 +95,11 @@ std::unique_ptr<QMenu> LibraryCardList::makeContextMenu(int row)
     const QColor color = Theme::from(palette()).primary;
     if (m_actions.showsStowlyAction && m_actions.showsStowlyAction()) {
         QAction* add = menu->addAction(SymbolIcons::tintedIcon(QStringLiteral("tray.and.arrow.down"), color),
-                                       LibraryTexts::addToStowlyAction, this, onCard(m_actions.addToStowly));
+                                       LibraryTexts::addToStowlyAction(), this, onCard(m_actions.addToStowly));
         add->setEnabled(m_actions.canAddToStowly(row));
         menu->addSeparator();
     }
-    menu->addAction(SymbolIcons::tintedIcon(QStringLiteral("folder"), color), LibraryTexts::revealAction, this,
+    menu->addAction(SymbolIcons::tintedIcon(QStringLiteral("folder"), color), LibraryTexts::revealAction(), this,
                     onCard(m_actions.reveal));
     return menu;
 }

@@ -13,7 +13,7 @@ LibraryQueryMessage::LibraryQueryMessage(QWidget* parent)
       m_symbol(new SymbolView(QStringLiteral("doc.text.magnifyingglass"), 32, Theme::Tone::tertiary, this)),
       m_title(new ThemedLabel({}, Typography::Style::headline, Theme::Tone::primary, this)),
       m_message(new ThemedLabel({}, Typography::Style::subheadline, Theme::Tone::secondary, this)),
-      m_reset(new QPushButton(QStringLiteral("清除筛选条件"), this))
+      m_reset(new QPushButton(tr("清除筛选条件"), this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(32, 32, 32, 32);

@@ -30,8 +30,8 @@ LibrarySearchField::LibrarySearchField(std::function<void(const QString&)> onEdi
     m_clear->setAutoRaise(true);
     m_clear->setIconSize(QSize(13, 13));
     m_clear->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark.circle.fill"), Theme::from(palette()).secondary));
-    m_clear->setAccessibleName(QStringLiteral("清除搜索文字"));
-    m_clear->setToolTip(QStringLiteral("清除搜索文字"));
+    m_clear->setAccessibleName(tr("清除搜索文字"));
+    m_clear->setToolTip(tr("清除搜索文字"));
     m_clear->setVisible(false);
     row->addWidget(m_clear);
 

@@ -8,37 +8,36 @@ namespace quorvel {
 
 QString LibraryTexts::text(LibraryQueryScope scope)
 {
-    return scope == LibraryQueryScope::files ? QStringLiteral("下载文件") : QStringLiteral("整理记录");
+    return scope == LibraryQueryScope::files ? tr("下载文件") : tr("整理记录");
 }
 
 QString LibraryTexts::text(DownloadFilePresenceFilter presence)
 {
     switch (presence) {
     case DownloadFilePresenceFilter::current:
-        return QStringLiteral("当前文件");
+        return tr("当前文件");
     case DownloadFilePresenceFilter::unavailable:
-        return QStringLiteral("已移出或删除");
+        return tr("已移出或删除");
     case DownloadFilePresenceFilter::all:
-        return QStringLiteral("全部文件");
+        return tr("全部文件");
     }
     return {};
 }
 
 QString LibraryTexts::text(DownloadFileModificationSortOrder order)
 {
-    return order == DownloadFileModificationSortOrder::newestFirst ? QStringLiteral("最新修改")
-                                                                   : QStringLiteral("最早修改");
+    return order == DownloadFileModificationSortOrder::newestFirst ? tr("最新修改") : tr("最早修改");
 }
 
 QString LibraryTexts::text(HistoryOutcomeFilter outcome)
 {
     switch (outcome) {
     case HistoryOutcomeFilter::all:
-        return QStringLiteral("全部");
+        return tr("全部");
     case HistoryOutcomeFilter::succeeded:
-        return QStringLiteral("成功");
+        return tr("成功");
     case HistoryOutcomeFilter::failed:
-        return QStringLiteral("失败");
+        return tr("失败");
     }
     return {};
 }
@@ -72,41 +71,41 @@ QString LibraryTexts::dateTimeText(const QDateTime& moment)
 
 QString LibraryTexts::presenceText(const IndexedDownloadFile& file)
 {
-    return file.isPresent ? QStringLiteral("当前存在") : QStringLiteral("已移出或删除");
+    return file.isPresent ? tr("当前存在") : tr("已移出或删除");
 }
 
 QString LibraryTexts::outcomeText(const OperationRecord& record)
 {
-    return record.succeeded ? QStringLiteral("成功") : QStringLiteral("失败");
+    return record.succeeded ? tr("成功") : tr("失败");
 }
 
 QString LibraryTexts::accessibleName(const IndexedDownloadFile& file)
 {
-    return file.fileName + u'，' + displayName(file.fileCategory) + u'，' + presenceText(file);
+    return tr("%1，%2，%3").arg(file.fileName, displayName(file.fileCategory), presenceText(file));
 }
 
 QString LibraryTexts::accessibleName(const OperationRecord& record)
 {
-    return record.fileName + u'，' + displayName(record.fileCategory) + u'，' +
-           (record.succeeded ? QStringLiteral("整理成功") : QStringLiteral("整理失败"));
+    return tr("%1，%2，%3")
+        .arg(record.fileName, displayName(record.fileCategory), record.succeeded ? tr("整理成功") : tr("整理失败"));
 }
 
 QString LibraryTexts::accessibleHint(const IndexedDownloadFile&)
 {
-    return QStringLiteral("双击或执行“在访达中显示”可打开文件位置");
+    return tr("双击或执行“在访达中显示”可打开文件位置");
 }
 
 QString LibraryTexts::accessibleHint(const OperationRecord&)
 {
-    return QStringLiteral("双击或执行“在访达中显示”可打开文件所在位置");
+    return tr("双击或执行“在访达中显示”可打开文件所在位置");
 }
 
 QString LibraryTexts::hint(LibraryQueryScope scope, bool companionReady)
 {
     if (companionReady)
-        return QStringLiteral("双击在访达中显示；右键可添加到") + QStringLiteral("Stowly") + u'。';
-    return scope == LibraryQueryScope::files ? QStringLiteral("只读索引整个下载目录；暂停自动整理不会暂停索引。")
-                                             : QStringLiteral("双击任一记录可在访达中显示文件");
+        return tr("双击在访达中显示；右键可添加到%1。").arg(QStringLiteral("Stowly"));
+    return scope == LibraryQueryScope::files ? tr("只读索引整个下载目录；暂停自动整理不会暂停索引。")
+                                             : tr("双击任一记录可在访达中显示文件");
 }
 
 } // namespace quorvel

@@ -6,6 +6,7 @@
 #include "records/IndexedDownloadFile.h"
 #include "records/OperationRecord.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 
@@ -17,10 +18,12 @@ namespace quorvel {
 // accessibility reads for them.
 class LibraryTexts
 {
+    Q_DECLARE_TR_FUNCTIONS(LibraryTexts)
+
 public:
-    static inline const QString revealAction = QStringLiteral("在访达中显示");
-    static inline const QString addToStowlyAction = QStringLiteral("添加到Stowly");
-    static inline const QString cardHelp = QStringLiteral("双击在访达中显示；右键打开更多操作");
+    [[nodiscard]] static QString revealAction() { return tr("在访达中显示"); }
+    [[nodiscard]] static QString addToStowlyAction() { return tr("添加到Stowly"); }
+    [[nodiscard]] static QString cardHelp() { return tr("双击在访达中显示；右键打开更多操作"); }
 
     [[nodiscard]] static QString text(LibraryQueryScope scope);
     [[nodiscard]] static QString text(DownloadFilePresenceFilter presence);

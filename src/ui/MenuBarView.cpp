@@ -28,7 +28,10 @@ namespace quorvel {
 
 namespace {
 
-const QString openTodayHint = QStringLiteral("在访达中打开今天的归档文件夹");
+QString openTodayHint()
+{
+    return MenuBarView::tr("在访达中打开今天的归档文件夹");
+}
 constexpr int horizontalInset = 14;
 
 QHBoxLayout* rowLayout(QWidget* owner, int vertical = 10)
@@ -66,9 +69,9 @@ MenuBarView::MenuBarView(QuorvelController& controller, int panelWidth, QWidget*
     auto* activityLayout = rowLayout(activity, 4);
     activityLayout->setContentsMargins(horizontalInset - 6, 4, horizontalInset - 6, 4);
     m_activityRow = new MenuActionRow(
-        QStringLiteral("文件查询"), QStringLiteral("doc.text.magnifyingglass"), std::nullopt, true,
-        QStringLiteral("搜索下载目录中的当前文件或查看完整整理记录"),
-        [this] { m_controller.library().showRecentActivity(); }, activity);
+        tr("文件查询"), QStringLiteral("doc.text.magnifyingglass"), std::nullopt, true,
+        tr("搜索下载目录中的当前文件或查看完整整理记录"), [this] { m_controller.library().showRecentActivity(); },
+        activity);
     m_activityRow->setObjectName(QStringLiteral("activityRow"));
     activityLayout->addWidget(m_activityRow);
     column->addWidget(activity);
@@ -91,8 +94,8 @@ QList<TodayFileItem> MenuBarView::displayOrder(QList<TodayFileItem> files)
 QString MenuBarView::statusItemAccessibilityLabel(const QString& availableVersion, bool isPaused)
 {
     if (!availableVersion.isEmpty())
-        return QStringLiteral("Quorvel，版本 ") + availableVersion + QStringLiteral(" 可更新");
-    return isPaused ? QStringLiteral("Quorvel，已暂停") : QStringLiteral("Quorvel");
+        return tr("Quorvel，版本 %1 可更新").arg(availableVersion);
+    return isPaused ? tr("Quorvel，已暂停") : QStringLiteral("Quorvel");
 }
 
 QWidget* MenuBarView::makeHeader()
@@ -114,11 +117,10 @@ QWidget* MenuBarView::makeHeader()
     titles->addWidget(m_statusTitle);
     layout->addLayout(titles, 1);
 
-    auto* settings =
-        new SymbolButton(QStringLiteral("设置"), QStringLiteral("gearshape"), Theme::Tone::primary, header);
+    auto* settings = new SymbolButton(tr("设置"), QStringLiteral("gearshape"), Theme::Tone::primary, header);
     settings->setObjectName(QStringLiteral("settingsButton"));
-    settings->setAccessibleName(QStringLiteral("设置"));
-    settings->setAccessibleDescription(QStringLiteral("打开整理、文件夹、自动化与更新设置"));
+    settings->setAccessibleName(tr("设置"));
+    settings->setAccessibleDescription(tr("打开整理、文件夹、自动化与更新设置"));
     connect(settings, &QPushButton::clicked, this, &MenuBarView::openSettings);
     layout->addWidget(settings);
 
@@ -146,19 +148,19 @@ QWidget* MenuBarView::makeStatusBlock()
         Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new ThemedLabel(QStringLiteral("需要访问“下载”文件夹"), Typography::Style::subheadline,
-                                  Theme::Tone::primary, m_folderWarning);
+    auto* title = new ThemedLabel(tr("需要访问“下载”文件夹"), Typography::Style::subheadline, Theme::Tone::primary,
+                                  m_folderWarning);
     title->setSemibold(true);
     title->setWordWrap(true);
     texts->addWidget(title);
-    auto* line = new ThemedLabel(QStringLiteral("重新授权后，Quorvel 才能继续整理文件。"), Typography::Style::caption,
+    auto* line = new ThemedLabel(tr("重新授权后，Quorvel 才能继续整理文件。"), Typography::Style::caption,
                                  Theme::Tone::secondary, m_folderWarning);
     line->setWordWrap(true);
     texts->addWidget(line);
     warning->addLayout(texts, 1);
-    auto* authorize = new QPushButton(QStringLiteral("授权"), m_folderWarning);
+    auto* authorize = new QPushButton(tr("授权"), m_folderWarning);
     authorize->setObjectName(QStringLiteral("authorizeButton"));
-    authorize->setAccessibleName(QStringLiteral("重新授权下载文件夹"));
+    authorize->setAccessibleName(tr("重新授权下载文件夹"));
     connect(authorize, &QPushButton::clicked, this,
             [this] { QCoro::connect(m_controller.chooseDownloadsFolder(), this, [] {}); });
     warning->addWidget(authorize, 0, Qt::AlignVCenter);
@@ -174,20 +176,19 @@ QWidget* MenuBarView::makeTodaySection()
 {
     auto* section = new QWidget(this);
     section->setObjectName(QStringLiteral("todaySection"));
-    section->setToolTip(QStringLiteral("打开今日文件夹"));
+    section->setToolTip(tr("打开今日文件夹"));
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(horizontalInset - 6, 8, horizontalInset - 6, 10);
     column->setSpacing(4);
 
     m_todayHeading = new AccessibleElement(QAccessible::Button, AccessibleElement::Children::combine, section);
     m_todayHeading->setObjectName(QStringLiteral("todayHeading"));
-    m_todayHeading->setAccessibleDescription(openTodayHint);
+    m_todayHeading->setAccessibleDescription(openTodayHint());
     m_todayHeading->setPressAction([this] { openTodayFolder(); });
     auto* heading = new QHBoxLayout(m_todayHeading);
     heading->setContentsMargins(6, 4, 6, 4);
     heading->setSpacing(6);
-    auto* title = new ThemedLabel(QStringLiteral("今日下载"), Typography::Style::subheadline, Theme::Tone::primary,
-                                  m_todayHeading);
+    auto* title = new ThemedLabel(tr("今日下载"), Typography::Style::subheadline, Theme::Tone::primary, m_todayHeading);
     title->setSemibold(true);
     heading->addWidget(title);
     m_todayCount = new ThemedLabel({}, Typography::Style::caption, Theme::Tone::secondary, m_todayHeading);
@@ -198,16 +199,16 @@ QWidget* MenuBarView::makeTodaySection()
 
     m_todayPlaceholder = new AccessibleElement(QAccessible::Button, AccessibleElement::Children::combine, section);
     m_todayPlaceholder->setObjectName(QStringLiteral("todayPlaceholder"));
-    m_todayPlaceholder->setAccessibleName(QStringLiteral("今天还没有下载文件，打开今日文件夹"));
-    m_todayPlaceholder->setAccessibleDescription(openTodayHint);
+    m_todayPlaceholder->setAccessibleName(tr("今天还没有下载文件，打开今日文件夹"));
+    m_todayPlaceholder->setAccessibleDescription(openTodayHint());
     m_todayPlaceholder->setPressAction([this] { openTodayFolder(); });
     auto* placeholder = new QVBoxLayout(m_todayPlaceholder);
     placeholder->setContentsMargins(6, 12, 6, 12);
     placeholder->setSpacing(6);
     placeholder->addWidget(new SymbolView(QStringLiteral("tray"), 26, Theme::Tone::tertiary, m_todayPlaceholder), 0,
                            Qt::AlignHCenter);
-    auto* empty = new ThemedLabel(QStringLiteral("今天还没有下载文件"), Typography::Style::subheadline,
-                                  Theme::Tone::secondary, m_todayPlaceholder);
+    auto* empty = new ThemedLabel(tr("今天还没有下载文件"), Typography::Style::subheadline, Theme::Tone::secondary,
+                                  m_todayPlaceholder);
     empty->setAlignment(Qt::AlignHCenter);
     empty->setWordWrap(true);
     placeholder->addWidget(empty);
@@ -215,8 +216,8 @@ QWidget* MenuBarView::makeTodaySection()
 
     m_todayList = new AccessibleElement(QAccessible::Button, AccessibleElement::Children::contain, section);
     m_todayList->setObjectName(QStringLiteral("todayList"));
-    m_todayList->setAccessibleName(QStringLiteral("今日下载文件列表，打开今日文件夹"));
-    m_todayList->setAccessibleDescription(openTodayHint);
+    m_todayList->setAccessibleName(tr("今日下载文件列表，打开今日文件夹"));
+    m_todayList->setAccessibleDescription(openTodayHint());
     m_todayList->setPressAction([this] { openTodayFolder(); });
     auto* listLayout = new QVBoxLayout(m_todayList);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -247,14 +248,13 @@ QWidget* MenuBarView::makeFooter()
     auto* versionLabel = new ThemedLabel(QStringLiteral("v") + version.version, Typography::Style::caption,
                                          Theme::Tone::tertiary, footer);
     versionLabel->setObjectName(QStringLiteral("versionLabel"));
-    versionLabel->setAccessibleName(QStringLiteral("版本 ") + version.version + QStringLiteral("（构建 ") +
-                                    version.build + QStringLiteral("）"));
+    versionLabel->setAccessibleName(tr("版本 %1（构建 %2）").arg(version.version, version.build));
     layout->addWidget(versionLabel);
 
-    auto* quit = new SymbolButton(QStringLiteral("退出"), QStringLiteral("power"), Theme::Tone::quit, footer);
+    auto* quit = new SymbolButton(tr("退出"), QStringLiteral("power"), Theme::Tone::quit, footer);
     quit->setObjectName(QStringLiteral("quitButton"));
-    quit->setAccessibleName(QStringLiteral("退出 Quorvel"));
-    quit->setAccessibleDescription(QStringLiteral("停止监控并退出应用"));
+    quit->setAccessibleName(tr("退出 Quorvel"));
+    quit->setAccessibleDescription(tr("停止监控并退出应用"));
     connect(quit, &QPushButton::clicked, this, &MenuBarView::quit);
     layout->addWidget(quit);
     return footer;
@@ -275,24 +275,24 @@ void MenuBarView::showState()
 {
     const ControllerState& state = m_controller.state();
     if (!state.hasFolderAccess()) {
-        m_statusTitle->setText(QStringLiteral("等待文件夹授权"));
+        m_statusTitle->setText(tr("等待文件夹授权"));
         m_statusTitle->setTone(Theme::Tone::warning);
         m_statusSymbol->setSymbol(QStringLiteral("exclamationmark"), Theme::Tone::warning);
     } else if (state.isPaused()) {
-        m_statusTitle->setText(QStringLiteral("自动整理已暂停"));
+        m_statusTitle->setText(tr("自动整理已暂停"));
         m_statusTitle->setTone(Theme::Tone::secondary);
         m_statusSymbol->setSymbol(QStringLiteral("pause.fill"), Theme::Tone::secondary);
     } else {
-        m_statusTitle->setText(QStringLiteral("自动整理已开启"));
+        m_statusTitle->setText(tr("自动整理已开启"));
         m_statusTitle->setTone(Theme::Tone::running);
         m_statusSymbol->setSymbol(QStringLiteral("checkmark"), Theme::Tone::running);
     }
 
     const bool paused = state.isPaused();
-    m_pauseButton->setText(paused ? QStringLiteral("开启") : QStringLiteral("暂停"));
-    m_pauseButton->setAccessibleName(paused ? QStringLiteral("开启自动整理") : QStringLiteral("暂停自动整理"));
-    m_pauseButton->setAccessibleDescription(paused ? QStringLiteral("恢复监控并整理新的已完成下载")
-                                                   : QStringLiteral("立即停止处理新的下载文件"));
+    m_pauseButton->setText(paused ? tr("开启") : tr("暂停"));
+    m_pauseButton->setAccessibleName(paused ? tr("开启自动整理") : tr("暂停自动整理"));
+    m_pauseButton->setAccessibleDescription(paused ? tr("恢复监控并整理新的已完成下载")
+                                                   : tr("立即停止处理新的下载文件"));
 
     m_folderWarning->setVisible(!state.hasFolderAccess());
     m_statusMessage->setMessage(state.statusMessage());
@@ -302,7 +302,7 @@ void MenuBarView::showState()
 
     const qint64 indexed = state.indexedFileCount();
     m_activityRow->setBadge(indexed != 0 ? std::optional(QString::number(indexed)) : std::nullopt);
-    m_folderName->setText(state.hasFolderAccess() ? state.folderDisplayName() : QStringLiteral("未授权文件夹"));
+    m_folderName->setText(state.hasFolderAccess() ? state.folderDisplayName() : tr("未授权文件夹"));
     m_folderName->setToolTip(m_folderName->text());
 }
 
@@ -327,10 +327,8 @@ void MenuBarView::showTodayFiles()
             m_todayRows->addWidget(new Divider(27, rows));
     }
 
-    const QString count = QString::number(files.size());
-    m_todayCount->setText(count);
-    m_todayHeading->setAccessibleName(QStringLiteral("今日下载，共 ") + count +
-                                      QStringLiteral(" 个文件，打开今日文件夹"));
+    m_todayCount->setText(QString::number(files.size()));
+    m_todayHeading->setAccessibleName(tr("今日下载，共 %n 个文件，打开今日文件夹", nullptr, int(files.size())));
     m_todayPlaceholder->setVisible(files.isEmpty());
     m_todayList->setVisible(!files.isEmpty());
     // Settle the rows' layout now, so the list takes its height before the panel is next shown.

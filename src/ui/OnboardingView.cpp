@@ -81,16 +81,15 @@ QWidget* OnboardingView::makeIntroduction()
     heading->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(new ThemedLabel(QStringLiteral("欢迎使用 Quorvel"), Typography::Style::title,
-                                      Theme::Tone::primary, introduction));
+    titles->addWidget(
+        new ThemedLabel(tr("欢迎使用 Quorvel"), Typography::Style::title, Theme::Tone::primary, introduction));
     titles->addWidget(new ThemedLabel(QStringLiteral("Downloads, day by day."), Typography::Style::subheadline,
                                       Theme::Tone::secondary, introduction));
     heading->addLayout(titles, 1);
     column->addLayout(heading);
-    column->addWidget(
-        paragraph(QStringLiteral("Quorvel 会在下载完成后，按日期自动整理“下载”文件夹。最近的文件保持在浅层目录，"
-                                 "较早的文件会按月和年份逐步收纳。"),
-                  Typography::Style::body, Theme::Tone::primary, introduction));
+    column->addWidget(paragraph(tr("Quorvel 会在下载完成后，按日期自动整理“下载”文件夹。最近的文件保持在浅层目录，"
+                                   "较早的文件会按月和年份逐步收纳。"),
+                                Typography::Style::body, Theme::Tone::primary, introduction));
     return introduction;
 }
 
@@ -100,10 +99,10 @@ QWidget* OnboardingView::makeFolderCard()
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(paragraph(
-        QStringLiteral("macOS 需要你明确授权。Quorvel 整理顶层文件，并核对 ZIP、RAR、7z "
-                       "清单后整体归档解压文件夹。识别只在本机进行；深度整理下一层文件夹中的文件需要另行确认。"),
-        Typography::Style::subheadline, Theme::Tone::secondary, content));
+    column->addWidget(
+        paragraph(tr("macOS 需要你明确授权。Quorvel 整理顶层文件，并核对 ZIP、RAR、7z "
+                     "清单后整体归档解压文件夹。识别只在本机进行；深度整理下一层文件夹中的文件需要另行确认。"),
+                  Typography::Style::subheadline, Theme::Tone::secondary, content));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
@@ -123,7 +122,7 @@ QWidget* OnboardingView::makeFolderCard()
     row->addLayout(texts, 1);
     m_folderButton = new QPushButton(content);
     m_folderButton->setObjectName(QStringLiteral("onboardingFolderButton"));
-    m_folderButton->setAccessibleDescription(QStringLiteral("打开系统文件夹选择器"));
+    m_folderButton->setAccessibleDescription(tr("打开系统文件夹选择器"));
     connect(m_folderButton, &QPushButton::clicked, this,
             [this] { QCoro::connect(m_controller.chooseDownloadsFolder(), this, [] {}); });
     row->addWidget(m_folderButton);
@@ -135,11 +134,11 @@ QWidget* OnboardingView::makeFolderCard()
     notice->setContentsMargins(0, 0, 0, 0);
     notice->setSpacing(6);
     notice->addWidget(new SymbolView(QStringLiteral("info.circle"), 13, Theme::Tone::warning, m_folderRequiredNotice));
-    notice->addWidget(paragraph(QStringLiteral("完成设置前必须授权一个文件夹。"), Typography::Style::caption,
-                                Theme::Tone::warning, m_folderRequiredNotice),
+    notice->addWidget(paragraph(tr("完成设置前必须授权一个文件夹。"), Typography::Style::caption, Theme::Tone::warning,
+                                m_folderRequiredNotice),
                       1);
     column->addWidget(m_folderRequiredNotice);
-    return new SetupCard(QStringLiteral("1"), QStringLiteral("选择“下载”文件夹"), content, this);
+    return new SetupCard(QStringLiteral("1"), tr("选择“下载”文件夹"), content, this);
 }
 
 QWidget* OnboardingView::makeOptionsCard()
@@ -148,24 +147,23 @@ QWidget* OnboardingView::makeOptionsCard()
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_launchAtLoginRow = new SettingsToggleRow(QStringLiteral("登录时自动启动"), {},
-                                               QStringLiteral("可稍后在菜单栏面板中更改"), content);
+    m_launchAtLoginRow = new SettingsToggleRow(tr("登录时自动启动"), {}, tr("可稍后在菜单栏面板中更改"), content);
     m_launchAtLoginRow->setObjectName(QStringLiteral("launchAtLoginSwitch"));
-    m_launchAtLoginRow->setSubtitle(QStringLiteral("登录 macOS 后静默运行，并监控新的下载。"));
+    m_launchAtLoginRow->setSubtitle(tr("登录 macOS 后静默运行，并监控新的下载。"));
     m_launchAtLoginRow->setChecked(m_launchAtLogin);
     connect(m_launchAtLoginRow, &SettingsToggleRow::toggled, this, [this](bool on) { m_launchAtLogin = on; });
     column->addWidget(m_launchAtLoginRow);
     column->addWidget(new Divider(0, content));
-    m_organizeExistingRow = new SettingsToggleRow(QStringLiteral("立即整理已有文件"), {},
-                                                  QStringLiteral("关闭时不会自动整理授权前已经存在的文件"), content);
+    m_organizeExistingRow =
+        new SettingsToggleRow(tr("立即整理已有文件"), {}, tr("关闭时不会自动整理授权前已经存在的文件"), content);
     m_organizeExistingRow->setObjectName(QStringLiteral("organizeExistingSwitch"));
-    m_organizeExistingRow->setSubtitle(QStringLiteral("整理顶层已有文件与能识别的解压文件夹。文件夹会整体移动，"
-                                                      "内部结构保持不变；普通文件夹保持原位。"));
+    m_organizeExistingRow->setSubtitle(tr("整理顶层已有文件与能识别的解压文件夹。文件夹会整体移动，"
+                                          "内部结构保持不变；普通文件夹保持原位。"));
     m_organizeExistingRow->setChecked(m_organizeExistingFiles);
     connect(m_organizeExistingRow, &SettingsToggleRow::toggled, this,
             [this](bool on) { m_organizeExistingFiles = on; });
     column->addWidget(m_organizeExistingRow);
-    return new SetupCard(QStringLiteral("2"), QStringLiteral("选择运行方式"), content, this);
+    return new SetupCard(QStringLiteral("2"), tr("选择运行方式"), content, this);
 }
 
 QWidget* OnboardingView::makePrivacyNote()
@@ -176,11 +174,10 @@ QWidget* OnboardingView::makePrivacyNote()
     layout->setSpacing(8);
     layout->addWidget(new SymbolView(QStringLiteral("hand.raised.fill"), 13, Theme::Tone::secondary, note), 0,
                       Qt::AlignTop);
-    layout->addWidget(
-        paragraph(QStringLiteral("所有整理和记录都只保存在这台 Mac 上；Quorvel "
-                                 "不上传文件或文件名。启用更新检查时，仅连接官方网站获取版本信息与安装包。"),
-                  Typography::Style::caption, Theme::Tone::secondary, note),
-        1);
+    layout->addWidget(paragraph(tr("所有整理和记录都只保存在这台 Mac 上；Quorvel "
+                                   "不上传文件或文件名。启用更新检查时，仅连接官方网站获取版本信息与安装包。"),
+                                Typography::Style::caption, Theme::Tone::secondary, note),
+                      1);
     return note;
 }
 
@@ -195,12 +192,11 @@ QWidget* OnboardingView::makeCompletionBar()
     column->addWidget(m_statusMessage);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    m_chooseFirst =
-        new ThemedLabel(QStringLiteral("请先选择文件夹"), Typography::Style::caption, Theme::Tone::secondary, bar);
+    m_chooseFirst = new ThemedLabel(tr("请先选择文件夹"), Typography::Style::caption, Theme::Tone::secondary, bar);
     m_chooseFirst->setObjectName(QStringLiteral("chooseFolderFirst"));
     row->addWidget(m_chooseFirst);
     row->addStretch(1);
-    m_finishButton = new QPushButton(QStringLiteral("完成设置"), bar);
+    m_finishButton = new QPushButton(tr("完成设置"), bar);
     m_finishButton->setObjectName(QStringLiteral("finishButton"));
     m_finishButton->setDefault(true);
     connect(m_finishButton, &QPushButton::clicked, this, &OnboardingView::finish);
@@ -216,19 +212,18 @@ void OnboardingView::showState()
     m_folderSymbol->setSymbol(access ? QStringLiteral("checkmark.circle.fill")
                                      : QStringLiteral("folder.badge.questionmark"),
                               access ? Theme::Tone::running : Theme::Tone::secondary);
-    m_folderState->setText(access ? QStringLiteral("已授权") : QStringLiteral("尚未授权"));
+    m_folderState->setText(access ? tr("已授权") : tr("尚未授权"));
     m_folderName->setText(state.folderDisplayName());
     m_folderName->setToolTip(state.folderDisplayName());
     m_folderName->setVisible(access);
-    m_folderButton->setText(access ? QStringLiteral("重新选择…") : QStringLiteral("选择文件夹…"));
-    m_folderButton->setAccessibleName(access ? QStringLiteral("重新选择下载文件夹") : QStringLiteral("选择下载文件夹"));
+    m_folderButton->setText(access ? tr("重新选择…") : tr("选择文件夹…"));
+    m_folderButton->setAccessibleName(access ? tr("重新选择下载文件夹") : tr("选择下载文件夹"));
     m_folderRequiredNotice->setVisible(!access);
 
     m_statusMessage->setMessage(state.statusMessage());
     m_chooseFirst->setVisible(!access);
     m_finishButton->setEnabled(access);
-    m_finishButton->setAccessibleDescription(access ? QStringLiteral("保存选择并开始使用 Quorvel")
-                                                    : QStringLiteral("需要先授权下载文件夹"));
+    m_finishButton->setAccessibleDescription(access ? tr("保存选择并开始使用 Quorvel") : tr("需要先授权下载文件夹"));
 }
 
 void OnboardingView::changeEvent(QEvent* event)

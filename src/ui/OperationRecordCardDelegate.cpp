@@ -145,10 +145,9 @@ void OperationRecordCardDelegate::paint(QPainter* painter, const QStyleOptionVie
     // Where it was and where it went.
     const int pathAscent = lineAscent({&font.detailMedium, &font.monospaced});
     baseline = content.top() + lines.pathsTop + pathAscent;
-    paintPathRow(card, content.left(), baseline, content.width(), QStringLiteral("原位置"), record.sourcePath, font);
+    paintPathRow(card, content.left(), baseline, content.width(), tr("原位置"), record.sourcePath, font);
     baseline += lines.pathRowHeight + pathRowSpacing;
-    paintPathRow(card, content.left(), baseline, content.width(), QStringLiteral("目标位置"), record.destinationPath,
-                 font);
+    paintPathRow(card, content.left(), baseline, content.width(), tr("目标位置"), record.destinationPath, font);
 
     if (showsFailure(record)) {
         const int failureBaseline = content.top() + lines.failureTop + QFontMetrics(font.caption).ascent();

@@ -29,7 +29,7 @@ public:
         case Qt::DisplayRole:
             return row.fileName;
         case Qt::ToolTipRole:
-            return LibraryTexts::cardHelp;
+            return LibraryTexts::cardHelp();
         case Qt::AccessibleTextRole:
             return LibraryTexts::accessibleName(row);
         case Qt::AccessibleDescriptionRole:

@@ -96,7 +96,7 @@ void RecentActivityView::makeLists()
     m_fileList->setItemDelegate(new IndexedFileCardDelegate(m_fileList));
     // Every card of the index has the same height: a long list lays out without measuring each.
     m_fileList->setUniformItemSizes(true);
-    m_fileList->setAccessibleName(QStringLiteral("下载文件查询结果列表"));
+    m_fileList->setAccessibleName(tr("下载文件查询结果列表"));
 
     const auto historyQuery = [&library] { return library.historyQuery(); };
     m_records = new OperationRecordListModel(state.historyOperations(),
@@ -122,7 +122,7 @@ void RecentActivityView::makeLists()
         this);
     m_recordList->setObjectName(QStringLiteral("recordList"));
     m_recordList->setItemDelegate(new OperationRecordCardDelegate(m_recordList));
-    m_recordList->setAccessibleName(QStringLiteral("整理记录查询结果列表"));
+    m_recordList->setAccessibleName(tr("整理记录查询结果列表"));
 }
 
 QWidget* RecentActivityView::makeNavigationBar()
@@ -131,12 +131,12 @@ QWidget* RecentActivityView::makeNavigationBar()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 13, 16, 13);
     row->setSpacing(8);
-    auto* back = SymbolButton::backToPanel(QStringLiteral("关闭文件查询"), bar);
+    auto* back = SymbolButton::backToPanel(tr("关闭文件查询"), bar);
     connect(back, &QPushButton::clicked, this, [this] { m_controller.library().hideRecentActivity(); });
     row->addWidget(back);
-    row->addWidget(new ThemedLabel(QStringLiteral("文件查询"), Typography::Style::headline, Theme::Tone::primary, bar));
+    row->addWidget(new ThemedLabel(tr("文件查询"), Typography::Style::headline, Theme::Tone::primary, bar));
     row->addStretch(1);
-    m_reconciling = busyIndicator(QStringLiteral("正在扫描下载文件夹"), bar);
+    m_reconciling = busyIndicator(tr("正在扫描下载文件夹"), bar);
     m_reconciling->setObjectName(QStringLiteral("reconcilingIndicator"));
     row->addWidget(m_reconciling);
     m_count = new ThemedLabel({}, Typography::Style::caption, Theme::Tone::secondary, bar);
@@ -151,7 +151,7 @@ QWidget* RecentActivityView::makeScopePicker()
     auto* row = new QHBoxLayout(area);
     row->setContentsMargins(14, 10, 14, 10);
     m_scope = new SegmentedPicker(
-        QStringLiteral("查询范围"),
+        tr("查询范围"),
         {LibraryTexts::text(LibraryQueryScope::files), LibraryTexts::text(LibraryQueryScope::operations)},
         [this](int choice) {
             m_controller.library().setLibraryQueryScope(choice == 0 ? LibraryQueryScope::files
@@ -205,7 +205,7 @@ QWidget* RecentActivityView::makeListPage(LibraryCardList* list, QProgressBar*& 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(list, 1);
-    loading = busyIndicator(QStringLiteral("正在加载"), page);
+    loading = busyIndicator(tr("正在加载"), page);
     // Its place stays when it hides: a list whose height changed lays out every row again, and
     // it shows and hides once per page.
     QSizePolicy keepsItsPlace = loading->sizePolicy();
@@ -259,11 +259,10 @@ void RecentActivityView::showState()
 
     m_reconciling->setVisible(files && state.isReconcilingDownloadsIndex());
     const qint64 count = files ? state.indexedFileQueryCount() : state.historyTotalCount();
-    m_count->setText(QString::number(count) + QStringLiteral(" 条"));
-    m_count->setAccessibleName(QStringLiteral("当前查询共 ") + QString::number(count) + QStringLiteral(" 条"));
+    m_count->setText(tr("%n 条", nullptr, int(count)));
+    m_count->setAccessibleName(tr("当前查询共 %n 条", nullptr, int(count)));
 
-    m_search->setPlaceholder(files ? QStringLiteral("搜索下载目录中的文件名或路径")
-                                   : QStringLiteral("搜索整理记录中的文件名、路径或失败原因"));
+    m_search->setPlaceholder(files ? tr("搜索下载目录中的文件名或路径") : tr("搜索整理记录中的文件名、路径或失败原因"));
     m_search->showText(files ? state.indexedFileFilter().searchText : state.historyFilter().searchText);
     m_fileFilters->setVisible(files);
     m_recordFilters->setVisible(!files);
@@ -292,7 +291,7 @@ void RecentActivityView::showFileResults()
 {
     const ControllerState& state = m_controller.state();
     if (!state.downloadsIndexErrorMessage().isEmpty()) {
-        m_message->showError(QStringLiteral("无法读取下载文件索引"), state.downloadsIndexErrorMessage());
+        m_message->showError(tr("无法读取下载文件索引"), state.downloadsIndexErrorMessage());
         m_results->setCurrentWidget(m_message);
         return;
     }
@@ -302,12 +301,12 @@ void RecentActivityView::showFileResults()
         return;
     }
     if (LibraryTexts::isFiltering(state.indexedFileFilter())) {
-        m_message->showEmpty(QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("没有匹配文件"),
-                             QStringLiteral("没有符合当前搜索和筛选条件的文件。"),
+        m_message->showEmpty(QStringLiteral("doc.text.magnifyingglass"), tr("没有匹配文件"),
+                             tr("没有符合当前搜索和筛选条件的文件。"),
                              [this] { m_controller.library().indexedFileQuery().clearFilters(); });
     } else {
-        m_message->showEmpty(QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("没有可查询的文件"),
-                             QStringLiteral("授权后，Quorvel 会在后台建立下载目录的只读文件索引。"), nullptr);
+        m_message->showEmpty(QStringLiteral("doc.text.magnifyingglass"), tr("没有可查询的文件"),
+                             tr("授权后，Quorvel 会在后台建立下载目录的只读文件索引。"), nullptr);
     }
     m_results->setCurrentWidget(m_message);
 }
@@ -316,7 +315,7 @@ void RecentActivityView::showRecordResults()
 {
     const ControllerState& state = m_controller.state();
     if (!state.historyErrorMessage().isEmpty()) {
-        m_message->showError(QStringLiteral("无法读取整理记录"), state.historyErrorMessage());
+        m_message->showError(tr("无法读取整理记录"), state.historyErrorMessage());
         m_results->setCurrentWidget(m_message);
         return;
     }
@@ -332,9 +331,9 @@ void RecentActivityView::showRecordResults()
             if (HistoryQuery* history = m_controller.library().historyQuery())
                 history->clearFilters();
         };
-    m_message->showEmpty(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("还没有整理记录"),
-                         filtering ? QStringLiteral("没有符合当前搜索和筛选条件的记录。")
-                                   : QStringLiteral("文件整理成功或失败后，记录会永久保存在这台 Mac 上。"),
+    m_message->showEmpty(QStringLiteral("clock.arrow.circlepath"), tr("还没有整理记录"),
+                         filtering ? tr("没有符合当前搜索和筛选条件的记录。")
+                                   : tr("文件整理成功或失败后，记录会永久保存在这台 Mac 上。"),
                          std::move(reset));
     m_results->setCurrentWidget(m_message);
 }

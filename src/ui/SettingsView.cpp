@@ -78,8 +78,8 @@ SettingsView::SettingsView(QuorvelController& controller, QuorvelUpdater& update
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     m_tabs->setDocumentMode(true);
-    m_tabs->addTab(makeGeneralTab(), QStringLiteral("通用"));
-    m_tabs->addTab(makeExtensionsTab(), QStringLiteral("扩展功能"));
+    m_tabs->addTab(makeGeneralTab(), tr("通用"));
+    m_tabs->addTab(makeExtensionsTab(), tr("扩展功能"));
     tintTabIcons();
     connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsView::tabShown);
     column->addWidget(m_tabs, 1);
@@ -95,10 +95,10 @@ QWidget* SettingsView::makeNavigationBar()
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(16, 13, 16, 13);
     layout->setSpacing(8);
-    auto* back = SymbolButton::backToPanel(QStringLiteral("关闭设置"), bar);
+    auto* back = SymbolButton::backToPanel(tr("关闭设置"), bar);
     connect(back, &QPushButton::clicked, this, [this] { m_controller.context().state.setShowingSettings(false); });
     layout->addWidget(back);
-    layout->addWidget(new ThemedLabel(QStringLiteral("设置"), Typography::Style::headline, Theme::Tone::primary, bar));
+    layout->addWidget(new ThemedLabel(tr("设置"), Typography::Style::headline, Theme::Tone::primary, bar));
     layout->addStretch(1);
     return bar;
 }
@@ -122,7 +122,7 @@ QWidget* SettingsView::makeGeneralTab()
 
 QWidget* SettingsView::makeOrganizationSection()
 {
-    auto* section = new SettingsSection(QStringLiteral("整理工具"), this);
+    auto* section = new SettingsSection(tr("整理工具"), this);
     struct Command
     {
         QString title;
@@ -131,15 +131,15 @@ QWidget* SettingsView::makeOrganizationSection()
         std::function<void()> action;
     };
     const QList<Command> commands = {
-        {QStringLiteral("立即整理现有文件"), QStringLiteral("整理顶层文件及已识别的解压文件夹，保留文件夹内部结构"),
+        {tr("立即整理现有文件"), tr("整理顶层文件及已识别的解压文件夹，保留文件夹内部结构"),
          QStringLiteral("wand.and.stars"),
          [this] {
              QCoro::connect(m_controller.organizeExistingFiles(ExistingFileOrganizationScope::topLevel), this, [] {});
          }},
-        {QStringLiteral("深度整理子文件夹…"), QStringLiteral("处理顶层和下一层文件夹，执行前会再次确认"),
+        {tr("深度整理子文件夹…"), tr("处理顶层和下一层文件夹，执行前会再次确认"),
          QStringLiteral("folder.badge.gearshape"), [this] { m_controller.requestDeepOrganizationConfirmation(); }},
-        {QStringLiteral("打开“下载”文件夹"), QStringLiteral("在访达中打开当前授权的下载文件夹"),
-         QStringLiteral("folder"), [this] { m_controller.openDownloadsFolder(); }},
+        {tr("打开“下载”文件夹"), tr("在访达中打开当前授权的下载文件夹"), QStringLiteral("folder"),
+         [this] { m_controller.openDownloadsFolder(); }},
     };
     for (const Command& command : commands) {
         if (!m_organizationRows.isEmpty())
@@ -174,29 +174,27 @@ SettingsToggleRow* SettingsView::addToggle(QWidget* section, const QString& titl
 
 QWidget* SettingsView::makeAutomationSection()
 {
-    auto* section = new SettingsSection(QStringLiteral("自动化"), this);
-    m_extractedFolders = addToggle(
-        section, QStringLiteral("整理解压文件夹"),
-        QStringLiteral("核对 ZIP、RAR 或 7z 的目录清单，等待文件夹稳定后整体归档"), QStringLiteral("archivebox"),
-        QStringLiteral("核对仍在“下载”目录内的 ZIP、RAR 或 7z，匹配后整体归档，并遵循延迟设置。无法匹配、加密、分卷、"
-                       "含链接或超过检查上限的目录会保留。"));
+    auto* section = new SettingsSection(tr("自动化"), this);
+    m_extractedFolders =
+        addToggle(section, tr("整理解压文件夹"), tr("核对 ZIP、RAR 或 7z 的目录清单，等待文件夹稳定后整体归档"),
+                  QStringLiteral("archivebox"),
+                  tr("核对仍在“下载”目录内的 ZIP、RAR 或 7z，匹配后整体归档，并遵循延迟设置。无法匹配、加密、分卷、"
+                     "含链接或超过检查上限的目录会保留。"));
     section->addDivider();
     m_delayedOrganization =
-        addToggle(section, QStringLiteral("延迟整理"),
-                  QStringLiteral("开启后保留当天下载，次日自动整理昨日及更早的文件；立即整理不受影响"),
+        addToggle(section, tr("延迟整理"), tr("开启后保留当天下载，次日自动整理昨日及更早的文件；立即整理不受影响"),
                   QStringLiteral("clock.arrow.circlepath"),
-                  QStringLiteral("当天下载留在原处，次日整理昨日及更早的文件。若 Quorvel "
-                                 "未运行，会在下次启动时补整理；仍可手动立即整理。"));
+                  tr("当天下载留在原处，次日整理昨日及更早的文件。若 Quorvel "
+                     "未运行，会在下次启动时补整理；仍可手动立即整理。"));
     section->addDivider();
-    m_launchAtLogin = addToggle(section, QStringLiteral("登录时自动启动"),
-                                QStringLiteral("控制登录 macOS 后是否自动运行 Quorvel"), QStringLiteral("power"), {});
+    m_launchAtLogin = addToggle(section, tr("登录时自动启动"), tr("控制登录 macOS 后是否自动运行 Quorvel"),
+                                QStringLiteral("power"), {});
     section->addDivider();
-    m_automaticUpdates = addToggle(section, QStringLiteral("自动检查更新"),
-                                   QStringLiteral("每天在线检查一次新版本；不会上传文件或文件名"),
+    m_automaticUpdates = addToggle(section, tr("自动检查更新"), tr("每天在线检查一次新版本；不会上传文件或文件名"),
                                    QStringLiteral("arrow.triangle.2.circlepath"), {});
     section->addDivider();
-    m_notifications = addToggle(section, QStringLiteral("整理完成通知"),
-                                QStringLiteral("控制每批文件整理完成后的系统通知"), QStringLiteral("bell"), {});
+    m_notifications =
+        addToggle(section, tr("整理完成通知"), tr("控制每批文件整理完成后的系统通知"), QStringLiteral("bell"), {});
 
     const ControllerState& state = m_controller.state();
     connect(m_extractedFolders, &SettingsToggleRow::toggled, this, [this, &state](bool requested) {
@@ -225,7 +223,7 @@ QWidget* SettingsView::makeAutomationSection()
 
 QWidget* SettingsView::makeFolderSection()
 {
-    auto* section = new SettingsSection(QStringLiteral("下载文件夹"), this);
+    auto* section = new SettingsSection(tr("下载文件夹"), this);
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -239,7 +237,7 @@ QWidget* SettingsView::makeFolderSection()
     layout->addWidget(m_folderName, 1);
     m_folderButton = new QPushButton(row);
     m_folderButton->setObjectName(QStringLiteral("settingsFolderButton"));
-    m_folderButton->setAccessibleDescription(QStringLiteral("选择并授权当前用户的下载文件夹"));
+    m_folderButton->setAccessibleDescription(tr("选择并授权当前用户的下载文件夹"));
     connect(m_folderButton, &QPushButton::clicked, this,
             [this] { QCoro::connect(m_controller.chooseDownloadsFolder(), this, [] {}); });
     layout->addWidget(m_folderButton);
@@ -249,7 +247,7 @@ QWidget* SettingsView::makeFolderSection()
 
 QWidget* SettingsView::makeHelpSection()
 {
-    auto* section = new SettingsSection(QStringLiteral("帮助"), this);
+    auto* section = new SettingsSection(tr("帮助"), this);
     auto* reopen = new AccessibleElement(QAccessible::Button, AccessibleElement::Children::combine);
     reopen->setObjectName(QStringLiteral("reopenOnboarding"));
     auto* layout = new QHBoxLayout(reopen);
@@ -258,11 +256,10 @@ QWidget* SettingsView::makeHelpSection()
     auto* symbol = new SymbolView(QStringLiteral("sparkles"), 14, Theme::Tone::accent, reopen);
     symbol->setFrameSize(22, 16);
     layout->addWidget(symbol);
-    layout->addWidget(new ThemedLabel(QStringLiteral("重新打开欢迎页面"), Typography::Style::subheadline,
-                                      Theme::Tone::primary, reopen),
-                      1);
-    reopen->setAccessibleName(QStringLiteral("重新打开欢迎页面"));
-    reopen->setAccessibleDescription(QStringLiteral("再次查看首次运行时的介绍与设置页面"));
+    layout->addWidget(
+        new ThemedLabel(tr("重新打开欢迎页面"), Typography::Style::subheadline, Theme::Tone::primary, reopen), 1);
+    reopen->setAccessibleName(tr("重新打开欢迎页面"));
+    reopen->setAccessibleDescription(tr("再次查看首次运行时的介绍与设置页面"));
     reopen->setPressAction([this] {
         if (m_controller.onShowOnboarding)
             m_controller.onShowOnboarding();
@@ -273,7 +270,7 @@ QWidget* SettingsView::makeHelpSection()
 
 QWidget* SettingsView::makeAboutSection()
 {
-    auto* section = new SettingsSection(QStringLiteral("关于"), this);
+    auto* section = new SettingsSection(tr("关于"), this);
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -288,8 +285,7 @@ QWidget* SettingsView::makeAboutSection()
     name->setSemibold(true);
     texts->addWidget(name);
     const QuorvelVersionInfo& version = QuorvelVersionInfo::current();
-    auto* versionText = new ThemedLabel(QStringLiteral("版本 ") + version.version + QStringLiteral("（构建 ") +
-                                            version.build + QStringLiteral("）"),
+    auto* versionText = new ThemedLabel(tr("版本 %1（构建 %2）").arg(version.version, version.build),
                                         Typography::Style::caption, Theme::Tone::secondary, row);
     versionText->setObjectName(QStringLiteral("settingsVersion"));
     texts->addWidget(versionText);
@@ -305,7 +301,7 @@ QWidget* SettingsView::makeAboutSection()
 
     m_updateButton = new QPushButton(row);
     m_updateButton->setObjectName(QStringLiteral("updateButton"));
-    m_updateButton->setAccessibleDescription(QStringLiteral("在线检查是否有可用的 Quorvel 新版本"));
+    m_updateButton->setAccessibleDescription(tr("在线检查是否有可用的 Quorvel 新版本"));
     connect(m_updateButton, &QPushButton::clicked, this, &SettingsView::updateButtonClicked);
     layout->addWidget(m_updateButton);
     section->addRow(row);
@@ -317,13 +313,13 @@ QWidget* SettingsView::makeExtensionsTab()
     QVBoxLayout* column = nullptr;
     QScrollArea* page = scrollingColumn(this, column);
 
-    auto* introduction = new SettingsSection(QStringLiteral("产品介绍"), this);
+    auto* introduction = new SettingsSection(tr("产品介绍"), this);
     auto* product = new AccessibleElement(QAccessible::StaticText, AccessibleElement::Children::combine);
     product->setObjectName(QStringLiteral("stowlyIntroduction"));
-    const QString description =
-        stowly + QStringLiteral(" 是一款 macOS 本地暂存工具。文件、图片、文字、链接和录音都可先放入面板，"
-                                "需要时再拖出到其他应用。");
-    product->setAccessibleName(stowly + QStringLiteral("，") + description);
+    const QString description = tr("%1 是一款 macOS 本地暂存工具。文件、图片、文字、链接和录音都可先放入面板，"
+                                   "需要时再拖出到其他应用。")
+                                    .arg(stowly);
+    product->setAccessibleName(tr("%1，%2").arg(stowly, description));
     auto* productLayout = new QHBoxLayout(product);
     productLayout->setContentsMargins(0, 0, 0, 0);
     productLayout->setSpacing(11);
@@ -340,14 +336,14 @@ QWidget* SettingsView::makeExtensionsTab()
     introduction->addRow(product);
     column->addWidget(introduction);
 
-    auto* connection = new SettingsSection(QStringLiteral("连接状态"), this);
+    auto* connection = new SettingsSection(tr("连接状态"), this);
     m_stowlyStatus = new StowlyIntegrationStatusRow(m_controller.state().stowlyIntegrationAvailability());
     m_stowlyStatus->setObjectName(QStringLiteral("stowlyStatus"));
     connection->addRow(m_stowlyStatus);
     connection->addDivider();
-    auto* recheck = new QPushButton(QStringLiteral("重新检测"));
+    auto* recheck = new QPushButton(tr("重新检测"));
     recheck->setObjectName(QStringLiteral("stowlyRecheck"));
-    recheck->setAccessibleDescription(QStringLiteral("重新检查是否安装了兼容版本的") + stowly);
+    recheck->setAccessibleDescription(tr("重新检查是否安装了兼容版本的%1").arg(stowly));
     connect(recheck, &QPushButton::clicked, this, [this] { m_controller.today().refreshStowlyIntegrationStatus(); });
     auto* recheckRow = new QWidget;
     auto* recheckLayout = new QHBoxLayout(recheckRow);
@@ -358,22 +354,18 @@ QWidget* SettingsView::makeExtensionsTab()
     connection->addRow(recheckRow);
     column->addWidget(connection);
 
-    auto* features = new SettingsSection(QStringLiteral("连接Stowly后获得的额外能力"), this);
-    features->addRow(
-        new StowlyFeatureRow(QStringLiteral("今日下载"),
-                             QStringLiteral("无需打开访达，可直接把当天文件暂存到") + stowly + QStringLiteral("。"),
-                             QStringLiteral("tray.full")));
+    auto* features = new SettingsSection(tr("连接Stowly后获得的额外能力"), this);
+    features->addRow(new StowlyFeatureRow(tr("今日下载"), tr("无需打开访达，可直接把当天文件暂存到%1。").arg(stowly),
+                                          QStringLiteral("tray.full")));
     features->addDivider();
-    features->addRow(new StowlyFeatureRow(QStringLiteral("下载文件"),
-                                          QStringLiteral("可从文件查询结果中暂存仍在下载目录内的文件。"),
+    features->addRow(new StowlyFeatureRow(tr("下载文件"), tr("可从文件查询结果中暂存仍在下载目录内的文件。"),
                                           QStringLiteral("doc.text.magnifyingglass")));
     features->addDivider();
-    features->addRow(new StowlyFeatureRow(QStringLiteral("整理记录"),
-                                          QStringLiteral("可将仍存在的原文件或整理后文件暂存，便于继续使用。"),
+    features->addRow(new StowlyFeatureRow(tr("整理记录"), tr("可将仍存在的原文件或整理后文件暂存，便于继续使用。"),
                                           QStringLiteral("clock.arrow.circlepath")));
     column->addWidget(features);
 
-    auto* privacy = new SettingsSection(QStringLiteral("权限与数据"), this);
+    auto* privacy = new SettingsSection(tr("权限与数据"), this);
     auto* privacyRow = new QWidget;
     auto* privacyLayout = new QHBoxLayout(privacyRow);
     privacyLayout->setContentsMargins(0, 0, 0, 0);
@@ -382,15 +374,15 @@ QWidget* SettingsView::makeExtensionsTab()
                              Qt::AlignTop);
     privacyLayout->addWidget(
         wrappedLabel(
-            QStringLiteral("无需安装 Finder 扩展。Quorvel 只发送经过路径和文件身份验证的本机文件；复制、去重和保存由") +
-                stowly + QStringLiteral("完成。"),
+            tr("无需安装 Finder 扩展。Quorvel 只发送经过路径和文件身份验证的本机文件；复制、去重和保存由%1完成。")
+                .arg(stowly),
             Typography::Style::caption, Theme::Tone::secondary, privacyRow),
         1);
     privacy->addRow(privacyRow);
     column->addWidget(privacy);
 
-    auto* links = new SettingsSection(QStringLiteral("了解与下载"), this);
-    auto* homepage = new SymbolButton(QStringLiteral("访问产品主页"), QStringLiteral("globe"), Theme::Tone::accent);
+    auto* links = new SettingsSection(tr("了解与下载"), this);
+    auto* homepage = new SymbolButton(tr("访问产品主页"), QStringLiteral("globe"), Theme::Tone::accent);
     homepage->setObjectName(QStringLiteral("stowlyHomepage"));
     homepage->setFlat(true);
     homepage->setCursor(Qt::PointingHandCursor);
@@ -439,9 +431,9 @@ void SettingsView::showState()
 
     m_folderSymbol->setSymbol(access ? QStringLiteral("folder.fill") : QStringLiteral("folder.badge.questionmark"),
                               access ? Theme::Tone::accent : Theme::Tone::secondary);
-    m_folderName->setText(access ? state.folderDisplayName() : QStringLiteral("尚未授权"));
+    m_folderName->setText(access ? state.folderDisplayName() : tr("尚未授权"));
     m_folderName->setToolTip(access ? state.folderDisplayName() : QString());
-    m_folderButton->setText(access ? QStringLiteral("重新授权…") : QStringLiteral("选择文件夹…"));
+    m_folderButton->setText(access ? tr("重新授权…") : tr("选择文件夹…"));
     m_folderButton->setAccessibleName(m_folderButton->text());
     m_statusMessage->setMessage(state.statusMessage());
 }
@@ -452,9 +444,9 @@ void SettingsView::showUpdater()
     m_automaticUpdates->setChecked(m_updater.automaticallyChecksForUpdates());
     m_automaticUpdates->setEnabled(canCheck);
     const QString& available = m_updater.availableVersion();
-    m_availableVersion->setText(QStringLiteral("v") + available + QStringLiteral(" 可更新"));
+    m_availableVersion->setText(tr("v%1 可更新").arg(available));
     m_availableVersion->setVisible(!available.isEmpty());
-    m_updateButton->setText(available.isEmpty() ? QStringLiteral("检查更新…") : QStringLiteral("安装更新…"));
+    m_updateButton->setText(available.isEmpty() ? tr("检查更新…") : tr("安装更新…"));
     m_updateButton->setAccessibleName(m_updateButton->text());
     m_updateButton->setEnabled(canCheck);
     m_updateStatus->setText(m_updater.checkStatus());

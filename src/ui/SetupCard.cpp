@@ -56,7 +56,7 @@ SetupCard::SetupCard(const QString& step, const QString& title, QWidget* content
     column->addLayout(header);
     content->setParent(this);
     column->addWidget(content);
-    setAccessibleName(QStringLiteral("第 ") + step + QStringLiteral(" 步：") + title);
+    setAccessibleName(tr("第 %1 步：%2").arg(step, title));
 }
 
 } // namespace quorvel

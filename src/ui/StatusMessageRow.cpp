@@ -25,7 +25,7 @@ StatusMessageRow::StatusMessageRow(Theme::Tone tone, QWidget* parent)
 void StatusMessageRow::setMessage(const QString& message)
 {
     m_message->setText(message);
-    setAccessibleName(QStringLiteral("状态：") + message);
+    setAccessibleName(tr("状态：%1").arg(message));
     setVisible(!message.isEmpty());
 }
 

@@ -17,11 +17,11 @@ QString StowlyIntegrationStatusRow::titleFor(StowlyIntegrationAvailability::Kind
 {
     switch (kind) {
     case StowlyIntegrationAvailability::Kind::ready:
-        return QStringLiteral("已连接Stowly");
+        return tr("已连接Stowly");
     case StowlyIntegrationAvailability::Kind::notInstalled:
-        return QStringLiteral("未检测到Stowly");
+        return tr("未检测到Stowly");
     case StowlyIntegrationAvailability::Kind::updateRequired:
-        return QStringLiteral("Stowly需要更新");
+        return tr("Stowly需要更新");
     }
     return {};
 }
@@ -30,11 +30,11 @@ QString StowlyIntegrationStatusRow::detailFor(StowlyIntegrationAvailability::Kin
 {
     switch (kind) {
     case StowlyIntegrationAvailability::Kind::ready:
-        return QStringLiteral("连接正常，可从今日下载、下载文件和整理记录直接暂存文件。");
+        return tr("连接正常，可从今日下载、下载文件和整理记录直接暂存文件。");
     case StowlyIntegrationAvailability::Kind::notInstalled:
-        return QStringLiteral("安装兼容版本后，可从 Quorvel 的文件条目直接暂存内容。");
+        return tr("安装兼容版本后，可从 Quorvel 的文件条目直接暂存内容。");
     case StowlyIntegrationAvailability::Kind::updateRequired:
-        return QStringLiteral("当前版本无法接收 Quorvel 发送的文件，请先更新。");
+        return tr("当前版本无法接收 Quorvel 发送的文件，请先更新。");
     }
     return {};
 }

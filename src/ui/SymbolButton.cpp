@@ -13,8 +13,8 @@ SymbolButton* SymbolButton::backToPanel(const QString& closing, QWidget* parent)
     back->setFlat(true);
     back->setFixedSize(24, 24);
     back->setIconSize(QSize(14, 14));
-    back->setToolTip(QStringLiteral("返回"));
-    back->setAccessibleName(QStringLiteral("返回主面板"));
+    back->setToolTip(tr("返回"));
+    back->setAccessibleName(tr("返回主面板"));
     back->setAccessibleDescription(closing);
     return back;
 }

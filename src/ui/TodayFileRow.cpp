@@ -36,7 +36,7 @@ TodayFileRow::TodayFileRow(TodayFileItem file, bool showsStowlyAction, std::func
     layout->addWidget(new ThemedLabel(time, Typography::Style::caption, Theme::Tone::tertiary, this));
 
     setToolTip(m_file.name);
-    setAccessibleName(m_file.name + QStringLiteral("，完成于 ") + time);
+    setAccessibleName(tr("%1，完成于 %2").arg(m_file.name, time));
 }
 
 QString TodayFileRow::timeText(const QDateTime& completedAt)
@@ -46,19 +46,19 @@ QString TodayFileRow::timeText(const QDateTime& completedAt)
 
 QStringList TodayFileRow::accessibleActionNames() const
 {
-    QStringList names{revealActionName};
+    QStringList names{revealActionName()};
     if (m_showsStowlyAction)
-        names.append(addToStowlyActionName);
+        names.append(addToStowlyActionName());
     return names;
 }
 
 bool TodayFileRow::triggerAccessibleAction(const QString& name)
 {
-    if (name == revealActionName) {
+    if (name == revealActionName()) {
         m_onRevealInFinder();
         return true;
     }
-    if (name == addToStowlyActionName && m_showsStowlyAction) {
+    if (name == addToStowlyActionName() && m_showsStowlyAction) {
         m_onAddToStowly();
         return true;
     }
@@ -71,11 +71,11 @@ std::unique_ptr<QMenu> TodayFileRow::makeContextMenu()
     const QColor color = Theme::from(palette()).primary;
     if (m_showsStowlyAction) {
         QAction* add = menu->addAction(SymbolIcons::tintedIcon(QStringLiteral("tray.and.arrow.down"), color),
-                                       addToStowlyActionName, this, [this] { m_onAddToStowly(); });
+                                       addToStowlyActionName(), this, [this] { m_onAddToStowly(); });
         add->setEnabled(m_canAddToStowly());
         menu->addSeparator();
     }
-    menu->addAction(SymbolIcons::tintedIcon(QStringLiteral("folder"), color), revealActionName, this,
+    menu->addAction(SymbolIcons::tintedIcon(QStringLiteral("folder"), color), revealActionName(), this,
                     [this] { m_onRevealInFinder(); });
     return menu;
 }

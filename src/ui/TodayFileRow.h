@@ -18,8 +18,8 @@ class TodayFileRow : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString revealActionName = QStringLiteral("在访达中显示");
-    static inline const QString addToStowlyActionName = QStringLiteral("添加到Stowly");
+    [[nodiscard]] static QString revealActionName() { return tr("在访达中显示"); }
+    [[nodiscard]] static QString addToStowlyActionName() { return tr("添加到Stowly"); }
 
     TodayFileRow(TodayFileItem file, bool showsStowlyAction, std::function<bool()> canAddToStowly,
                  std::function<void()> onAddToStowly, std::function<void()> onRevealInFinder,

@@ -15,8 +15,7 @@ UpdateAvailableRow::UpdateAvailableRow(QuorvelUpdater& updater, QWidget* parent)
     : QWidget(parent), m_updater(updater),
       m_title(new ThemedLabel({}, Typography::Style::subheadline, Theme::Tone::accent, this)),
       m_status(new ThemedLabel({}, Typography::Style::caption, Theme::Tone::secondary, this)),
-      m_install(new QPushButton(QStringLiteral("安装更新…"), this)),
-      m_skip(new QPushButton(QStringLiteral("跳过此版本"), this))
+      m_install(new QPushButton(tr("安装更新…"), this)), m_skip(new QPushButton(tr("跳过此版本"), this))
 {
     setObjectName(QStringLiteral("updateAvailableRow"));
     auto* column = new QVBoxLayout(this);
@@ -43,14 +42,14 @@ UpdateAvailableRow::UpdateAvailableRow(QuorvelUpdater& updater, QWidget* parent)
 
     m_install->setObjectName(QStringLiteral("panelInstallUpdateButton"));
     m_install->setAccessibleName(m_install->text());
-    m_install->setAccessibleDescription(QStringLiteral("打开新版本的下载页面"));
+    m_install->setAccessibleDescription(tr("打开新版本的下载页面"));
     connect(m_install, &QPushButton::clicked, this, [this] { m_updater.userMadeChoice(UpdateChoice::install); });
     layout->addWidget(m_install, 0, Qt::AlignVCenter);
 
     m_skip->setObjectName(QStringLiteral("panelSkipUpdateButton"));
     m_skip->setFlat(true);
     m_skip->setAccessibleName(m_skip->text());
-    m_skip->setAccessibleDescription(QStringLiteral("不再提示这个版本，直到再次手动检查更新"));
+    m_skip->setAccessibleDescription(tr("不再提示这个版本，直到再次手动检查更新"));
     connect(m_skip, &QPushButton::clicked, this, [this] { m_updater.userMadeChoice(UpdateChoice::skip); });
     layout->addWidget(m_skip, 0, Qt::AlignVCenter);
 
@@ -63,9 +62,9 @@ UpdateAvailableRow::UpdateAvailableRow(QuorvelUpdater& updater, QWidget* parent)
 void UpdateAvailableRow::showUpdater()
 {
     const QString& available = m_updater.availableVersion();
-    m_title->setText(QStringLiteral("v") + available + QStringLiteral(" 可更新"));
+    m_title->setText(tr("v%1 可更新").arg(available));
     const QString& status = m_updater.checkStatus();
-    m_status->setText(status.isEmpty() ? QStringLiteral("在下载页面获取新版本") : status);
+    m_status->setText(status.isEmpty() ? tr("在下载页面获取新版本") : status);
     m_install->setEnabled(m_updater.canInstallUpdate());
     setVisible(!available.isEmpty());
 }

@@ -14,6 +14,7 @@
 #include "services/QuorvelUpdater.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QFile>
 #include <QPixmap>
@@ -47,7 +48,8 @@ template <typename T> bool await(QCoro::Task<T> task)
 
 } // namespace
 
-ScreenshotTour::ScreenshotTour(QuorvelApp& app, QDir output) : m_app(app), m_output(std::move(output))
+ScreenshotTour::ScreenshotTour(QuorvelApp& app, QDir output, QString language)
+    : m_app(app), m_output(std::move(output)), m_language(std::move(language))
 {
 }
 
@@ -103,9 +105,9 @@ bool ScreenshotTour::run()
     m_app.controller().setPaused(false);
 
     m_app.controller().context().state.setShowingSettings(true);
-    complete &= showSettingsTab(QStringLiteral("通用")) &&
+    complete &= showSettingsTab(QCoreApplication::translate("quorvel::SettingsView", "通用")) &&
                 capture(QStringLiteral("settings-general"), [this] { return panel(); });
-    complete &= showSettingsTab(QStringLiteral("扩展功能")) &&
+    complete &= showSettingsTab(QCoreApplication::translate("quorvel::SettingsView", "扩展功能")) &&
                 capture(QStringLiteral("settings-extensions"), [this] { return panel(); });
     m_app.controller().context().state.setShowingSettings(false);
     complete &= captureRecentActivity();
@@ -132,7 +134,7 @@ bool ScreenshotTour::captureUpdateOffer()
     bool complete = capture(QStringLiteral("panel-update-available"), [this] { return panel(); });
 
     m_app.controller().context().state.setShowingSettings(true);
-    complete &= showSettingsTab(QStringLiteral("通用"));
+    complete &= showSettingsTab(QCoreApplication::translate("quorvel::SettingsView", "通用"));
     QWidget* window = panel();
     auto* button = window ? window->findChild<QWidget*>(QStringLiteral("updateButton")) : nullptr;
     // "关于" is the last section: show the bottom of its page.
@@ -183,7 +185,7 @@ bool ScreenshotTour::captureInPalette(const QString& name, QWidget* window, cons
     QApplication::setPalette(palette);
     // Let the palette change and any layout it causes settle before the window is drawn.
     QTest::qWait(200);
-    const QString file = m_output.filePath(name + u'-' + variant + QStringLiteral(".png"));
+    const QString file = m_output.filePath(name + u'-' + m_language + u'-' + variant + QStringLiteral(".png"));
     const QPixmap image = window->grab();
     if (image.isNull() || !image.save(file)) {
         log() << "screenshots: " << file << ": could not be written\n";
@@ -256,12 +258,12 @@ bool ScreenshotTour::captureRecentActivity()
             return false;
     }
     // A refused filing, so a failure's reason shows on its card.
-    const OperationRecord refused(
-        QUuid::createUuid(), QStringLiteral("设计稿-最终版.sketch"),
-        downloads.filePath(QStringLiteral("设计稿-最终版.sketch")),
-        downloads.filePath(QStringLiteral("2026/12/18/设计稿-最终版.sketch")), QDateTime::currentDateTime(), false,
-        QStringLiteral("目标文件夹中已有同名文件，且无法确认两者相同，已保留原文件。"), std::nullopt,
-        HistoryOperationTrigger::automaticDownload, HistoryOperationKind::fileMove);
+    const OperationRecord refused(QUuid::createUuid(), QStringLiteral("设计稿-最终版.sketch"),
+                                  downloads.filePath(QStringLiteral("设计稿-最终版.sketch")),
+                                  downloads.filePath(QStringLiteral("2026/12/18/设计稿-最终版.sketch")),
+                                  QDateTime::currentDateTime(), false,
+                                  tr("目标文件夹中已有同名文件，且无法确认两者相同，已保留原文件。"), std::nullopt,
+                                  HistoryOperationTrigger::automaticDownload, HistoryOperationKind::fileMove);
     if (controller.context().historyStore)
         static_cast<void>(controller.context()
                               .historyStore->write([refused](HistoryStore& store) { return store.append({refused}); })
@@ -275,17 +277,17 @@ bool ScreenshotTour::captureRecentActivity()
     complete &= waitForLibraryQueries() && capture(QStringLiteral("browser-files-empty"), [this] { return panel(); });
     library.indexedFileQuery().clearFilters();
     complete &= waitForLibraryQueries();
-    state.setDownloadsIndexErrorMessage(QStringLiteral("无法打开下载文件索引数据库：磁盘 I/O 错误。"));
+    state.setDownloadsIndexErrorMessage(tr("无法打开下载文件索引数据库：磁盘 I/O 错误。"));
     complete &= capture(QStringLiteral("browser-files-error"), [this] { return panel(); });
     state.setDownloadsIndexErrorMessage({});
 
     library.setLibraryQueryScope(LibraryQueryScope::operations);
     complete &= waitForLibraryQueries() && capture(QStringLiteral("browser-records"), [this] { return panel(); });
     if (HistoryQuery* history = library.historyQuery())
-        history->updateSearchText(QStringLiteral("不存在的文件"));
+        history->updateSearchText(tr("不存在的文件"));
     QTest::qWait(300);
     complete &= waitForLibraryQueries() && capture(QStringLiteral("browser-records-empty"), [this] { return panel(); });
-    state.setHistoryErrorMessage(QStringLiteral("无法读取整理记录数据库：文件已损坏。"));
+    state.setHistoryErrorMessage(tr("无法读取整理记录数据库：文件已损坏。"));
     complete &= capture(QStringLiteral("browser-records-error"), [this] { return panel(); });
     state.setHistoryErrorMessage({});
     if (HistoryQuery* history = library.historyQuery())

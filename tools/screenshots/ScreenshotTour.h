@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPalette>
 #include <QString>
@@ -15,8 +16,11 @@ class QuorvelApp;
 // Walks the desktop application through its screens and writes one PNG per screen and palette.
 class ScreenshotTour
 {
+    Q_DECLARE_TR_FUNCTIONS(ScreenshotTour)
+
 public:
-    ScreenshotTour(QuorvelApp& app, QDir output);
+    // `language` names the pictures' language in their file names.
+    ScreenshotTour(QuorvelApp& app, QDir output, QString language);
 
     // Every screen in both palettes; false when one of them could not be reached.
     [[nodiscard]] bool run();
@@ -39,6 +43,7 @@ private:
 
     QuorvelApp& m_app;
     QDir m_output;
+    QString m_language;
 };
 
 } // namespace quorvel

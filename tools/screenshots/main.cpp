@@ -3,6 +3,7 @@
 #include "app/QuorvelApp.h"
 #include "app/RuntimeFolder.h"
 #include "controller/QuorvelController.h"
+#include "platform/QuorvelTranslations.h"
 #include "services/UpdateFeedAddress.h"
 
 #include <QApplication>
@@ -11,6 +12,23 @@
 #include <QTextStream>
 
 using namespace quorvel;
+
+namespace {
+
+QString languageTag(QuorvelTranslations::Language language)
+{
+    switch (language) {
+    case QuorvelTranslations::Language::english:
+        return QStringLiteral("en");
+    case QuorvelTranslations::Language::chinese:
+        return QStringLiteral("zh_CN");
+    case QuorvelTranslations::Language::asWritten:
+        break;
+    }
+    return QStringLiteral("as-written");
+}
+
+} // namespace
 
 // Usage: quorvel_screenshots OUTPUT_FOLDER. Runs the real application in the current HOME, which
 // must be a throwaway one (the Makefile makes it), on whatever display Qt finds (Xvfb there).
@@ -21,6 +39,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The desktop's language, as the program picks it; the pictures' names say which it was.
+    const QuorvelTranslations translations;
     QTextStream err(stderr);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 2) {
@@ -60,7 +80,7 @@ int main(int argc, char* argv[])
         err << "quorvel_screenshots: " << started.error() << '\n';
         return 1;
     }
-    ScreenshotTour tour(shell, output);
+    ScreenshotTour tour(shell, output, languageTag(translations.language()));
     const bool complete = tour.run();
     shell.stop();
     return complete ? 0 : 1;
