@@ -1342,7 +1342,7 @@ Some items were still not final after 10 minutes.</translation>
     </message>
     <message>
         <source>在下载页面获取新版本</source>
-        <translation>Get the new version from the download page</translation>
+        <translation>Get it from the download page</translation>
     </message>
 </context>
 </TS>
