@@ -392,6 +392,20 @@ Exit codes:
             <numerusform>Exported %n filing records.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 of %n records</source>
+        <translation>
+            <numerusform>%1 of %n record</numerusform>
+            <numerusform>%1 of %n records</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n files</source>
+        <translation>
+            <numerusform>%1 of %n file</numerusform>
+            <numerusform>%1 of %n files</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>LibraryTexts</name>

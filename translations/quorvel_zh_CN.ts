@@ -389,6 +389,18 @@ setup、organize 和 explain 自行完成，open-today 则成为正在运行的�
             <numerusform>已导出 %n 条整理记录。</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 of %n records</source>
+        <translation>
+            <numerusform>显示 %1 条，共 %n 条记录</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n files</source>
+        <translation>
+            <numerusform>显示 %1 个，共 %n 个文件</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>LibraryTexts</name>

@@ -138,7 +138,7 @@ ExitCode LibraryCommandRunner::listHistory(const LibraryCommandRequest& request,
             m_out << '\t' << TerminalOutput::printable(*record.errorMessage);
         m_out << '\n';
     }
-    m_out << records.size() << " of " << total << " records\n";
+    m_out << tr("%1 of %n records", nullptr, int(total)).arg(records.size()) << '\n';
     return ExitCode::success;
 }
 
@@ -178,7 +178,7 @@ ExitCode LibraryCommandRunner::listFiles(const LibraryCommandRequest& request, b
               << '\t' << (file.isPresent ? QStringLiteral("present") : QStringLiteral("unavailable")) << '\t'
               << TerminalOutput::printable(file.relativePath) << '\n';
     }
-    m_out << files.size() << " of " << total << " files\n";
+    m_out << tr("%1 of %n files", nullptr, int(total)).arg(files.size()) << '\n';
     return ExitCode::success;
 }
 
