@@ -109,7 +109,7 @@ std::optional<QString> CandidatePipeline::captureCurrentFilesAsBaseline()
     }
     const auto listing = m_context.scanner.snapshotsDirectlyInside(*m_context.downloadsPath);
     if (!listing)
-        return QStringLiteral("无法读取“下载”文件夹：") + listing.error().description();
+        return tr("无法读取“下载”文件夹：") + listing.error().description();
     KnownFileSet baseline;
     for (const TopLevelFileSnapshot& snapshot : *listing)
         baseline.insert(snapshot);
@@ -141,7 +141,7 @@ void CandidatePipeline::startRootMonitor()
             });
     });
     if (!started) {
-        m_context.state.setStatusMessage(QStringLiteral("无法监控“下载”文件夹：") + started.error().description());
+        m_context.state.setStatusMessage(tr("无法监控“下载”文件夹：") + started.error().description());
         return;
     }
     m_rootMonitor = std::move(monitor);
@@ -176,8 +176,7 @@ void CandidatePipeline::runDebouncedRootScan()
     if (rearm && m_rootMonitor) {
         if (auto rearmed = m_rootMonitor->rearm(); !rearmed) {
             if (m_hooks.revokeFolderAccess)
-                m_hooks.revokeFolderAccess(QStringLiteral("文件夹监听已中断，请重新授权：") +
-                                           rearmed.error().description());
+                m_hooks.revokeFolderAccess(tr("文件夹监听已中断，请重新授权：") + rearmed.error().description());
             return;
         }
     }
@@ -231,8 +230,7 @@ bool CandidatePipeline::enqueuePendingCandidate(const TopLevelFileSnapshot& snap
                 });
         });
         if (!started) {
-            m_context.state.setStatusMessage(QStringLiteral("无法确认“") + snapshot.fileName +
-                                             QStringLiteral("”已最终落盘，未移动该文件。"));
+            m_context.state.setStatusMessage(tr("无法确认“%1”已最终落盘，未移动该文件。").arg(snapshot.fileName));
             return false;
         }
         candidate.finalization.lastSize = snapshot.size;
@@ -517,8 +515,7 @@ QCoro::Task<> CandidatePipeline::runScan(Scan& scan)
     auto listing = m_context.scanner.snapshotsDirectlyInside(scan.root);
     if (!listing) {
         if (m_hooks.revokeFolderAccess)
-            m_hooks.revokeFolderAccess(QStringLiteral("无法扫描“下载”文件夹，请重新授权：") +
-                                       listing.error().description());
+            m_hooks.revokeFolderAccess(tr("无法扫描“下载”文件夹，请重新授权：") + listing.error().description());
         co_return;
     }
     scan.listing = std::move(*listing);
@@ -863,7 +860,7 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::fileBatch(QList<
         if (preparation.succeeded && preparation.directoryIdentity)
             deciding.append(index);
         else
-            targets[index].error = preparation.errorMessage.value_or(QStringLiteral("无法准备目标日期目录。"));
+            targets[index].error = preparation.errorMessage.value_or(tr("无法准备目标日期目录。"));
     }
     if (!deciding.isEmpty() && !items.isEmpty()) {
         QList<ManagedDayFolder> folders;
@@ -914,8 +911,8 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::fileBatch(QList<
                 break;
             case Kind::repairMarker:
                 if (auto marked = QuorvelDirectoryOwnershipMarker::mark(preparation.folderPath, dayId); !marked)
-                    target.error = QStringLiteral("无法写入日期目录所有权标记：") +
-                                   PosixFileSystem::errorDescription(marked.error());
+                    target.error =
+                        tr("无法写入日期目录所有权标记：") + PosixFileSystem::errorDescription(marked.error());
                 else
                     target.managed = true;
                 break;
@@ -1236,7 +1233,7 @@ QCoro::Task<bool> CandidatePipeline::settleEarlierIntents(QString root)
 void CandidatePipeline::blockAfterRecordFailure(const QString& description)
 {
     if (m_hooks.pauseAfterBlockingFailure)
-        m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法保存整理记录，自动整理已暂停：") + description);
+        m_hooks.pauseAfterBlockingFailure(tr("无法保存整理记录，自动整理已暂停：") + description);
 }
 
 QCoro::Task<bool> CandidatePipeline::persistManagedFolder(ManagedDayFolder folder)
@@ -1251,7 +1248,7 @@ QCoro::Task<bool> CandidatePipeline::persistManagedFolder(ManagedDayFolder folde
         co_return false;
     if (!saved) {
         if (m_hooks.pauseAfterBlockingFailure)
-            m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法保存受管理目录信息，自动整理已暂停：") +
+            m_hooks.pauseAfterBlockingFailure(tr("无法保存受管理目录信息，自动整理已暂停：") +
                                               saved.error().description());
         co_return false;
     }
@@ -1270,7 +1267,7 @@ QCoro::Task<bool> CandidatePipeline::forgetManagedFolder(QString id)
         co_return false;
     if (!removed) {
         if (m_hooks.pauseAfterBlockingFailure)
-            m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法更新受管理目录记录；自动整理已暂停：") +
+            m_hooks.pauseAfterBlockingFailure(tr("无法更新受管理目录记录；自动整理已暂停：") +
                                               removed.error().description());
         co_return false;
     }
