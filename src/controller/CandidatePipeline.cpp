@@ -214,7 +214,7 @@ bool CandidatePipeline::enqueuePendingCandidate(const TopLevelFileSnapshot& snap
     candidate.finalization.lastActivityUptime = now;
     candidate.origin = origin;
     candidate.organizationScope = scope;
-    candidate.waitingReason = Reason::stillChanging;
+    candidate.waitingReason = Reason::stillChanging();
 
     if (!extractedFolder) {
         auto monitor = std::make_shared<FileFinalizationMonitor>(
@@ -265,7 +265,7 @@ void CandidatePipeline::handleFinalizationEvent(const FileFinalizationEvent& eve
         return;
     if (event.observedUptime > found->finalization.lastActivityUptime)
         found->finalization.lastActivityUptime = event.observedUptime;
-    found->waitingReason = Reason::stillChanging;
+    found->waitingReason = Reason::stillChanging();
     if (event.invalidatesMonitor())
         startScanTask(/*discoverAutomaticFiles=*/!m_context.state.isPaused());
 }
@@ -657,7 +657,7 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
     // Kind.
     if (!stored.isFolder()) {
         if (!m_context.scanner.policy().isFileCandidate(fresh)) {
-            stored.waitingReason = Reason::notAFile;
+            stored.waitingReason = Reason::notAFile();
             return nextCandidate;
         }
     } else {
@@ -673,11 +673,11 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
     const AutomaticOrganizationPolicy policy(m_context.state.delayedOrganizationEnabled(), calendar);
     if (isRuntime) {
         if (m_context.state.isPaused()) {
-            stored.waitingReason = Reason::paused;
+            stored.waitingReason = Reason::paused();
             return nextCandidate;
         }
         if (!m_context.preferences.onboardingCompleted()) {
-            stored.waitingReason = Reason::notOnboarded;
+            stored.waitingReason = Reason::notOnboarded();
             return nextCandidate;
         }
         if (!policy.sourceDay(fresh, false, m_context.clock())) {
@@ -692,11 +692,11 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
     bool quiet = false;
     if (!stored.isFolder()) {
         if (!fresh.size) {
-            stored.waitingReason = Reason::stillChanging;
+            stored.waitingReason = Reason::stillChanging();
             return nextCandidate;
         }
         if (isBrowserPlaceholder(fresh, scan)) {
-            stored.waitingReason = Reason::awaitingBrowserDownload;
+            stored.waitingReason = Reason::awaitingBrowserDownload();
             return nextCandidate;
         }
         quiet = stored.finalization.observe(fresh.size, fresh.modificationTimestamp, observedAt) ==
@@ -718,7 +718,7 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
             stored.waitingReason = stored.folderFinalization
                                        ? Reason::quietFor(observedAt - stored.folderFinalization->lastActivityUptime(),
                                                           folderQuietInterval)
-                                       : Reason::stillChanging;
+                                       : Reason::stillChanging();
             return nextCandidate;
         }
     }
@@ -739,13 +739,13 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
         case FileInUseProbe::Verdict::notInUse:
             break;
         case FileInUseProbe::Verdict::cannotOpen:
-            stored.waitingReason = Reason::cannotOpen;
+            stored.waitingReason = Reason::cannotOpen();
             return nextCandidate;
         case FileInUseProbe::Verdict::lockedElsewhere:
-            stored.waitingReason = Reason::lockedElsewhere;
+            stored.waitingReason = Reason::lockedElsewhere();
             return nextCandidate;
         case FileInUseProbe::Verdict::openElsewhere:
-            stored.waitingReason = Reason::openElsewhere;
+            stored.waitingReason = Reason::openElsewhere();
             return nextCandidate;
         }
     }
@@ -771,7 +771,7 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
             return nextCandidate;
     }
 
-    stored.waitingReason = Reason::filing;
+    stored.waitingReason = Reason::filing();
     scan.ready.append(ReadyItem{identity, fresh, *day, today, trigger, isRuntime});
     return nextCandidate;
 }
@@ -985,7 +985,7 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::fileBatch(QList<
         if (!stillFinal || !unchanged ||
             (item.isRuntime && policy.sourceDay(*again, false, m_context.clock()) != item.day)) {
             abandon();
-            setWaitingReason(item.identity, Reason::stillChanging);
+            setWaitingReason(item.identity, Reason::stillChanging());
             continue;
         }
         filings.append(Filing{item, taken, targetOf.value(keyOf(item)), QUuid::createUuid(), {}});

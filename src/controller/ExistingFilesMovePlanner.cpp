@@ -1,5 +1,6 @@
 #include "controller/ExistingFilesMovePlanner.h"
 
+#include "controller/CandidateWaitingReason.h"
 #include "controller/ExistingFileDateResolver.h"
 #include "core/ArchiveEngine.h"
 #include "core/ArchiveFileOperations.h"
@@ -101,12 +102,12 @@ std::optional<QString> ExistingFilesMovePlanner::waitingReason(const TopLevelFil
     if (item.isDirectory)
         return std::nullopt;
     if (item.modificationDate && item.modificationDate->msecsTo(m_now) < quietIntervalMilliseconds)
-        return QStringLiteral("still changing");
+        return CandidateWaitingReason::stillChanging();
     const auto lock = HeldAdvisoryFileLock::acquire(item.url);
     if (!lock)
-        return QStringLiteral("locked by another process");
+        return CandidateWaitingReason::lockedElsewhere();
     if (WriteLeaseProbe::probe(lock->descriptor()) == WriteLeaseProbe::Result::openElsewhere)
-        return QStringLiteral("open by another process");
+        return CandidateWaitingReason::openElsewhere();
     return std::nullopt;
 }
 

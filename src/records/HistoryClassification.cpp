@@ -47,8 +47,7 @@ constexpr TriggerTexts triggerTexts[] = {
 static_assert(std::size(triggerTexts) == allHistoryOperationTriggers.size());
 
 // Indexed by HistoryOperationKind.
-constexpr QStringView kindTexts[] = {u"file_move",
-                                     QT_TRANSLATE_NOOP("HistoryClassification", "managed_folder_migration")};
+constexpr QStringView kindTexts[] = {u"file_move", u"managed_folder_migration"};
 static_assert(std::size(kindTexts) == allHistoryOperationKinds.size());
 
 template <typename Enum> constexpr std::size_t indexOf(Enum value)
