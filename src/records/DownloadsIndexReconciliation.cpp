@@ -340,7 +340,8 @@ DownloadsIndexStore::reconcileRows(const QList<DownloadFileSnapshot>& scanned, c
             return std::unexpected(initialized.error());
         if (scope && !*initialized)
             return std::unexpected(DownloadsIndexStoreError::withMessage(
-                Kind::execute, QStringLiteral("the index has to be filled by a whole-tree pass first")));
+                Kind::execute, QCoreApplication::translate("DownloadsIndexReconciliation",
+                                                           "the index has to be filled by a whole-tree pass first")));
         const auto empty = isEmpty();
         if (!empty)
             return std::unexpected(empty.error());
