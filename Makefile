@@ -6,7 +6,7 @@ SANITIZE_DIR ?= build-sanitize
 CMAKE_FLAGS ?=
 JOBS        ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test crash-soak sanitize bench fuzz screenshots package package-check \
+.PHONY: all bootstrap configure build run test crash-soak sanitize bench fuzz screenshots translations package package-check \
 	package-install-check format clean
 
 all: build
@@ -70,6 +70,11 @@ screenshots: configure
 			DBUS_SESSION_BUS_ADDRESS="unix:path=$$home/no-bus" \
 			xvfb-run -a -s "-screen 0 1280x800x24" \
 			$(BUILD_DIR)/tools/screenshots/quorvel_screenshots "$(abspath $(BUILD_DIR))/screenshots"
+
+# Brings translations/*.ts up to date with every text of src/ and tools/ (lupdate); the new entries
+# are then translated (Qt Linguist, or in the file) until none is left unfinished, which a test checks.
+translations: bootstrap
+	@scripts/update-translations
 
 # The Debian package, in $(BUILD_DIR)/package: only the program and the files it ships are built.
 # `package-check` runs lintian, appstreamcli and desktop-file-validate on it; `package-install-check`

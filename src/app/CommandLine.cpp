@@ -66,13 +66,13 @@ std::expected<void, QString> parseSettingWords(const QStringList& words, ShellCo
     const auto setting = settingSwitch(words.at(0));
     if (!setting)
         return usageError(
-            QStringLiteral("Unknown setting '%1'; the settings are %2.").arg(words.at(0), settingSwitchNames()));
+            CommandLine::tr("Unknown setting '%1'; the settings are %2.").arg(words.at(0), settingSwitchNames()));
     command.setting = setting;
     if (words.size() < 2)
         return {};
     const auto value = settingSwitchValue(words.at(1));
     if (!value)
-        return usageError(QStringLiteral("A setting is 'on' or 'off', not '%1'.").arg(words.at(1)));
+        return usageError(CommandLine::tr("A setting is 'on' or 'off', not '%1'.").arg(words.at(1)));
     command.settingValue = value;
     return {};
 }
@@ -116,20 +116,20 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     const QStringList positional = parser.positionalArguments();
     if (!positional.isEmpty() && looksLikeActionUrl(positional.constFirst())) {
         if (positional.size() > 1)
-            return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(1)));
+            return usageError(tr("Unexpected argument '%1'.").arg(positional.at(1)));
         const auto action = QuorvelExternalAction::fromText(positional.constFirst());
         if (!action)
-            return usageError(QStringLiteral("'%1' is not a Quorvel action URL.").arg(positional.constFirst()));
+            return usageError(tr("'%1' is not a Quorvel action URL.").arg(positional.constFirst()));
         command.verb = ShellCommand::Verb::openToday;
         command.displayID = action->targetDisplayID();
         if (parser.isSet(display))
-            return usageError(QStringLiteral("--display is not accepted with a URL; use its display-id."));
+            return usageError(tr("--display is not accepted with a URL; use its display-id."));
     } else if (!positional.isEmpty()) {
         const QString& word = positional.constFirst();
         const auto named = std::find_if(verbNames.begin(), verbNames.end(),
                                         [&](const VerbName& candidate) { return candidate.name == word; });
         if (named == verbNames.end())
-            return usageError(QStringLiteral("Unknown command '%1'.").arg(word));
+            return usageError(tr("Unknown command '%1'.").arg(word));
         command.verb = named->verb;
     }
     // explain takes the item after the verb, settings a switch and its value, and the library verbs
@@ -139,20 +139,20 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
                               : command.verb == ShellCommand::Verb::settings ? 3
                                                                              : 1;
     if (!library && positional.size() > allowed)
-        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(allowed)));
+        return usageError(tr("Unexpected argument '%1'.").arg(positional.at(allowed)));
 
     // Every option belongs to one verb; anywhere else it is a mistake worth reporting, not ignoring.
     const auto onlyWith = [&](const QCommandLineOption& option, ShellCommand::Verb verb,
                               const QString& usage) -> std::expected<void, QString> {
         if (parser.isSet(option) && command.verb != verb)
-            return usageError(QStringLiteral("--%1 is only accepted by %2.").arg(option.names().constLast(), usage));
+            return usageError(tr("--%1 is only accepted by %2.").arg(option.names().constLast(), usage));
         return {};
     };
     const QString setupUsage = QStringLiteral("'quorvel setup'");
     const QString organizeUsage = QStringLiteral("'quorvel organize'");
     for (const auto& check :
-         {onlyWith(headless, ShellCommand::Verb::run, QStringLiteral("'quorvel' without a command")),
-          onlyWith(windowed, ShellCommand::Verb::run, QStringLiteral("'quorvel' without a command")),
+         {onlyWith(headless, ShellCommand::Verb::run, tr("'quorvel' without a command")),
+          onlyWith(windowed, ShellCommand::Verb::run, tr("'quorvel' without a command")),
           onlyWith(folder, ShellCommand::Verb::setup, setupUsage),
           onlyWith(organizeExisting, ShellCommand::Verb::setup, setupUsage),
           onlyWith(launchAtLogin, ShellCommand::Verb::setup, setupUsage),
@@ -169,7 +169,7 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     }
 
     if (parser.isSet(json) && command.verb == ShellCommand::Verb::exportHistory)
-        return usageError(QStringLiteral("--json is not accepted by 'quorvel export'."));
+        return usageError(tr("--json is not accepted by 'quorvel export'."));
     if (library) {
         auto request = LibraryCommandRequest::parse(*library, parser, positional.mid(1));
         if (!request)
@@ -182,7 +182,7 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     command.headless = parser.isSet(headless);
     command.windowed = parser.isSet(windowed);
     if (command.headless && command.windowed)
-        return usageError(QStringLiteral("--headless and --windowed exclude each other."));
+        return usageError(tr("--headless and --windowed exclude each other."));
     command.organizeExisting = parser.isSet(organizeExisting);
     command.launchAtLogin = parser.isSet(launchAtLogin);
     command.json = parser.isSet(json);
@@ -191,7 +191,7 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     command.yes = parser.isSet(yes);
     if (command.verb == ShellCommand::Verb::explain) {
         if (positional.size() < 2 || positional.at(1).isEmpty())
-            return usageError(QStringLiteral("'quorvel explain' needs the path of an item."));
+            return usageError(tr("'quorvel explain' needs the path of an item."));
         command.path = positional.at(1);
     }
     if (command.verb == ShellCommand::Verb::settings) {
@@ -201,17 +201,17 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     if (parser.isSet(folder)) {
         const QStringList folders = parser.values(folder);
         if (folders.size() > 1)
-            return usageError(QStringLiteral("--folder may be given only once."));
+            return usageError(tr("--folder may be given only once."));
         if (folders.constFirst().isEmpty())
-            return usageError(QStringLiteral("--folder needs a folder."));
+            return usageError(tr("--folder needs a folder."));
         command.folder = folders.constFirst();
     }
     if (parser.isSet(display)) {
         const QStringList displays = parser.values(display);
         if (displays.size() > 1)
-            return usageError(QStringLiteral("--display may be given only once."));
+            return usageError(tr("--display may be given only once."));
         if (!QuorvelExternalAction::isValidDisplayID(displays.constFirst()))
-            return usageError(QStringLiteral("--display needs an identifier of letters, digits, '-' and '_'."));
+            return usageError(tr("--display needs an identifier of letters, digits, '-' and '_'."));
         command.displayID = displays.constFirst();
     }
     return command;
@@ -219,76 +219,75 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
 
 QString CommandLine::helpText()
 {
-    return QStringLiteral(
-        "Usage: quorvel [--headless | --windowed]\n"
-        "       quorvel setup [--folder DIR] [--organize-existing] [--launch-at-login]\n"
-        "       quorvel pause | resume | status [--json]\n"
-        "       quorvel organize [--deep] [--dry-run] [--yes]\n"
-        "       quorvel explain PATH\n"
-        "       quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]\n"
-        "       quorvel history [TEXT] [--outcome all|succeeded|failed] [--category C] [--limit N] [--json]\n"
-        "       quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]\n"
-        "                     [--limit N] [--json]\n"
-        "       quorvel export csv|json FILE [--outcome O] [--category C]\n"
-        "       quorvel settings [KEY [on|off]] [--json]\n"
-        "       quorvel --version | --help\n"
-        "\n"
-        "Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.\n"
-        "\n"
-        "Commands:\n"
-        "  (none)              run Quorvel for this user with its tray icon (headless without a\n"
-        "                      display); only one instance runs at a time\n"
-        "  --headless          run without any window, printing each status line with its time\n"
-        "  --windowed          show the panel in an ordinary window instead of at the tray icon\n"
-        "  setup               authorise your Downloads folder and start organising it\n"
-        "    --folder DIR        the folder to authorise (default: your XDG download folder);\n"
-        "                        it must be that folder, not your home folder\n"
-        "    --organize-existing also organise the files that are already there\n"
-        "    --launch-at-login   start Quorvel when you log in\n"
-        "  pause               pause automatic organisation (nothing changes when already paused)\n"
-        "  resume              resume automatic organisation (nothing changes when already running)\n"
-        "  status              show the running instance's state\n"
-        "    --json              as one JSON object\n"
-        "  organize            organise the files already in your Downloads folder, each under the day\n"
-        "                      of its own date, once it is final\n"
-        "    --deep              also the files directly inside its ordinary folders (asks first on a\n"
-        "                        terminal)\n"
-        "    --dry-run           print every move it would make now and change nothing\n"
-        "    --yes               do not ask before a deep run\n"
-        "  explain PATH        say what Quorvel does with an item of your Downloads folder, and why\n"
-        "  open-today          open today's folder in the file manager, creating it when needed\n"
-        "    --display ID        on that display, where the desktop allows placing the window;\n"
-        "                        elsewhere it is opened the ordinary way\n"
-        "  quorvel://…         the same, as a URL (what the desktop passes when such a URL is opened)\n"
-        "  history [TEXT]      list the newest filing records (50 unless --limit N), optionally only\n"
-        "                      those whose names or paths contain TEXT\n"
-        "  files [TEXT]        list the files of the Downloads index in the same way\n"
-        "  export csv|json FILE  write the filing records to FILE\n"
-        "                      history, files and export read the databases directly, whether or\n"
-        "                      not an instance runs, and never change them (after a crash left a\n"
-        "                      -wal file beside a database, SQLite may add its -shm file to read it)\n"
-        "  settings            list the switches as 'KEY: on|off' lines (--json: one object)\n"
-        "    KEY                 only that switch: notifications, delayed-organization,\n"
-        "                        organize-extracted-folders or launch-at-login\n"
-        "    KEY on|off          switch it, in the running instance (which reports it on its status\n"
-        "                        line) or, when none runs, in the preferences for the next start\n"
-        "  -h, --help          show this help\n"
-        "  --version           show the version\n"
-        "\n"
-        "setup, pause, resume, status, organize, explain and open-today talk to the running instance\n"
-        "over its control socket in $XDG_RUNTIME_DIR/quorvel; setup, organize and explain run by\n"
-        "themselves when no instance runs, and open-today then becomes the running instance.\n"
-        "The instance lock lies beside the databases, in $XDG_DATA_HOME/com.tessmark.Quorvel.\n"
-        "\n"
-        "Text output shows the control characters and bidirectional marks of names escaped, as \\n,\n"
-        "\\r, \\t, \\xHH (other C0 controls, DEL) or \\uHHHH (C1 controls, U+200E, U+200F, U+202A-U+202E,\n"
-        "U+2066-U+2069, U+061C), and a backslash as \\\\; --json output carries names unchanged.\n"
-        "\n"
-        "Exit codes:\n"
-        "  0  success\n"
-        "  1  failure (the reason is printed)\n"
-        "  2  usage error\n"
-        "  3  no running instance (pause, resume, status)\n");
+    return tr("Usage: quorvel [--headless | --windowed]\n"
+              "       quorvel setup [--folder DIR] [--organize-existing] [--launch-at-login]\n"
+              "       quorvel pause | resume | status [--json]\n"
+              "       quorvel organize [--deep] [--dry-run] [--yes]\n"
+              "       quorvel explain PATH\n"
+              "       quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]\n"
+              "       quorvel history [TEXT] [--outcome all|succeeded|failed] [--category C] [--limit N] [--json]\n"
+              "       quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]\n"
+              "                     [--limit N] [--json]\n"
+              "       quorvel export csv|json FILE [--outcome O] [--category C]\n"
+              "       quorvel settings [KEY [on|off]] [--json]\n"
+              "       quorvel --version | --help\n"
+              "\n"
+              "Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.\n"
+              "\n"
+              "Commands:\n"
+              "  (none)              run Quorvel for this user with its tray icon (headless without a\n"
+              "                      display); only one instance runs at a time\n"
+              "  --headless          run without any window, printing each status line with its time\n"
+              "  --windowed          show the panel in an ordinary window instead of at the tray icon\n"
+              "  setup               authorise your Downloads folder and start organising it\n"
+              "    --folder DIR        the folder to authorise (default: your XDG download folder);\n"
+              "                        it must be that folder, not your home folder\n"
+              "    --organize-existing also organise the files that are already there\n"
+              "    --launch-at-login   start Quorvel when you log in\n"
+              "  pause               pause automatic organisation (nothing changes when already paused)\n"
+              "  resume              resume automatic organisation (nothing changes when already running)\n"
+              "  status              show the running instance's state\n"
+              "    --json              as one JSON object\n"
+              "  organize            organise the files already in your Downloads folder, each under the day\n"
+              "                      of its own date, once it is final\n"
+              "    --deep              also the files directly inside its ordinary folders (asks first on a\n"
+              "                        terminal)\n"
+              "    --dry-run           print every move it would make now and change nothing\n"
+              "    --yes               do not ask before a deep run\n"
+              "  explain PATH        say what Quorvel does with an item of your Downloads folder, and why\n"
+              "  open-today          open today's folder in the file manager, creating it when needed\n"
+              "    --display ID        on that display, where the desktop allows placing the window;\n"
+              "                        elsewhere it is opened the ordinary way\n"
+              "  quorvel://…         the same, as a URL (what the desktop passes when such a URL is opened)\n"
+              "  history [TEXT]      list the newest filing records (50 unless --limit N), optionally only\n"
+              "                      those whose names or paths contain TEXT\n"
+              "  files [TEXT]        list the files of the Downloads index in the same way\n"
+              "  export csv|json FILE  write the filing records to FILE\n"
+              "                      history, files and export read the databases directly, whether or\n"
+              "                      not an instance runs, and never change them (after a crash left a\n"
+              "                      -wal file beside a database, SQLite may add its -shm file to read it)\n"
+              "  settings            list the switches as 'KEY: on|off' lines (--json: one object)\n"
+              "    KEY                 only that switch: notifications, delayed-organization,\n"
+              "                        organize-extracted-folders or launch-at-login\n"
+              "    KEY on|off          switch it, in the running instance (which reports it on its status\n"
+              "                        line) or, when none runs, in the preferences for the next start\n"
+              "  -h, --help          show this help\n"
+              "  --version           show the version\n"
+              "\n"
+              "setup, pause, resume, status, organize, explain and open-today talk to the running instance\n"
+              "over its control socket in $XDG_RUNTIME_DIR/quorvel; setup, organize and explain run by\n"
+              "themselves when no instance runs, and open-today then becomes the running instance.\n"
+              "The instance lock lies beside the databases, in $XDG_DATA_HOME/com.tessmark.Quorvel.\n"
+              "\n"
+              "Text output shows the control characters and bidirectional marks of names escaped, as \\n,\n"
+              "\\r, \\t, \\xHH (other C0 controls, DEL) or \\uHHHH (C1 controls, U+200E, U+200F, U+202A-U+202E,\n"
+              "U+2066-U+2069, U+061C), and a backslash as \\\\; --json output carries names unchanged.\n"
+              "\n"
+              "Exit codes:\n"
+              "  0  success\n"
+              "  1  failure (the reason is printed)\n"
+              "  2  usage error\n"
+              "  3  no running instance (pause, resume, status)\n");
 }
 
 QString CommandLine::versionText()

@@ -2,6 +2,7 @@
 
 #include "app/ShellCommand.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,8 @@ namespace quorvel {
 // "--folder=DIR", "-h"), one verb at most, and options only where their verb accepts them.
 class CommandLine
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
 public:
     // `arguments` includes the program name first, as QCoreApplication::arguments() gives it.
     // The error is a one-line message for a usage error (exit code 2).

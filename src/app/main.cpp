@@ -11,6 +11,7 @@
 #include "app/SetupFolderChoice.h"
 #include "controller/QuorvelController.h"
 #include "platform/ProcessDescriptorLimit.h"
+#include "platform/QuorvelTranslations.h"
 #include "platform/TerminalInput.h"
 #include "platform/TerminalOutput.h"
 #include "platform/TerminationSignalNotifier.h"
@@ -140,19 +141,23 @@ int main(int argc, char* argv[])
 
     // Read before the application exists, because the command chooses its kind: a headless run and
     // the commands must not need a display.
-    const auto command = CommandLine::parse(argumentsOf(argc, argv));
-    const bool desktop = command && runsOnDesktop(*command);
+    const QStringList arguments = argumentsOf(argc, argv);
+    const auto firstReading = CommandLine::parse(arguments);
+    const bool desktop = firstReading && runsOnDesktop(*firstReading);
     const std::unique_ptr<QCoreApplication> application =
         desktop ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setOrganizationName(QStringLiteral("tessmark"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    const QuorvelTranslations translations;
+    // Read again now that the texts speak the user's language, so a usage error does too.
+    const auto command = CommandLine::parse(arguments);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!command) {
-        err << "quorvel: " << command.error() << "\nTry 'quorvel --help'.\n";
+        err << "quorvel: " << command.error() << '\n' << CommandLine::tr("Try 'quorvel --help'.") << '\n';
         return int(ExitCode::usageError);
     }
 
@@ -178,7 +183,7 @@ int main(int argc, char* argv[])
         if (desktop)
             return runDesktopInstance(static_cast<QApplication&>(app), *runtime, *command, err);
         if (!command->headless)
-            out << "No display is available; running headless.\n";
+            out << CommandLine::tr("No display is available; running headless.") << '\n';
         return runInstance(app, *runtime, out, err);
     }
     case ShellCommand::Verb::history:
