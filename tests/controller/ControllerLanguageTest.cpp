@@ -2,6 +2,8 @@
 
 #include "controller/BatchStatus.h"
 #include "controller/CandidatePipeline.h"
+#include "controller/CandidateWaitingReason.h"
+#include "controller/ControllerContext.h"
 #include "controller/ControllerPreferences.h"
 #include "controller/ControllerState.h"
 #include "controller/ExistingFilesOrganizer.h"
@@ -41,6 +43,7 @@ struct LanguageCase
     QString intoExistingFolders;
     QString checkingOne;
     QString checkingDeep;
+    QString quietWaiting;
     bool chinese;
 };
 
@@ -61,6 +64,7 @@ const LanguageCase writtenTexts{
     QStringLiteral(" 2 个文件进入了已有日期目录；该目录不会自动迁移。"),
     QStringLiteral("正在确认 1 个项目是否已下载或解压完成…"),
     QStringLiteral("正在确认 5 个文件（含下一层文件夹）是否可安全整理…"),
+    QStringLiteral("quiet for 1.5 of 2 s"),
     true,
 };
 
@@ -69,6 +73,8 @@ LanguageCase chineseTexts()
     LanguageCase row = writtenTexts;
     row.name = "chinese";
     row.language = Language::chinese;
+    // The status command's words are written in English and have a Chinese translation.
+    row.quietWaiting = QStringLiteral("已静止 1.5 秒（需 2 秒）");
     return row;
 }
 
@@ -84,6 +90,7 @@ const LanguageCase englishTexts{
     QStringLiteral(" 2 files went into an existing day folder, which is not moved automatically."),
     QStringLiteral("Checking whether 1 item has finished downloading or extracting…"),
     QStringLiteral("Checking whether 5 files (including the next folder level) can be filed safely…"),
+    QStringLiteral("quiet for 1.5 of 2 s"),
     false,
 };
 
@@ -205,6 +212,7 @@ TEST_P(ControllerLanguageTest, EveryCountedTextOfABatchTakesTheRightForm)
     EXPECT_EQ(ExistingFilesOrganizer::confirmingMessage(ExistingFileOrganizationScope::topLevel, 1), row.checkingOne);
     EXPECT_EQ(ExistingFilesOrganizer::confirmingMessage(ExistingFileOrganizationScope::includingImmediateSubfolders, 5),
               row.checkingDeep);
+    EXPECT_EQ(CandidateWaitingReason::quietFor(1500ms, 2s), row.quietWaiting);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ControllerLanguageTest,
