@@ -644,6 +644,21 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>ExistingFilesMovePlan</name>
+    <message>
+        <source> (creates %1)</source>
+        <translation> (creates %1)</translation>
+    </message>
+    <message>
+        <source> [waits: %1]</source>
+        <translation> [waits: %1]</translation>
+    </message>
+    <message>
+        <source> [fails: %1]</source>
+        <translation> [fails: %1]</translation>
+    </message>
+</context>
+<context>
     <name>FileFinalizationMonitorError</name>
     <message>
         <source>无法监听文件落盘状态：%1（%2）</source>

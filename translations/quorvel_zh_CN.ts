@@ -635,6 +635,21 @@ setup、organize 和 explain 自行完成，open-today 则成为正在运行的�
     </message>
 </context>
 <context>
+    <name>ExistingFilesMovePlan</name>
+    <message>
+        <source> (creates %1)</source>
+        <translation>（将创建 %1）</translation>
+    </message>
+    <message>
+        <source> [waits: %1]</source>
+        <translation> [等待：%1]</translation>
+    </message>
+    <message>
+        <source> [fails: %1]</source>
+        <translation> [失败：%1]</translation>
+    </message>
+</context>
+<context>
     <name>FileFinalizationMonitorError</name>
     <message>
         <source>无法监听文件落盘状态：%1（%2）</source>

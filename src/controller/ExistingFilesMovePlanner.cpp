@@ -10,6 +10,8 @@
 #include "platform/PosixPath.h"
 #include "platform/WriteLeaseProbe.h"
 
+#include <QCoreApplication>
+
 namespace quorvel {
 
 QString ExistingFilesMovePlan::text() const
@@ -20,11 +22,12 @@ QString ExistingFilesMovePlan::text() const
         if (move.destinationPath)
             lines += QStringLiteral(" → ") + *move.destinationPath;
         if (!move.foldersToCreate.isEmpty())
-            lines += QStringLiteral(" (creates ") + move.foldersToCreate.join(QStringLiteral(", ")) + u')';
+            lines += QCoreApplication::translate("ExistingFilesMovePlan", " (creates %1)")
+                         .arg(move.foldersToCreate.join(QStringLiteral(", ")));
         if (move.waitingReason)
-            lines += QStringLiteral(" [waits: ") + *move.waitingReason + u']';
+            lines += QCoreApplication::translate("ExistingFilesMovePlan", " [waits: %1]").arg(*move.waitingReason);
         if (move.failure)
-            lines += QStringLiteral(" [fails: ") + *move.failure + u']';
+            lines += QCoreApplication::translate("ExistingFilesMovePlan", " [fails: %1]").arg(*move.failure);
         lines += u'\n';
     }
     return lines;
