@@ -2,6 +2,240 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AppcastReader</name>
+    <message>
+        <source>更新信息不是有效的 XML（第 %1 行：%2）</source>
+        <translation>更新信息不是有效的 XML（第 %1 行：%2）</translation>
+    </message>
+    <message>
+        <source>更新信息是空的</source>
+        <translation>更新信息是空的</translation>
+    </message>
+    <message>
+        <source>更新信息不是 RSS 订阅（根元素是 &lt;%1&gt;）</source>
+        <translation>更新信息不是 RSS 订阅（根元素是 &lt;%1&gt;）</translation>
+    </message>
+    <message>
+        <source>更新信息缺少 &lt;channel&gt; 元素</source>
+        <translation>更新信息缺少 &lt;channel&gt; 元素</translation>
+    </message>
+    <message>
+        <source>更新信息中没有可用的版本（每个条目都缺少版本号或下载页面）</source>
+        <translation>更新信息中没有可用的版本（每个条目都缺少版本号或下载页面）</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveDay</name>
+    <message>
+        <source>Expected a valid calendar date encoded as YYYY-MM-DD.</source>
+        <translation>应为以 YYYY-MM-DD 表示的有效日期。</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveEngine</name>
+    <message>
+        <source>目标路径无效。</source>
+        <translation>目标路径无效。</translation>
+    </message>
+    <message>
+        <source>已移动，但无法将目标目录写入磁盘：</source>
+        <translation>已移动，但无法将目标目录写入磁盘：</translation>
+    </message>
+    <message>
+        <source>来源文件不在“下载”目录顶层或下一层安全路径中。</source>
+        <translation>来源文件不在“下载”目录顶层或下一层安全路径中。</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveEngineError</name>
+    <message>
+        <source>迁移目标不是文件夹：</source>
+        <translation>迁移目标不是文件夹：</translation>
+    </message>
+    <message>
+        <source>目标目录的文件系统身份已变化：</source>
+        <translation>目标目录的文件系统身份已变化：</translation>
+    </message>
+    <message>
+        <source>无法验证目录的文件系统身份：</source>
+        <translation>无法验证目录的文件系统身份：</translation>
+    </message>
+    <message>
+        <source>迁移来源不是受管理目录：</source>
+        <translation>迁移来源不是受管理目录：</translation>
+    </message>
+    <message>
+        <source>受管理目录的文件系统身份已变化：</source>
+        <translation>受管理目录的文件系统身份已变化：</translation>
+    </message>
+    <message>
+        <source>文件仍被其他进程占用：</source>
+        <translation>文件仍被其他进程占用：</translation>
+    </message>
+    <message>
+        <source>迁移目标路径不再安全：</source>
+        <translation>迁移目标路径不再安全：</translation>
+    </message>
+    <message>
+        <source>目录迁移已暂停。</source>
+        <translation>目录迁移已暂停。</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveManifestError</name>
+    <message>
+        <source>无法完整读取压缩包目录清单，未移动文件夹。</source>
+        <translation>无法完整读取压缩包目录清单，未移动文件夹。</translation>
+    </message>
+    <message>
+        <source>压缩包或文件夹包含无法安全核对的加密、链接或路径，未移动文件夹。</source>
+        <translation>压缩包或文件夹包含无法安全核对的加密、链接或路径，未移动文件夹。</translation>
+    </message>
+    <message>
+        <source>文件夹或压缩包超过自动检查上限，未移动文件夹。</source>
+        <translation>文件夹或压缩包超过自动检查上限，未移动文件夹。</translation>
+    </message>
+    <message>
+        <source>文件夹或对应压缩包仍在变化或被占用，稍后重试。</source>
+        <translation>文件夹或对应压缩包仍在变化或被占用，稍后重试。</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveTargetInspection</name>
+    <message>
+        <source>无法准备目标日期目录。</source>
+        <translation>无法准备目标日期目录。</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveTargetOwnershipPolicy</name>
+    <message>
+        <source>目标目录属于另一个日期，已拒绝移动。</source>
+        <translation>目标目录属于另一个日期，已拒绝移动。</translation>
+    </message>
+    <message>
+        <source>同一日期已有其他受管理目录或未完成迁移，已拒绝覆盖记录。</source>
+        <translation>同一日期已有其他受管理目录或未完成迁移，已拒绝覆盖记录。</translation>
+    </message>
+    <message>
+        <source>目标日期目录的所有权标记与受管理记录不一致。</source>
+        <translation>目标日期目录的所有权标记与受管理记录不一致。</translation>
+    </message>
+</context>
+<context>
+    <name>BatchNotificationError</name>
+    <message>
+        <source>Notification counts cannot be negative.</source>
+        <translation>通知中的数量不能为负数。</translation>
+    </message>
+</context>
+<context>
+    <name>BatchNotificationService</name>
+    <message numerus="yes">
+        <source>已整理 %n 个项目。</source>
+        <translation>
+            <numerusform>已整理 %n 个项目。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个项目整理失败，原项目已保留。</source>
+        <translation>
+            <numerusform>%n 个项目整理失败，原项目已保留。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已整理 %n 个项目，%1 个失败。</source>
+        <translation>
+            <numerusform>已整理 %n 个项目，%1 个失败。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Quorvel 整理完成</source>
+        <translation>Quorvel 整理完成</translation>
+    </message>
+</context>
+<context>
+    <name>BatchStatus</name>
+    <message numerus="yes">
+        <source>已整理 %n 个项目。</source>
+        <translation>
+            <numerusform>已整理 %n 个项目。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个项目整理失败，原项目已保留。</source>
+        <translation>
+            <numerusform>%n 个项目整理失败，原项目已保留。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已整理 %n 个项目，%1 个失败。</source>
+        <translation>
+            <numerusform>已整理 %n 个项目，%1 个失败。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %n 个文件进入了已有日期目录；该目录不会自动迁移。</source>
+        <translation>
+            <numerusform> %n 个文件进入了已有日期目录；该目录不会自动迁移。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>BigramTokenizer</name>
+    <message>
+        <source>全文检索不可用。</source>
+        <translation>全文检索不可用。</translation>
+    </message>
+</context>
+<context>
+    <name>CandidateWaitingReason</name>
+    <message>
+        <source>still changing</source>
+        <translation>仍在变化</translation>
+    </message>
+    <message>
+        <source>open by another process</source>
+        <translation>被其他进程打开</translation>
+    </message>
+    <message>
+        <source>locked by another process</source>
+        <translation>被其他进程锁定</translation>
+    </message>
+    <message>
+        <source>cannot be opened</source>
+        <translation>无法打开</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>not yet onboarded</source>
+        <translation>尚未完成初始设置</translation>
+    </message>
+    <message>
+        <source>no longer a plain file</source>
+        <translation>已不是普通文件</translation>
+    </message>
+    <message>
+        <source>being filed</source>
+        <translation>正在整理</translation>
+    </message>
+    <message>
+        <source>waiting for the browser&apos;s download to finish</source>
+        <translation>正在等待浏览器完成下载</translation>
+    </message>
+    <message>
+        <source>quiet for %1 of %2 s</source>
+        <translation>已静止 %1 秒（需 %2 秒）</translation>
+    </message>
+    <message>
+        <source>backing off until %1</source>
+        <translation>暂缓至 %1</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Unknown setting &apos;%1&apos;; the settings are %2.</source>
@@ -262,6 +496,220 @@ setup、organize 和 explain 自行完成，open-today 则成为正在运行的�
     </message>
 </context>
 <context>
+    <name>DesktopEntry</name>
+    <message>
+        <source>the Exec line ends inside an escape</source>
+        <translation>Exec 行在转义符中途结束</translation>
+    </message>
+    <message>
+        <source>the Exec line has an invalid escape</source>
+        <translation>Exec 行包含无效的转义符</translation>
+    </message>
+    <message>
+        <source>the Exec line has an unterminated quote</source>
+        <translation>Exec 行的引号没有闭合</translation>
+    </message>
+    <message>
+        <source>the desktop entry has no Exec line</source>
+        <translation>桌面项没有 Exec 行</translation>
+    </message>
+    <message>
+        <source>the Exec line ends with a lone %</source>
+        <translation>Exec 行以单独的 % 结尾</translation>
+    </message>
+    <message>
+        <source>the Exec line has an invalid field code</source>
+        <translation>Exec 行包含无效的字段代码</translation>
+    </message>
+    <message>
+        <source>the Exec line names no program</source>
+        <translation>Exec 行没有指定程序</translation>
+    </message>
+</context>
+<context>
+    <name>DirectoryEventMonitorError</name>
+    <message>
+        <source>The monitored URL is not a directory: </source>
+        <translation>监听的路径不是文件夹：</translation>
+    </message>
+    <message>
+        <source>Unable to monitor %1: %2</source>
+        <translation>无法监听 %1：%2</translation>
+    </message>
+    <message>
+        <source>The directory monitor has not been started.</source>
+        <translation>文件夹监听尚未启动。</translation>
+    </message>
+    <message>
+        <source>The folder “%1” cannot be read: %2</source>
+        <translation>无法读取文件夹“%1”：%2</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsBookmarkError</name>
+    <message>
+        <source>Unable to access the authorized folder at %1.</source>
+        <translation>无法访问位于 %1 的已授权文件夹。</translation>
+    </message>
+    <message>
+        <source>No Downloads folder authorization has been saved.</source>
+        <translation>尚未保存“下载”文件夹授权。</translation>
+    </message>
+    <message>
+        <source>Unable to authorize the folder at %1: it is not an accessible folder.</source>
+        <translation>无法授权位于 %1 的文件夹：它不是可访问的文件夹。</translation>
+    </message>
+    <message>
+        <source>Unable to save the Downloads folder authorization in the preferences.</source>
+        <translation>无法在偏好设置中保存“下载”文件夹授权。</translation>
+    </message>
+    <message>
+        <source>The saved Downloads folder authorization is unreadable.</source>
+        <translation>已保存的“下载”文件夹授权无法读取。</translation>
+    </message>
+    <message>
+        <source>The authorized Downloads folder is no longer at %1.</source>
+        <translation>已授权的“下载”文件夹已不在 %1。</translation>
+    </message>
+    <message>
+        <source>The folder at %1 is not the authorized Downloads folder.</source>
+        <translation>位于 %1 的文件夹不是已授权的“下载”文件夹。</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsFileScanner</name>
+    <message>
+        <source>无法验证文件身份或相对路径。</source>
+        <translation>无法验证文件身份或相对路径。</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsFileScannerError</name>
+    <message>
+        <source>无法递归扫描下载目录：</source>
+        <translation>无法递归扫描下载目录：</translation>
+    </message>
+    <message>
+        <source>下载目录扫描未完成（%1）：</source>
+        <translation>下载目录扫描未完成（%1）：</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsFolderScanner</name>
+    <message>
+        <source>无法验证文件身份或相对路径。</source>
+        <translation>无法验证文件身份或相对路径。</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsIndexReconciliation</name>
+    <message>
+        <source>连接已关闭。</source>
+        <translation>连接已关闭。</translation>
+    </message>
+    <message>
+        <source>the index has to be filled by a whole-tree pass first</source>
+        <translation>必须先完整扫描整个目录树以建立索引</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsIndexStore</name>
+    <message>
+        <source>连接已关闭。</source>
+        <translation>连接已关闭。</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsIndexStoreError</name>
+    <message>
+        <source>无法打开下载文件索引：</source>
+        <translation>无法打开下载文件索引：</translation>
+    </message>
+    <message>
+        <source>无法更新下载文件索引：</source>
+        <translation>无法更新下载文件索引：</translation>
+    </message>
+    <message>
+        <source>无法准备下载文件索引查询：</source>
+        <translation>无法准备下载文件索引查询：</translation>
+    </message>
+    <message>
+        <source>无法绑定下载文件索引查询：</source>
+        <translation>无法绑定下载文件索引查询：</translation>
+    </message>
+    <message>
+        <source>无法读取或写入下载文件索引：</source>
+        <translation>无法读取或写入下载文件索引：</translation>
+    </message>
+    <message>
+        <source>下载文件索引版本 %1 高于当前应用支持的版本。</source>
+        <translation>下载文件索引版本 %1 高于当前应用支持的版本。</translation>
+    </message>
+    <message>
+        <source>下载文件索引中包含无法解析的记录。</source>
+        <translation>下载文件索引中包含无法解析的记录。</translation>
+    </message>
+    <message>
+        <source>扫描时同一路径出现不同的文件信息，已保留原索引，等待下次扫描。</source>
+        <translation>扫描时同一路径出现不同的文件信息，已保留原索引，等待下次扫描。</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsTreeEventMonitorError</name>
+    <message>
+        <source>无法创建下载目录递归监听：</source>
+        <translation>无法创建下载目录递归监听：</translation>
+    </message>
+    <message>
+        <source>无法启动下载目录递归监听：</source>
+        <translation>无法启动下载目录递归监听：</translation>
+    </message>
+</context>
+<context>
+    <name>DurableFile</name>
+    <message>
+        <source>Cannot write “%1”: %2</source>
+        <translation>无法写入“%1”：%2</translation>
+    </message>
+    <message>
+        <source>Cannot sync folder “%1”: %2</source>
+        <translation>无法将文件夹“%1”写入磁盘：%2</translation>
+    </message>
+</context>
+<context>
+    <name>ExistingFileDateResolver</name>
+    <message>
+        <source>无法读取文件创建日期或修改日期。</source>
+        <translation>无法读取文件创建日期或修改日期。</translation>
+    </message>
+</context>
+<context>
+    <name>ExistingFilesMovePlan</name>
+    <message>
+        <source> (creates %1)</source>
+        <translation>（将创建 %1）</translation>
+    </message>
+    <message>
+        <source> [waits: %1]</source>
+        <translation> [等待：%1]</translation>
+    </message>
+    <message>
+        <source> [fails: %1]</source>
+        <translation> [失败：%1]</translation>
+    </message>
+</context>
+<context>
+    <name>FileFinalizationMonitorError</name>
+    <message>
+        <source>无法监听文件落盘状态：%1（%2）</source>
+        <translation>无法监听文件落盘状态：%1（%2）</translation>
+    </message>
+    <message>
+        <source>只能监听普通文件的落盘状态：</source>
+        <translation>只能监听普通文件的落盘状态：</translation>
+    </message>
+</context>
+<context>
     <name>HeadlessSession</name>
     <message>
         <source>Quorvel %1 is running headless; control socket %2. Stop it with Ctrl+C or SIGTERM.</source>
@@ -278,6 +726,134 @@ setup、organize 和 explain 自行完成，open-today 则成为正在运行的�
     <message>
         <source>No Downloads folder is authorised yet: run &apos;quorvel setup&apos; to choose it.</source>
         <translation>尚未授权“下载”文件夹：运行 &apos;quorvel setup&apos; 选择它。</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryClassification</name>
+    <message>
+        <source>文档</source>
+        <translation>文档</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>音频</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>压缩包</source>
+        <translation>压缩包</translation>
+    </message>
+    <message>
+        <source>磁盘映像</source>
+        <translation>磁盘映像</translation>
+    </message>
+    <message>
+        <source>应用与安装包</source>
+        <translation>应用与安装包</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>代码</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>自动整理</source>
+        <translation>自动整理</translation>
+    </message>
+    <message>
+        <source>手动整理</source>
+        <translation>手动整理</translation>
+    </message>
+    <message>
+        <source>深度整理</source>
+        <translation>深度整理</translation>
+    </message>
+    <message>
+        <source>目录迁移</source>
+        <translation>目录迁移</translation>
+    </message>
+    <message>
+        <source>旧版记录</source>
+        <translation>旧版记录</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryStore</name>
+    <message>
+        <source>连接已关闭。</source>
+        <translation>连接已关闭。</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹“%1”。</source>
+        <translation>无法创建文件夹“%1”。</translation>
+    </message>
+    <message>
+        <source>无法创建临时导出文件（%1）</source>
+        <translation>无法创建临时导出文件（%1）</translation>
+    </message>
+    <message>
+        <source>无法编码导出内容。</source>
+        <translation>无法编码导出内容。</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryStoreError</name>
+    <message>
+        <source>无法打开整理历史数据库：</source>
+        <translation>无法打开整理历史数据库：</translation>
+    </message>
+    <message>
+        <source>无法更新整理历史数据库：</source>
+        <translation>无法更新整理历史数据库：</translation>
+    </message>
+    <message>
+        <source>无法准备整理历史查询：</source>
+        <translation>无法准备整理历史查询：</translation>
+    </message>
+    <message>
+        <source>无法绑定整理历史查询参数：</source>
+        <translation>无法绑定整理历史查询参数：</translation>
+    </message>
+    <message>
+        <source>无法读取或写入整理历史：</source>
+        <translation>无法读取或写入整理历史：</translation>
+    </message>
+    <message>
+        <source>整理历史数据库版本 %1 高于当前应用支持的版本。</source>
+        <translation>整理历史数据库版本 %1 高于当前应用支持的版本。</translation>
+    </message>
+    <message>
+        <source>整理历史中包含无法解析的记录。</source>
+        <translation>整理历史中包含无法解析的记录。</translation>
+    </message>
+</context>
+<context>
+    <name>IndexedFileQuery</name>
+    <message>
+        <source>下载文件索引不可用。</source>
+        <translation>下载文件索引不可用。</translation>
     </message>
 </context>
 <context>
@@ -316,6 +892,93 @@ setup、organize 和 explain 自行完成，open-today 则成为正在运行的�
     <message>
         <source>Cannot lock %1: %2</source>
         <translation>无法锁定 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>ItemExplainer</name>
+    <message>
+        <source>no Downloads folder is authorised</source>
+        <translation>尚未授权“下载”文件夹</translation>
+    </message>
+    <message>
+        <source>not directly inside the Downloads folder %1: only items of its top level are filed automatically, and a deep manual run also files the files directly inside its ordinary folders</source>
+        <translation>不在“下载”文件夹 %1 的顶层：只有顶层项目会被自动整理，手动深度整理还会整理其普通文件夹中直接包含的文件</translation>
+    </message>
+    <message>
+        <source>a symbolic link: links are never filed</source>
+        <translation>符号链接：链接永远不会被整理</translation>
+    </message>
+    <message>
+        <source>hidden (its name starts with &quot;.&quot;): hidden items are never filed</source>
+        <translation>隐藏项目（名称以“.”开头）：隐藏项目永远不会被整理</translation>
+    </message>
+    <message>
+        <source>not a regular file (a device, socket or pipe): only files and extracted folders are filed</source>
+        <translation>不是普通文件（设备、套接字或管道）：只整理文件和解压文件夹</translation>
+    </message>
+    <message>
+        <source>its name ends in the temporary download suffix &quot;%1&quot;: a download in progress is filed once it is renamed to its final name</source>
+        <translation>名称以临时下载后缀“%1”结尾：正在进行的下载会在改为最终名称后被整理</translation>
+    </message>
+    <message>
+        <source>baseline: it was already in the folder when Quorvel began watching it, so only a manual run (&apos;quorvel organize&apos;) files it, under its own date</source>
+        <translation>已有项目：Quorvel 开始监听时它已在文件夹中，因此只有手动整理（“quorvel organize”）会按它自己的日期整理它</translation>
+    </message>
+    <message>
+        <source>no day yet: in delayed mode today&apos;s downloads stay where they are and are filed on a later day</source>
+        <translation>尚未到期：延迟整理模式下，当天的下载留在原处，之后某天再整理</translation>
+    </message>
+    <message>
+        <source>a new download, but filing it into &quot;%1&quot; would be refused now: %2 It stays where it is and is tried again later</source>
+        <translation>新下载，但现在整理到“%1”会被拒绝：%2 它会留在原处，稍后重试</translation>
+    </message>
+    <message>
+        <source>automatic organisation is paused; once resumed it is filed into &quot;%1&quot;</source>
+        <translation>自动整理已暂停；恢复后会整理到“%1”</translation>
+    </message>
+    <message>
+        <source>a new download: filed into &quot;%1&quot; once it has stayed unchanged for 2 s and no other process holds it</source>
+        <translation>新下载：保持 2 秒不变且没有其他进程占用后，会整理到“%1”</translation>
+    </message>
+    <message>
+        <source>Quorvel&apos;s own day folder for %1: never filed, never entered</source>
+        <translation>Quorvel 自己的 %1 日期文件夹：永远不会被整理，也不会进入</translation>
+    </message>
+    <message>
+        <source>Quorvel&apos;s own month or year folder: never filed, never entered</source>
+        <translation>Quorvel 自己的月份或年份文件夹：永远不会被整理，也不会进入</translation>
+    </message>
+    <message>
+        <source>a folder, and extracted-folder handling is off: folders are never filed; a deep manual run files the files directly inside it</source>
+        <translation>文件夹，且解压文件夹整理已关闭：文件夹不会被整理；手动深度整理会整理其中直接包含的文件</translation>
+    </message>
+    <message>
+        <source>the Downloads folder cannot be listed: </source>
+        <translation>无法列出“下载”文件夹的内容：</translation>
+    </message>
+    <message>
+        <source>an extracted folder, proven to be exactly the content of the archive &quot;%1&quot;: filed whole once its tree has stayed unchanged for 10 s</source>
+        <translation>解压文件夹，已证实与压缩包“%1”的内容完全一致：目录树保持 10 秒不变后整体整理</translation>
+    </message>
+    <message>
+        <source>related to an archive by its name but not proven to be exactly its content: left alone, and a deep manual run does not enter it</source>
+        <translation>名称与某个压缩包相关，但未证实与其内容完全一致：保持不动，手动深度整理也不会进入</translation>
+    </message>
+    <message>
+        <source>an ordinary folder that no archive accounts for: never filed; a deep manual run files the files directly inside it</source>
+        <translation>没有对应压缩包的普通文件夹：不会被整理；手动深度整理会整理其中直接包含的文件</translation>
+    </message>
+    <message>
+        <source>no longer there: filed on %1</source>
+        <translation>已不在此处：已于 %1 整理</translation>
+    </message>
+    <message>
+        <source>no longer there; an item of that name is in today&apos;s folder</source>
+        <translation>已不在此处；今日文件夹中有同名项目</translation>
+    </message>
+    <message>
+        <source>nothing is there</source>
+        <translation>此处没有任何项目</translation>
     </message>
 </context>
 <context>
@@ -494,6 +1157,199 @@ setup、organize 和 explain 自行完成，open-today 则成为正在运行的�
     </message>
 </context>
 <context>
+    <name>LocalMetadataStore</name>
+    <message>
+        <source>Missing value for key “%1”.</source>
+        <translation>键“%1”缺少值。</translation>
+    </message>
+    <message>
+        <source>Expected a string.</source>
+        <translation>应为字符串。</translation>
+    </message>
+    <message>
+        <source>Expected a boolean.</source>
+        <translation>应为布尔值。</translation>
+    </message>
+    <message>
+        <source>Expected a number of seconds.</source>
+        <translation>应为秒数。</translation>
+    </message>
+    <message>
+        <source>Date out of range.</source>
+        <translation>日期超出范围。</translation>
+    </message>
+    <message>
+        <source>Expected an object.</source>
+        <translation>应为对象。</translation>
+    </message>
+    <message>
+        <source>Managed day folder identity, path, or pending migration is invalid.</source>
+        <translation>受管理日期目录的身份、路径或待完成迁移无效。</translation>
+    </message>
+    <message>
+        <source>Unknown value “%1”.</source>
+        <translation>未知的值“%1”。</translation>
+    </message>
+    <message>
+        <source>Invalid UUID string: </source>
+        <translation>无效的 UUID 字符串：</translation>
+    </message>
+    <message>
+        <source>Expected an integer.</source>
+        <translation>应为整数。</translation>
+    </message>
+    <message>
+        <source>No user data folder is available.</source>
+        <translation>没有可用的用户数据文件夹。</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder “%1”: %2</source>
+        <translation>无法创建文件夹“%1”：%2</translation>
+    </message>
+    <message>
+        <source>Cannot read “%1”: %2</source>
+        <translation>无法读取“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The metadata file is not valid JSON: %1 at offset %2.</source>
+        <translation>元数据文件不是有效的 JSON：%1（偏移量 %2）。</translation>
+    </message>
+    <message>
+        <source>The metadata file does not hold an object.</source>
+        <translation>元数据文件不包含对象。</translation>
+    </message>
+    <message>
+        <source>Expected an array.</source>
+        <translation>应为数组。</translation>
+    </message>
+</context>
+<context>
+    <name>LocalMetadataStoreError</name>
+    <message>
+        <source>Invalid managed-folder date identifier: </source>
+        <translation>无效的受管理目录日期标识：</translation>
+    </message>
+    <message>
+        <source>Invalid managed-folder relative path: </source>
+        <translation>无效的受管理目录相对路径：</translation>
+    </message>
+    <message>
+        <source>Duplicate managed-folder date identifier: </source>
+        <translation>重复的受管理目录日期标识：</translation>
+    </message>
+    <message>
+        <source>Managed-folder directory identity is invalid.</source>
+        <translation>受管理目录的文件夹身份无效。</translation>
+    </message>
+    <message>
+        <source>Managed-folder pending migration is invalid.</source>
+        <translation>受管理目录的待完成迁移无效。</translation>
+    </message>
+</context>
+<context>
+    <name>LoginItemError</name>
+    <message>
+        <source>Launch at login is not available: no autostart folder or program path is known.</source>
+        <translation>无法使用登录时自动启动：未知自动启动文件夹或程序路径。</translation>
+    </message>
+    <message>
+        <source>Unable to write the autostart entry at %1: %2</source>
+        <translation>无法写入位于 %1 的自动启动项：%2</translation>
+    </message>
+    <message>
+        <source>Unable to remove the autostart entry at %1: %2</source>
+        <translation>无法移除位于 %1 的自动启动项：%2</translation>
+    </message>
+</context>
+<context>
+    <name>LoginItemService</name>
+    <message>
+        <source>cannot create %1</source>
+        <translation>无法创建 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ManagedFolderMigrator</name>
+    <message>
+        <source>受管理目录的完整日期无效。</source>
+        <translation>受管理目录的完整日期无效。</translation>
+    </message>
+    <message>
+        <source>受管理目录路径无效。</source>
+        <translation>受管理目录路径无效。</translation>
+    </message>
+    <message>
+        <source>目录迁移意图缺少明确的目标存在性预期。</source>
+        <translation>目录迁移意图缺少明确的目标存在性预期。</translation>
+    </message>
+    <message>
+        <source>目录迁移已暂停。</source>
+        <translation>目录迁移已暂停。</translation>
+    </message>
+    <message>
+        <source>受管理路径不再是目录。</source>
+        <translation>受管理路径不再是目录。</translation>
+    </message>
+    <message>
+        <source>受管理目录的文件系统身份已变化，已拒绝操作。</source>
+        <translation>受管理目录的文件系统身份已变化，已拒绝操作。</translation>
+    </message>
+    <message>
+        <source>目录迁移意图尚未持久化，已拒绝移动。</source>
+        <translation>目录迁移意图尚未持久化，已拒绝移动。</translation>
+    </message>
+    <message>
+        <source>受管理目录缺少可验证的文件系统身份。</source>
+        <translation>受管理目录缺少可验证的文件系统身份。</translation>
+    </message>
+    <message>
+        <source>受管理目录的文件系统身份已变化，已拒绝迁移。</source>
+        <translation>受管理目录的文件系统身份已变化，已拒绝迁移。</translation>
+    </message>
+    <message>
+        <source>迁移目标在意图保存后发生变化，已拒绝合并。</source>
+        <translation>迁移目标在意图保存后发生变化，已拒绝合并。</translation>
+    </message>
+</context>
+<context>
+    <name>PrivateDirectory</name>
+    <message>
+        <source>Cannot create the folder %1: %2</source>
+        <translation>无法创建文件夹 %1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot open the folder %1: %2</source>
+        <translation>无法打开文件夹 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder (a symbolic link is not accepted).</source>
+        <translation>%1 不是文件夹（不接受符号链接）。</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>文件夹 %1 属于其他用户。</translation>
+    </message>
+    <message>
+        <source>The folder %1 is open to other users; it must have mode 0700.</source>
+        <translation>文件夹 %1 对其他用户开放；其权限必须为 0700。</translation>
+    </message>
+</context>
+<context>
+    <name>QuorvelControllerError</name>
+    <message>
+        <source>授权的文件夹不存在或不再是文件夹。</source>
+        <translation>授权的文件夹不存在或不再是文件夹。</translation>
+    </message>
+    <message>
+        <source>已保存的授权不再指向当前用户的“下载”文件夹。</source>
+        <translation>已保存的授权不再指向当前用户的“下载”文件夹。</translation>
+    </message>
+    <message>
+        <source>无法验证迁移后目录的文件系统身份。</source>
+        <translation>无法验证迁移后目录的文件系统身份。</translation>
+    </message>
+</context>
+<context>
     <name>QuorvelShellController</name>
     <message>
         <source>The setup request names no folder.</source>
@@ -588,10 +1444,108 @@ Some items were still not final after 10 minutes.</source>
     </message>
 </context>
 <context>
+    <name>SqliteConnection</name>
+    <message>
+        <source>数据库文件不存在。</source>
+        <translation>数据库文件不存在。</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteError</name>
+    <message>
+        <source>未知错误</source>
+        <translation>未知错误</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteStatement</name>
+    <message>
+        <source>statement returned a row</source>
+        <translation>语句返回了数据行</translation>
+    </message>
+</context>
+<context>
     <name>StoredSettingSwitches</name>
     <message>
         <source>The preferences file %1 could not be written.</source>
         <translation>无法写入偏好设置文件 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>StowlyIntegrationContract</name>
+    <message>
+        <source>the desktop entry cannot be read</source>
+        <translation>无法读取桌面项</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>无法启动 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::AppcastFetcher</name>
+    <message>
+        <source>更新地址无效，只支持 https:// 地址（http:// 仅限本机）</source>
+        <translation>更新地址无效，只支持 https:// 地址（http:// 仅限本机）</translation>
+    </message>
+    <message>
+        <source>更新服务器返回 HTTP %1</source>
+        <translation>更新服务器返回 HTTP %1</translation>
+    </message>
+    <message>
+        <source>更新服务器在 %1 秒内没有响应</source>
+        <translation>更新服务器在 %1 秒内没有响应</translation>
+    </message>
+    <message>
+        <source>无法连接更新服务器（%1）</source>
+        <translation>无法连接更新服务器（%1）</translation>
+    </message>
+    <message>
+        <source>更新信息超过 %1 KB，已停止下载</source>
+        <translation>更新信息超过 %1 KB，已停止下载</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::CandidatePipeline</name>
+    <message>
+        <source>无法读取“下载”文件夹：</source>
+        <translation>无法读取“下载”文件夹：</translation>
+    </message>
+    <message>
+        <source>无法监控“下载”文件夹：</source>
+        <translation>无法监控“下载”文件夹：</translation>
+    </message>
+    <message>
+        <source>文件夹监听已中断，请重新授权：</source>
+        <translation>文件夹监听已中断，请重新授权：</translation>
+    </message>
+    <message>
+        <source>无法确认“%1”已最终落盘，未移动该文件。</source>
+        <translation>无法确认“%1”已最终落盘，未移动该文件。</translation>
+    </message>
+    <message>
+        <source>无法扫描“下载”文件夹，请重新授权：</source>
+        <translation>无法扫描“下载”文件夹，请重新授权：</translation>
+    </message>
+    <message>
+        <source>无法准备目标日期目录。</source>
+        <translation>无法准备目标日期目录。</translation>
+    </message>
+    <message>
+        <source>无法写入日期目录所有权标记：</source>
+        <translation>无法写入日期目录所有权标记：</translation>
+    </message>
+    <message>
+        <source>无法保存整理记录，自动整理已暂停：</source>
+        <translation>无法保存整理记录，自动整理已暂停：</translation>
+    </message>
+    <message>
+        <source>无法保存受管理目录信息，自动整理已暂停：</source>
+        <translation>无法保存受管理目录信息，自动整理已暂停：</translation>
+    </message>
+    <message>
+        <source>无法更新受管理目录记录；自动整理已暂停：</source>
+        <translation>无法更新受管理目录记录；自动整理已暂停：</translation>
     </message>
 </context>
 <context>
@@ -603,6 +1557,13 @@ Some items were still not final after 10 minutes.</source>
     <message>
         <source>文件类型</source>
         <translation>文件类型</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::ControllerState</name>
+    <message>
+        <source>下载</source>
+        <translation>下载</translation>
     </message>
 </context>
 <context>
@@ -622,6 +1583,83 @@ Some items were still not final after 10 minutes.</source>
     <message>
         <source>Quorvel 将移动“下载”目录顶层及下一层文件夹中的文件。原有分类和文件夹结构可能被破坏，且无法自动撤销。确认继续吗？</source>
         <translation>Quorvel 将移动“下载”目录顶层及下一层文件夹中的文件。原有分类和文件夹结构可能被破坏，且无法自动撤销。确认继续吗？</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::ExistingFilesOrganizer</name>
+    <message numerus="yes">
+        <source>正在确认 %n 个项目是否已下载或解压完成…</source>
+        <translation>
+            <numerusform>正在确认 %n 个项目是否已下载或解压完成…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在确认 %n 个文件（含下一层文件夹）是否可安全整理…</source>
+        <translation>
+            <numerusform>正在确认 %n 个文件（含下一层文件夹）是否可安全整理…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有需要整理的顶层文件或已识别的解压文件夹。</source>
+        <translation>没有需要整理的顶层文件或已识别的解压文件夹。</translation>
+    </message>
+    <message>
+        <source>顶层和下一层文件夹中没有需要整理的文件。</source>
+        <translation>顶层和下一层文件夹中没有需要整理的文件。</translation>
+    </message>
+    <message>
+        <source>本地记录存储不可用，未移动任何文件。</source>
+        <translation>本地记录存储不可用，未移动任何文件。</translation>
+    </message>
+    <message>
+        <source>请先授权“下载”文件夹。</source>
+        <translation>请先授权“下载”文件夹。</translation>
+    </message>
+    <message>
+        <source>无法读取“下载”文件夹，请重新授权：</source>
+        <translation>无法读取“下载”文件夹，请重新授权：</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::FolderAuthorization</name>
+    <message>
+        <source>授权 Quorvel 访问“下载”文件夹</source>
+        <translation>授权 Quorvel 访问“下载”文件夹</translation>
+    </message>
+    <message>
+        <source>请选择当前用户的“下载”文件夹。Quorvel 整理顶层文件与已识别的解压文件夹；深度整理仅在你再次确认后处理下一层文件夹中的文件。</source>
+        <translation>请选择当前用户的“下载”文件夹。Quorvel 整理顶层文件与已识别的解压文件夹；深度整理仅在你再次确认后处理下一层文件夹中的文件。</translation>
+    </message>
+    <message>
+        <source>授权</source>
+        <translation>授权</translation>
+    </message>
+    <message>
+        <source>Quorvel 不整理根文件夹 /。</source>
+        <translation>Quorvel 不整理根文件夹 /。</translation>
+    </message>
+    <message>
+        <source>Quorvel 不整理主文件夹 %1 本身。</source>
+        <translation>Quorvel 不整理主文件夹 %1 本身。</translation>
+    </message>
+    <message>
+        <source>当前用户的“下载”文件夹被设为了它（停用 xdg-user-dirs 时会这样）：请在 ~/.config/user-dirs.dirs 中把 XDG_DOWNLOAD_DIR 设为单独的文件夹，例如 &quot;$HOME/Downloads&quot;，然后重新授权。</source>
+        <translation>当前用户的“下载”文件夹被设为了它（停用 xdg-user-dirs 时会这样）：请在 ~/.config/user-dirs.dirs 中把 XDG_DOWNLOAD_DIR 设为单独的文件夹，例如 &quot;$HOME/Downloads&quot;，然后重新授权。</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::FreedesktopNotificationCenter</name>
+    <message>
+        <source>The notification server did not answer.</source>
+        <translation>通知服务没有响应。</translation>
+    </message>
+    <message>
+        <source>No session bus is available.</source>
+        <translation>没有可用的会话总线。</translation>
+    </message>
+    <message>
+        <source>The notification server gave an unexpected answer.</source>
+        <translation>通知服务返回了意外的应答。</translation>
     </message>
 </context>
 <context>
@@ -670,6 +1708,78 @@ Some items were still not final after 10 minutes.</source>
     </message>
 </context>
 <context>
+    <name>quorvel::InotifyHub</name>
+    <message>
+        <source>The limit of watched folders and files (fs.inotify.max_user_watches) is exhausted</source>
+        <translation>可监听的文件夹和文件数量已达上限（fs.inotify.max_user_watches）</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::LibraryQueries</name>
+    <message>
+        <source>请先重新授权“下载”文件夹。</source>
+        <translation>请先重新授权“下载”文件夹。</translation>
+    </message>
+    <message>
+        <source>索引路径不在当前授权的“下载”文件夹内。</source>
+        <translation>索引路径不在当前授权的“下载”文件夹内。</translation>
+    </message>
+    <message>
+        <source>文件及其最后记录位置已不存在。</source>
+        <translation>文件及其最后记录位置已不存在。</translation>
+    </message>
+    <message>
+        <source>文件已移动或删除，已打开最后记录位置。</source>
+        <translation>文件已移动或删除，已打开最后记录位置。</translation>
+    </message>
+    <message>
+        <source>请先授权“下载”文件夹。</source>
+        <translation>请先授权“下载”文件夹。</translation>
+    </message>
+    <message>
+        <source>记录中的文件和所在文件夹已不存在，或路径不在当前授权的“下载”文件夹内。</source>
+        <translation>记录中的文件和所在文件夹已不存在，或路径不在当前授权的“下载”文件夹内。</translation>
+    </message>
+    <message>
+        <source>记录中的文件可能已移动或删除，已打开其记录位置。</source>
+        <translation>记录中的文件可能已移动或删除，已打开其记录位置。</translation>
+    </message>
+    <message>
+        <source>该下载记录对应的文件已移动、删除或被替换，无法添加到%1。</source>
+        <translation>该下载记录对应的文件已移动、删除或被替换，无法添加到%1。</translation>
+    </message>
+    <message>
+        <source>该整理记录对应的文件已移动或删除，无法添加到%1。</source>
+        <translation>该整理记录对应的文件已移动或删除，无法添加到%1。</translation>
+    </message>
+    <message>
+        <source>Quorvel-整理记录-</source>
+        <translation>Quorvel-整理记录-</translation>
+    </message>
+    <message>
+        <source>整理历史存储不可用，无法导出。</source>
+        <translation>整理历史存储不可用，无法导出。</translation>
+    </message>
+    <message>
+        <source>导出整理记录</source>
+        <translation>导出整理记录</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>导出整理记录失败：</source>
+        <translation>导出整理记录失败：</translation>
+    </message>
+    <message numerus="yes">
+        <source>已导出 %n 条整理记录。</source>
+        <translation>
+            <numerusform>已导出 %n 条整理记录。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>quorvel::LibraryQueryMessage</name>
     <message>
         <source>清除筛选条件</source>
@@ -681,6 +1791,105 @@ Some items were still not final after 10 minutes.</source>
     <message>
         <source>清除搜索文字</source>
         <translation>清除搜索文字</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::ManagedFolderMigration</name>
+    <message>
+        <source>无法升级旧版日期目录：</source>
+        <translation>无法升级旧版日期目录：</translation>
+    </message>
+    <message>
+        <source>无法保存受管理目录信息，自动整理已暂停：</source>
+        <translation>无法保存受管理目录信息，自动整理已暂停：</translation>
+    </message>
+    <message>
+        <source>旧版受管理目录缺少可验证身份，未执行迁移。</source>
+        <translation>旧版受管理目录缺少可验证身份，未执行迁移。</translation>
+    </message>
+    <message>
+        <source>无法升级受管理目录身份：</source>
+        <translation>无法升级受管理目录身份：</translation>
+    </message>
+    <message>
+        <source>受管理目录的所有权标记已变化，未执行迁移。</source>
+        <translation>受管理目录的所有权标记已变化，未执行迁移。</translation>
+    </message>
+    <message>
+        <source>无法写入受管理目录所有权标记：</source>
+        <translation>无法写入受管理目录所有权标记：</translation>
+    </message>
+    <message>
+        <source>受管理目录的文件系统身份已变化，未执行迁移。</source>
+        <translation>受管理目录的文件系统身份已变化，未执行迁移。</translation>
+    </message>
+    <message>
+        <source>无法升级受管理目录的持久身份：</source>
+        <translation>无法升级受管理目录的持久身份：</translation>
+    </message>
+    <message>
+        <source>无法升级目录迁移意图的持久身份：</source>
+        <translation>无法升级目录迁移意图的持久身份：</translation>
+    </message>
+    <message>
+        <source>受管理目录的完整日期无效。</source>
+        <translation>受管理目录的完整日期无效。</translation>
+    </message>
+    <message>
+        <source>目录迁移目标路径无效，未执行迁移。</source>
+        <translation>目录迁移目标路径无效，未执行迁移。</translation>
+    </message>
+    <message>
+        <source>目录迁移目标无法验证或不是普通目录，未执行迁移。</source>
+        <translation>目录迁移目标无法验证或不是普通目录，未执行迁移。</translation>
+    </message>
+    <message>
+        <source>迁移目标是未经 Quorvel 管理的已有目录；为避免移动用户文件，已拒绝合并。</source>
+        <translation>迁移目标是未经 Quorvel 管理的已有目录；为避免移动用户文件，已拒绝合并。</translation>
+    </message>
+    <message>
+        <source>无法保存目录迁移意图，未移动任何目录：</source>
+        <translation>无法保存目录迁移意图，未移动任何目录：</translation>
+    </message>
+    <message>
+        <source>目录已迁移，但元数据更新失败；自动整理已暂停：</source>
+        <translation>目录已迁移，但元数据更新失败；自动整理已暂停：</translation>
+    </message>
+    <message>
+        <source>无法验证受管理目录身份，自动整理已暂停。</source>
+        <translation>无法验证受管理目录身份，自动整理已暂停。</translation>
+    </message>
+    <message>
+        <source>无法更新受管理目录身份：</source>
+        <translation>无法更新受管理目录身份：</translation>
+    </message>
+    <message>
+        <source>无法更新受管理目录记录；自动整理已暂停：</source>
+        <translation>无法更新受管理目录记录；自动整理已暂停：</translation>
+    </message>
+    <message>
+        <source>迁移意图仍存在，但来源与可验证目标均不可用。</source>
+        <translation>迁移意图仍存在，但来源与可验证目标均不可用。</translation>
+    </message>
+    <message>
+        <source>无法安全恢复未完成的目录迁移，记录已保留并暂停自动整理。</source>
+        <translation>无法安全恢复未完成的目录迁移，记录已保留并暂停自动整理。</translation>
+    </message>
+    <message>
+        <source>目录迁移已暂停；恢复自动整理后会从已保存的迁移意图继续。</source>
+        <translation>目录迁移已暂停；恢复自动整理后会从已保存的迁移意图继续。</translation>
+    </message>
+    <message>
+        <source>目录迁移未能安全完成，已暂停：</source>
+        <translation>目录迁移未能安全完成，已暂停：</translation>
+    </message>
+    <message>
+        <source>目录迁移未能安全完成，自动整理已暂停。</source>
+        <translation>目录迁移未能安全完成，自动整理已暂停。</translation>
+    </message>
+    <message>
+        <source>无法保存迁移记录；自动整理已暂停：</source>
+        <translation>无法保存迁移记录；自动整理已暂停：</translation>
     </message>
 </context>
 <context>
@@ -941,10 +2150,156 @@ Some items were still not final after 10 minutes.</source>
     </message>
 </context>
 <context>
+    <name>quorvel::QuorvelController</name>
+    <message>
+        <source>本地记录存储不可用：</source>
+        <translation>本地记录存储不可用：</translation>
+    </message>
+    <message>
+        <source>无法迁移或读取整理记录，自动整理已暂停：</source>
+        <translation>无法迁移或读取整理记录，自动整理已暂停：</translation>
+    </message>
+    <message>
+        <source>登录启动需要在“系统设置”中批准。</source>
+        <translation>登录启动需要在“系统设置”中批准。</translation>
+    </message>
+    <message>
+        <source>自动整理已暂停。</source>
+        <translation>自动整理已暂停。</translation>
+    </message>
+    <message>
+        <source>自动整理已开启。</source>
+        <translation>自动整理已开启。</translation>
+    </message>
+    <message>
+        <source>正在打开本地记录…</source>
+        <translation>正在打开本地记录…</translation>
+    </message>
+    <message>
+        <source>Quorvel 检测到需要处理的存储或目录安全问题，请解决后重新启动。</source>
+        <translation>Quorvel 检测到需要处理的存储或目录安全问题，请解决后重新启动。</translation>
+    </message>
+    <message>
+        <source>请先授权“下载”文件夹。</source>
+        <translation>请先授权“下载”文件夹。</translation>
+    </message>
+    <message>
+        <source>已撤销保存的“下载”文件夹授权：</source>
+        <translation>已撤销保存的“下载”文件夹授权：</translation>
+    </message>
+    <message>
+        <source>“下载”文件夹授权已失效，请重新授权：</source>
+        <translation>“下载”文件夹授权已失效，请重新授权：</translation>
+    </message>
+    <message>
+        <source>未授权文件夹，Quorvel 不会整理任何文件。</source>
+        <translation>未授权文件夹，Quorvel 不会整理任何文件。</translation>
+    </message>
+    <message>
+        <source>请选择当前用户的“下载”文件夹。</source>
+        <translation>请选择当前用户的“下载”文件夹。</translation>
+    </message>
+    <message>
+        <source>无法保存文件夹授权：</source>
+        <translation>无法保存文件夹授权：</translation>
+    </message>
+    <message>
+        <source>已授权“下载”文件夹。</source>
+        <translation>已授权“下载”文件夹。</translation>
+    </message>
+    <message>
+        <source>已开启延迟整理：当天下载留在原处，次日整理昨日及更早的文件。</source>
+        <translation>已开启延迟整理：当天下载留在原处，次日整理昨日及更早的文件。</translation>
+    </message>
+    <message>
+        <source>已关闭延迟整理，恢复自动整理新下载的文件。</source>
+        <translation>已关闭延迟整理，恢复自动整理新下载的文件。</translation>
+    </message>
+    <message>
+        <source>已开启解压文件夹整理：核对 ZIP、RAR 或 7z 内容并等待稳定后，整体归档。</source>
+        <translation>已开启解压文件夹整理：核对 ZIP、RAR 或 7z 内容并等待稳定后，整体归档。</translation>
+    </message>
+    <message>
+        <source>已关闭解压文件夹整理。</source>
+        <translation>已关闭解压文件夹整理。</translation>
+    </message>
+    <message>
+        <source>已关闭整理完成通知。</source>
+        <translation>已关闭整理完成通知。</translation>
+    </message>
+    <message>
+        <source>通知设置失败：</source>
+        <translation>通知设置失败：</translation>
+    </message>
+    <message>
+        <source>已开启整理完成通知。</source>
+        <translation>已开启整理完成通知。</translation>
+    </message>
+    <message>
+        <source>通知权限未获批准。</source>
+        <translation>通知权限未获批准。</translation>
+    </message>
+    <message>
+        <source>登录启动设置失败：</source>
+        <translation>登录启动设置失败：</translation>
+    </message>
+    <message>
+        <source>已关闭登录时自动启动。</source>
+        <translation>已关闭登录时自动启动。</translation>
+    </message>
+    <message>
+        <source>请在“系统设置 › 通用 › 登录项”中批准 Quorvel。</source>
+        <translation>请在“系统设置 › 通用 › 登录项”中批准 Quorvel。</translation>
+    </message>
+    <message>
+        <source>已开启登录时自动启动。</source>
+        <translation>已开启登录时自动启动。</translation>
+    </message>
+    <message>
+        <source>当前构建无法配置登录启动；请使用已签名并安装的应用重试。</source>
+        <translation>当前构建无法配置登录启动；请使用已签名并安装的应用重试。</translation>
+    </message>
+    <message>
+        <source>本地记录存储不可用，暂时无法完成设置。</source>
+        <translation>本地记录存储不可用，暂时无法完成设置。</translation>
+    </message>
+    <message>
+        <source>无法显示深度整理确认窗口，请重新启动 Quorvel。</source>
+        <translation>无法显示深度整理确认窗口，请重新启动 Quorvel。</translation>
+    </message>
+    <message>
+        <source>正在升级本地记录…</source>
+        <translation>正在升级本地记录…</translation>
+    </message>
+</context>
+<context>
     <name>quorvel::QuorvelShellController</name>
     <message>
         <source>已授权“下载”文件夹。</source>
         <translation>已授权“下载”文件夹。</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::QuorvelUpdater</name>
+    <message>
+        <source>正在检查更新…</source>
+        <translation>正在检查更新…</translation>
+    </message>
+    <message>
+        <source>Quorvel 已是最新版本。</source>
+        <translation>Quorvel 已是最新版本。</translation>
+    </message>
+    <message>
+        <source>检查更新失败：%1。</source>
+        <translation>检查更新失败：%1。</translation>
+    </message>
+    <message>
+        <source>更新地址无效，只支持 https:// 地址（http:// 仅限本机）：</source>
+        <translation>更新地址无效，只支持 https:// 地址（http:// 仅限本机）：</translation>
+    </message>
+    <message>
+        <source>无法打开下载页面：</source>
+        <translation>无法打开下载页面：</translation>
     </message>
 </context>
 <context>
@@ -1307,6 +2662,89 @@ Some items were still not final after 10 minutes.</source>
     <message>
         <source>返回主面板</source>
         <translation>返回主面板</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::TodayDownloads</name>
+    <message>
+        <source>今日归档路径无效。</source>
+        <translation>今日归档路径无效。</translation>
+    </message>
+    <message>
+        <source>今日归档路径是符号链接，Quorvel 不会访问该路径。</source>
+        <translation>今日归档路径是符号链接，Quorvel 不会访问该路径。</translation>
+    </message>
+    <message>
+        <source>今日列表监听不可用：</source>
+        <translation>今日列表监听不可用：</translation>
+    </message>
+    <message>
+        <source>请先授权“下载”文件夹。</source>
+        <translation>请先授权“下载”文件夹。</translation>
+    </message>
+    <message>
+        <source>本地记录存储不可用，无法安全创建今日文件夹。</source>
+        <translation>本地记录存储不可用，无法安全创建今日文件夹。</translation>
+    </message>
+    <message>
+        <source>无法创建今日文件夹：</source>
+        <translation>无法创建今日文件夹：</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>已创建今日文件夹。</source>
+        <translation>已创建今日文件夹。</translation>
+    </message>
+    <message>
+        <source>无法在文件管理器中打开今日文件夹。</source>
+        <translation>无法在文件管理器中打开今日文件夹。</translation>
+    </message>
+    <message>
+        <source>无法修复今日文件夹标记：</source>
+        <translation>无法修复今日文件夹标记：</translation>
+    </message>
+    <message>
+        <source>无法打开今日文件夹：</source>
+        <translation>无法打开今日文件夹：</translation>
+    </message>
+    <message>
+        <source>无法保存受管理目录信息，自动整理已暂停：</source>
+        <translation>无法保存受管理目录信息，自动整理已暂停：</translation>
+    </message>
+    <message>
+        <source>无法更新受管理目录记录；自动整理已暂停：</source>
+        <translation>无法更新受管理目录记录；自动整理已暂停：</translation>
+    </message>
+    <message>
+        <source>该今日下载文件已移动、删除或被替换。</source>
+        <translation>该今日下载文件已移动、删除或被替换。</translation>
+    </message>
+    <message>
+        <source>该今日下载文件已移动、删除或被替换，无法添加到%1。</source>
+        <translation>该今日下载文件已移动、删除或被替换，无法添加到%1。</translation>
+    </message>
+    <message>
+        <source>未检测到兼容的%1，请先安装或更新%1。</source>
+        <translation>未检测到兼容的%1，请先安装或更新%1。</translation>
+    </message>
+    <message>
+        <source>文件已不存在或当前路径不可用，无法添加到%1。</source>
+        <translation>文件已不存在或当前路径不可用，无法添加到%1。</translation>
+    </message>
+    <message>
+        <source>正在将“%1”添加到%2…</source>
+        <translation>正在将“%1”添加到%2…</translation>
+    </message>
+    <message>
+        <source>已将“%1”发送到%2。</source>
+        <translation>已将“%1”发送到%2。</translation>
+    </message>
+    <message>
+        <source>无法添加到%1：</source>
+        <translation>无法添加到%1：</translation>
     </message>
 </context>
 <context>

@@ -109,7 +109,7 @@ std::optional<QString> CandidatePipeline::captureCurrentFilesAsBaseline()
     }
     const auto listing = m_context.scanner.snapshotsDirectlyInside(*m_context.downloadsPath);
     if (!listing)
-        return QStringLiteral("无法读取“下载”文件夹：") + listing.error().description();
+        return tr("无法读取“下载”文件夹：") + listing.error().description();
     KnownFileSet baseline;
     for (const TopLevelFileSnapshot& snapshot : *listing)
         baseline.insert(snapshot);
@@ -141,7 +141,7 @@ void CandidatePipeline::startRootMonitor()
             });
     });
     if (!started) {
-        m_context.state.setStatusMessage(QStringLiteral("无法监控“下载”文件夹：") + started.error().description());
+        m_context.state.setStatusMessage(tr("无法监控“下载”文件夹：") + started.error().description());
         return;
     }
     m_rootMonitor = std::move(monitor);
@@ -176,8 +176,7 @@ void CandidatePipeline::runDebouncedRootScan()
     if (rearm && m_rootMonitor) {
         if (auto rearmed = m_rootMonitor->rearm(); !rearmed) {
             if (m_hooks.revokeFolderAccess)
-                m_hooks.revokeFolderAccess(QStringLiteral("文件夹监听已中断，请重新授权：") +
-                                           rearmed.error().description());
+                m_hooks.revokeFolderAccess(tr("文件夹监听已中断，请重新授权：") + rearmed.error().description());
             return;
         }
     }
@@ -215,7 +214,7 @@ bool CandidatePipeline::enqueuePendingCandidate(const TopLevelFileSnapshot& snap
     candidate.finalization.lastActivityUptime = now;
     candidate.origin = origin;
     candidate.organizationScope = scope;
-    candidate.waitingReason = Reason::stillChanging;
+    candidate.waitingReason = Reason::stillChanging();
 
     if (!extractedFolder) {
         auto monitor = std::make_shared<FileFinalizationMonitor>(
@@ -231,8 +230,7 @@ bool CandidatePipeline::enqueuePendingCandidate(const TopLevelFileSnapshot& snap
                 });
         });
         if (!started) {
-            m_context.state.setStatusMessage(QStringLiteral("无法确认“") + snapshot.fileName +
-                                             QStringLiteral("”已最终落盘，未移动该文件。"));
+            m_context.state.setStatusMessage(tr("无法确认“%1”已最终落盘，未移动该文件。").arg(snapshot.fileName));
             return false;
         }
         candidate.finalization.lastSize = snapshot.size;
@@ -267,7 +265,7 @@ void CandidatePipeline::handleFinalizationEvent(const FileFinalizationEvent& eve
         return;
     if (event.observedUptime > found->finalization.lastActivityUptime)
         found->finalization.lastActivityUptime = event.observedUptime;
-    found->waitingReason = Reason::stillChanging;
+    found->waitingReason = Reason::stillChanging();
     if (event.invalidatesMonitor())
         startScanTask(/*discoverAutomaticFiles=*/!m_context.state.isPaused());
 }
@@ -517,8 +515,7 @@ QCoro::Task<> CandidatePipeline::runScan(Scan& scan)
     auto listing = m_context.scanner.snapshotsDirectlyInside(scan.root);
     if (!listing) {
         if (m_hooks.revokeFolderAccess)
-            m_hooks.revokeFolderAccess(QStringLiteral("无法扫描“下载”文件夹，请重新授权：") +
-                                       listing.error().description());
+            m_hooks.revokeFolderAccess(tr("无法扫描“下载”文件夹，请重新授权：") + listing.error().description());
         co_return;
     }
     scan.listing = std::move(*listing);
@@ -660,7 +657,7 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
     // Kind.
     if (!stored.isFolder()) {
         if (!m_context.scanner.policy().isFileCandidate(fresh)) {
-            stored.waitingReason = Reason::notAFile;
+            stored.waitingReason = Reason::notAFile();
             return nextCandidate;
         }
     } else {
@@ -676,11 +673,11 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
     const AutomaticOrganizationPolicy policy(m_context.state.delayedOrganizationEnabled(), calendar);
     if (isRuntime) {
         if (m_context.state.isPaused()) {
-            stored.waitingReason = Reason::paused;
+            stored.waitingReason = Reason::paused();
             return nextCandidate;
         }
         if (!m_context.preferences.onboardingCompleted()) {
-            stored.waitingReason = Reason::notOnboarded;
+            stored.waitingReason = Reason::notOnboarded();
             return nextCandidate;
         }
         if (!policy.sourceDay(fresh, false, m_context.clock())) {
@@ -695,11 +692,11 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
     bool quiet = false;
     if (!stored.isFolder()) {
         if (!fresh.size) {
-            stored.waitingReason = Reason::stillChanging;
+            stored.waitingReason = Reason::stillChanging();
             return nextCandidate;
         }
         if (isBrowserPlaceholder(fresh, scan)) {
-            stored.waitingReason = Reason::awaitingBrowserDownload;
+            stored.waitingReason = Reason::awaitingBrowserDownload();
             return nextCandidate;
         }
         quiet = stored.finalization.observe(fresh.size, fresh.modificationTimestamp, observedAt) ==
@@ -721,7 +718,7 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
             stored.waitingReason = stored.folderFinalization
                                        ? Reason::quietFor(observedAt - stored.folderFinalization->lastActivityUptime(),
                                                           folderQuietInterval)
-                                       : Reason::stillChanging;
+                                       : Reason::stillChanging();
             return nextCandidate;
         }
     }
@@ -742,13 +739,13 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
         case FileInUseProbe::Verdict::notInUse:
             break;
         case FileInUseProbe::Verdict::cannotOpen:
-            stored.waitingReason = Reason::cannotOpen;
+            stored.waitingReason = Reason::cannotOpen();
             return nextCandidate;
         case FileInUseProbe::Verdict::lockedElsewhere:
-            stored.waitingReason = Reason::lockedElsewhere;
+            stored.waitingReason = Reason::lockedElsewhere();
             return nextCandidate;
         case FileInUseProbe::Verdict::openElsewhere:
-            stored.waitingReason = Reason::openElsewhere;
+            stored.waitingReason = Reason::openElsewhere();
             return nextCandidate;
         }
     }
@@ -774,7 +771,7 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
             return nextCandidate;
     }
 
-    stored.waitingReason = Reason::filing;
+    stored.waitingReason = Reason::filing();
     scan.ready.append(ReadyItem{identity, fresh, *day, today, trigger, isRuntime});
     return nextCandidate;
 }
@@ -863,7 +860,7 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::fileBatch(QList<
         if (preparation.succeeded && preparation.directoryIdentity)
             deciding.append(index);
         else
-            targets[index].error = preparation.errorMessage.value_or(QStringLiteral("无法准备目标日期目录。"));
+            targets[index].error = preparation.errorMessage.value_or(tr("无法准备目标日期目录。"));
     }
     if (!deciding.isEmpty() && !items.isEmpty()) {
         QList<ManagedDayFolder> folders;
@@ -914,8 +911,8 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::fileBatch(QList<
                 break;
             case Kind::repairMarker:
                 if (auto marked = QuorvelDirectoryOwnershipMarker::mark(preparation.folderPath, dayId); !marked)
-                    target.error = QStringLiteral("无法写入日期目录所有权标记：") +
-                                   PosixFileSystem::errorDescription(marked.error());
+                    target.error =
+                        tr("无法写入日期目录所有权标记：") + PosixFileSystem::errorDescription(marked.error());
                 else
                     target.managed = true;
                 break;
@@ -988,7 +985,7 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::fileBatch(QList<
         if (!stillFinal || !unchanged ||
             (item.isRuntime && policy.sourceDay(*again, false, m_context.clock()) != item.day)) {
             abandon();
-            setWaitingReason(item.identity, Reason::stillChanging);
+            setWaitingReason(item.identity, Reason::stillChanging());
             continue;
         }
         filings.append(Filing{item, taken, targetOf.value(keyOf(item)), QUuid::createUuid(), {}});
@@ -1236,7 +1233,7 @@ QCoro::Task<bool> CandidatePipeline::settleEarlierIntents(QString root)
 void CandidatePipeline::blockAfterRecordFailure(const QString& description)
 {
     if (m_hooks.pauseAfterBlockingFailure)
-        m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法保存整理记录，自动整理已暂停：") + description);
+        m_hooks.pauseAfterBlockingFailure(tr("无法保存整理记录，自动整理已暂停：") + description);
 }
 
 QCoro::Task<bool> CandidatePipeline::persistManagedFolder(ManagedDayFolder folder)
@@ -1251,7 +1248,7 @@ QCoro::Task<bool> CandidatePipeline::persistManagedFolder(ManagedDayFolder folde
         co_return false;
     if (!saved) {
         if (m_hooks.pauseAfterBlockingFailure)
-            m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法保存受管理目录信息，自动整理已暂停：") +
+            m_hooks.pauseAfterBlockingFailure(tr("无法保存受管理目录信息，自动整理已暂停：") +
                                               saved.error().description());
         co_return false;
     }
@@ -1270,7 +1267,7 @@ QCoro::Task<bool> CandidatePipeline::forgetManagedFolder(QString id)
         co_return false;
     if (!removed) {
         if (m_hooks.pauseAfterBlockingFailure)
-            m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法更新受管理目录记录；自动整理已暂停：") +
+            m_hooks.pauseAfterBlockingFailure(tr("无法更新受管理目录记录；自动整理已暂停：") +
                                               removed.error().description());
         co_return false;
     }

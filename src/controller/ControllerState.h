@@ -57,7 +57,7 @@ class ControllerState : public QObject
                    NOTIFY stowlyIntegrationAvailabilityChanged)
 
 public:
-    static inline const QString defaultFolderDisplayName = QStringLiteral("下载");
+    [[nodiscard]] static QString defaultFolderDisplayName() { return tr("下载"); }
 
     using QObject::QObject;
 
@@ -279,7 +279,7 @@ private:
 
     bool m_isPaused = false;
     bool m_hasFolderAccess = false;
-    QString m_folderDisplayName = defaultFolderDisplayName;
+    QString m_folderDisplayName = defaultFolderDisplayName();
     QList<TodayFileItem> m_todayFiles;
     QList<OperationRecord> m_recentOperations;
     QList<OperationRecord> m_historyOperations;

@@ -21,7 +21,7 @@ public:
                                                        const std::optional<QDateTime>& modificationDate) const;
 
     // What an attempt reports when a file has neither date.
-    [[nodiscard]] static QString missingDatesMessage() { return QStringLiteral("无法读取文件创建日期或修改日期。"); }
+    [[nodiscard]] static QString missingDatesMessage();
 
 private:
     ArchiveCalendar m_calendar;

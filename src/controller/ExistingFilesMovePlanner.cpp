@@ -1,5 +1,6 @@
 #include "controller/ExistingFilesMovePlanner.h"
 
+#include "controller/CandidateWaitingReason.h"
 #include "controller/ExistingFileDateResolver.h"
 #include "core/ArchiveEngine.h"
 #include "core/ArchiveFileOperations.h"
@@ -8,6 +9,8 @@
 #include "core/HeldAdvisoryFileLock.h"
 #include "platform/PosixPath.h"
 #include "platform/WriteLeaseProbe.h"
+
+#include <QCoreApplication>
 
 namespace quorvel {
 
@@ -19,11 +22,12 @@ QString ExistingFilesMovePlan::text() const
         if (move.destinationPath)
             lines += QStringLiteral(" → ") + *move.destinationPath;
         if (!move.foldersToCreate.isEmpty())
-            lines += QStringLiteral(" (creates ") + move.foldersToCreate.join(QStringLiteral(", ")) + u')';
+            lines += QCoreApplication::translate("ExistingFilesMovePlan", " (creates %1)")
+                         .arg(move.foldersToCreate.join(QStringLiteral(", ")));
         if (move.waitingReason)
-            lines += QStringLiteral(" [waits: ") + *move.waitingReason + u']';
+            lines += QCoreApplication::translate("ExistingFilesMovePlan", " [waits: %1]").arg(*move.waitingReason);
         if (move.failure)
-            lines += QStringLiteral(" [fails: ") + *move.failure + u']';
+            lines += QCoreApplication::translate("ExistingFilesMovePlan", " [fails: %1]").arg(*move.failure);
         lines += u'\n';
     }
     return lines;
@@ -101,12 +105,12 @@ std::optional<QString> ExistingFilesMovePlanner::waitingReason(const TopLevelFil
     if (item.isDirectory)
         return std::nullopt;
     if (item.modificationDate && item.modificationDate->msecsTo(m_now) < quietIntervalMilliseconds)
-        return QStringLiteral("still changing");
+        return CandidateWaitingReason::stillChanging();
     const auto lock = HeldAdvisoryFileLock::acquire(item.url);
     if (!lock)
-        return QStringLiteral("locked by another process");
+        return CandidateWaitingReason::lockedElsewhere();
     if (WriteLeaseProbe::probe(lock->descriptor()) == WriteLeaseProbe::Result::openElsewhere)
-        return QStringLiteral("open by another process");
+        return CandidateWaitingReason::openElsewhere();
     return std::nullopt;
 }
 

@@ -25,24 +25,23 @@ ExistingFilesOrganizer::ExistingFilesOrganizer(ControllerContext& context, Candi
 QString ExistingFilesOrganizer::confirmingMessage(ExistingFileOrganizationScope scope, int count)
 {
     if (scope == ExistingFileOrganizationScope::topLevel)
-        return QStringLiteral("正在确认 ") + QString::number(count) + QStringLiteral(" 个项目是否已下载或解压完成…");
-    return QStringLiteral("正在确认 ") + QString::number(count) +
-           QStringLiteral(" 个文件（含下一层文件夹）是否可安全整理…");
+        return tr("正在确认 %n 个项目是否已下载或解压完成…", nullptr, count);
+    return tr("正在确认 %n 个文件（含下一层文件夹）是否可安全整理…", nullptr, count);
 }
 
 QString ExistingFilesOrganizer::nothingToDoMessage(ExistingFileOrganizationScope scope)
 {
     if (scope == ExistingFileOrganizationScope::topLevel)
-        return QStringLiteral("没有需要整理的顶层文件或已识别的解压文件夹。");
-    return QStringLiteral("顶层和下一层文件夹中没有需要整理的文件。");
+        return tr("没有需要整理的顶层文件或已识别的解压文件夹。");
+    return tr("顶层和下一层文件夹中没有需要整理的文件。");
 }
 
 std::optional<QString> ExistingFilesOrganizer::refusal() const
 {
     if (!m_context.hasRecordStores())
-        return storesMissingMessage;
+        return storesMissingMessage();
     if (!m_context.downloadsPath || !m_context.state.hasFolderAccess())
-        return folderRequiredMessage;
+        return folderRequiredMessage();
     return std::nullopt;
 }
 
@@ -66,7 +65,7 @@ QCoro::Task<> ExistingFilesOrganizer::organizeExistingFiles(ExistingFileOrganiza
     case Selection::Outcome::abandoned:
         co_return;
     case Selection::Outcome::unreadableRoot:
-        m_revokeFolderAccess(unreadableFolderPrefix + selection.failureDescription);
+        m_revokeFolderAccess(unreadableFolderPrefix() + selection.failureDescription);
         co_return;
     case Selection::Outcome::selected:
         break;
@@ -105,13 +104,13 @@ ExistingFilesOrganizer::planExistingFiles(ExistingFileOrganizationScope scope)
     auto selecting = select(scope, root);
     const Selection selection = co_await std::move(selecting);
     if (!self)
-        co_return std::unexpected(folderRequiredMessage);
+        co_return std::unexpected(folderRequiredMessage());
     switch (selection.outcome) {
     case Selection::Outcome::abandoned:
-        co_return std::unexpected(folderRequiredMessage);
+        co_return std::unexpected(folderRequiredMessage());
     case Selection::Outcome::unreadableRoot:
         // Reported, not acted on: a dry run revokes nothing.
-        co_return std::unexpected(unreadableFolderPrefix + selection.failureDescription);
+        co_return std::unexpected(unreadableFolderPrefix() + selection.failureDescription);
     case Selection::Outcome::selected:
         break;
     }
@@ -123,7 +122,7 @@ ExistingFilesOrganizer::planExistingFiles(ExistingFileOrganizationScope scope)
     auto loading = m_context.metadataStore->read([](LocalMetadataStore& store) { return store.loadManagedFolders(); });
     const QList<ManagedDayFolder> managedFolders = co_await std::move(loading);
     if (!self)
-        co_return std::unexpected(folderRequiredMessage);
+        co_return std::unexpected(folderRequiredMessage());
     // The engine's own checks, on its worker as for a run.
     auto planning =
         m_context.archiveEngine.read([root, now = m_context.clock(), calendar = ControllerContext::calendar(), items,

@@ -38,9 +38,9 @@ public:
     // The error is the text a real run would have shown instead of starting.
     QCoro::Task<std::expected<ExistingFilesMovePlan, QString>> planExistingFiles(ExistingFileOrganizationScope scope);
 
-    static inline const QString storesMissingMessage = QStringLiteral("本地记录存储不可用，未移动任何文件。");
-    static inline const QString folderRequiredMessage = QStringLiteral("请先授权“下载”文件夹。");
-    static inline const QString unreadableFolderPrefix = QStringLiteral("无法读取“下载”文件夹，请重新授权：");
+    [[nodiscard]] static QString storesMissingMessage() { return tr("本地记录存储不可用，未移动任何文件。"); }
+    [[nodiscard]] static QString folderRequiredMessage() { return tr("请先授权“下载”文件夹。"); }
+    [[nodiscard]] static QString unreadableFolderPrefix() { return tr("无法读取“下载”文件夹，请重新授权："); }
     [[nodiscard]] static QString confirmingMessage(ExistingFileOrganizationScope scope, int count);
     [[nodiscard]] static QString nothingToDoMessage(ExistingFileOrganizationScope scope);
 

@@ -104,10 +104,10 @@ QCoro::Task<std::optional<QString>> FolderAuthorization::chooseFolder() const
     if (!m_chooser)
         co_return std::nullopt;
     FolderChooserRequest request;
-    request.title = QStringLiteral("授权 Quorvel 访问“下载”文件夹");
-    request.message = QStringLiteral("请选择当前用户的“下载”文件夹。Quorvel 整理顶层文件与已识别的解压文件夹；"
-                                     "深度整理仅在你再次确认后处理下一层文件夹中的文件。");
-    request.confirmButtonText = QStringLiteral("授权");
+    request.title = tr("授权 Quorvel 访问“下载”文件夹");
+    request.message = tr("请选择当前用户的“下载”文件夹。Quorvel 整理顶层文件与已识别的解压文件夹；"
+                         "深度整理仅在你再次确认后处理下一层文件夹中的文件。");
+    request.confirmButtonText = tr("授权");
     request.startFolder = StandardDownloadsFolder::resolvedPath();
     co_return co_await m_chooser->chooseFolder(std::move(request));
 }
@@ -120,15 +120,15 @@ std::optional<QString> FolderAuthorization::refusalOf(const QString& folder, con
         return std::nullopt;
     QString refusal;
     if (chosen == identityReachedBy(QStringLiteral("/")))
-        refusal = QStringLiteral("Quorvel 不整理根文件夹 /。");
+        refusal = tr("Quorvel 不整理根文件夹 /。");
     else if (chosen == identityReachedBy(home))
-        refusal = QStringLiteral("Quorvel 不整理主文件夹 %1 本身。").arg(PosixPath::standardized(folder));
+        refusal = tr("Quorvel 不整理主文件夹 %1 本身。").arg(PosixPath::standardized(folder));
     else
         return std::nullopt;
     if (identityReachedBy(standardDownloads) == chosen)
-        refusal += QStringLiteral("当前用户的“下载”文件夹被设为了它（停用 xdg-user-dirs 时会这样）：请在 "
-                                  "~/.config/user-dirs.dirs 中把 XDG_DOWNLOAD_DIR 设为单独的文件夹，例如 "
-                                  "\"$HOME/Downloads\"，然后重新授权。");
+        refusal += tr("当前用户的“下载”文件夹被设为了它（停用 xdg-user-dirs 时会这样）：请在 "
+                      "~/.config/user-dirs.dirs 中把 XDG_DOWNLOAD_DIR 设为单独的文件夹，例如 "
+                      "\"$HOME/Downloads\"，然后重新授权。");
     return refusal;
 }
 

@@ -2,7 +2,14 @@
 
 #include "controller/ControllerState.h"
 
+#include <QCoreApplication>
+
 namespace quorvel {
+
+QString IndexedFileQuery::unavailableMessage()
+{
+    return QCoreApplication::translate("IndexedFileQuery", "下载文件索引不可用。");
+}
 
 IndexedFileQuery::IndexedFileQuery(Actor<DownloadsIndexStore>* store, ControllerState& state, QObject* parent)
     : KeysetPagedQuery(store, QStringLiteral("download-index-count"), parent), m_state(state)
@@ -61,7 +68,7 @@ bool IndexedFileQuery::countsEveryPresentFile(const DownloadFileFilter& filter)
 void IndexedFileQuery::storeMissing()
 {
     if (m_state.downloadsIndexErrorMessage().isEmpty())
-        m_state.setDownloadsIndexErrorMessage(unavailableMessage);
+        m_state.setDownloadsIndexErrorMessage(unavailableMessage());
 }
 
 void IndexedFileQuery::pageLoaded()

@@ -16,7 +16,7 @@ class IndexedFileQuery
     : public KeysetPagedQuery<DownloadsIndexStore, DownloadFileFilter, IndexedDownloadFile, DownloadFileCursor>
 {
 public:
-    static inline const QString unavailableMessage = QStringLiteral("下载文件索引不可用。");
+    [[nodiscard]] static QString unavailableMessage();
 
     // `store` (none when the index could not be opened) and `state` must outlive the query.
     IndexedFileQuery(Actor<DownloadsIndexStore>* store, ControllerState& state, QObject* parent = nullptr);

@@ -145,7 +145,7 @@ QCoro::Task<std::optional<QString>> LibraryQueries::refreshRecentOperations()
 QCoro::Task<> LibraryQueries::revealIndexedFile(IndexedDownloadFile file)
 {
     if (!hasFolderAccess()) {
-        setStatusMessage(QStringLiteral("请先重新授权“下载”文件夹。"));
+        setStatusMessage(tr("请先重新授权“下载”文件夹。"));
         co_return;
     }
     const QString root = *m_context.downloadsPath;
@@ -157,15 +157,15 @@ QCoro::Task<> LibraryQueries::revealIndexedFile(IndexedDownloadFile file)
     }
     const auto recorded = IndexedDownloadFileLocationResolver::recordedItemPath(file, root);
     if (!recorded) {
-        setStatusMessage(QStringLiteral("索引路径不在当前授权的“下载”文件夹内。"));
+        setStatusMessage(tr("索引路径不在当前授权的“下载”文件夹内。"));
         co_return;
     }
     const auto folder = AuthorizedRootContainment::nearestSurvivingFolder(*recorded, root);
     if (!folder) {
-        setStatusMessage(QStringLiteral("文件及其最后记录位置已不存在。"));
+        setStatusMessage(tr("文件及其最后记录位置已不存在。"));
         co_return;
     }
-    setStatusMessage(QStringLiteral("文件已移动或删除，已打开最后记录位置。"));
+    setStatusMessage(tr("文件已移动或删除，已打开最后记录位置。"));
     auto opening = presenter.open(*folder, std::nullopt);
     co_await opening;
 }
@@ -173,12 +173,12 @@ QCoro::Task<> LibraryQueries::revealIndexedFile(IndexedDownloadFile file)
 QCoro::Task<> LibraryQueries::revealHistoryRecord(OperationRecord record)
 {
     if (!hasFolderAccess()) {
-        setStatusMessage(QStringLiteral("请先授权“下载”文件夹。"));
+        setStatusMessage(tr("请先授权“下载”文件夹。"));
         co_return;
     }
     const auto resolution = HistoryRecordLocationResolver::resolve(record, *m_context.downloadsPath);
     if (!resolution) {
-        setStatusMessage(QStringLiteral("记录中的文件和所在文件夹已不存在，或路径不在当前授权的“下载”文件夹内。"));
+        setStatusMessage(tr("记录中的文件和所在文件夹已不存在，或路径不在当前授权的“下载”文件夹内。"));
         co_return;
     }
     FinderFolderPresenter& presenter = m_today.folderPresenter();
@@ -187,7 +187,7 @@ QCoro::Task<> LibraryQueries::revealHistoryRecord(OperationRecord record)
         co_await revealing;
         co_return;
     }
-    setStatusMessage(QStringLiteral("记录中的文件可能已移动或删除，已打开其记录位置。"));
+    setStatusMessage(tr("记录中的文件可能已移动或删除，已打开其记录位置。"));
     auto opening = presenter.open(resolution->path, std::nullopt);
     co_await opening;
 }
@@ -202,7 +202,7 @@ bool LibraryQueries::canAddIndexedFileToStowly(const IndexedDownloadFile& file) 
 void LibraryQueries::addIndexedFileToStowly(const IndexedDownloadFile& file)
 {
     sendToStowly(existingItemPath(file), file.fileName,
-                 QStringLiteral("该下载记录对应的文件已移动、删除或被替换，无法添加到") + stowly + u'。');
+                 tr("该下载记录对应的文件已移动、删除或被替换，无法添加到%1。").arg(stowly));
 }
 
 bool LibraryQueries::canAddHistoryRecordToStowly(const OperationRecord& record) const
@@ -213,7 +213,7 @@ bool LibraryQueries::canAddHistoryRecordToStowly(const OperationRecord& record) 
 void LibraryQueries::addHistoryRecordToStowly(const OperationRecord& record)
 {
     sendToStowly(existingItemPath(record), record.fileName,
-                 QStringLiteral("该整理记录对应的文件已移动或删除，无法添加到") + stowly + u'。');
+                 tr("该整理记录对应的文件已移动或删除，无法添加到%1。").arg(stowly));
 }
 
 std::optional<QString> LibraryQueries::existingItemPath(const IndexedDownloadFile& file) const
@@ -244,21 +244,21 @@ void LibraryQueries::sendToStowly(const std::optional<QString>& path, const QStr
 
 QString LibraryQueries::exportFileName(const ArchiveDay& day, HistoryExportFormat format)
 {
-    return QStringLiteral("Quorvel-整理记录-") + day.encoded() + u'.' + fileExtension(format);
+    return tr("Quorvel-整理记录-") + day.encoded() + u'.' + fileExtension(format);
 }
 
 QCoro::Task<> LibraryQueries::exportHistory(HistoryExportFormat format)
 {
     if (!m_context.historyStore) {
-        setStatusMessage(QStringLiteral("整理历史存储不可用，无法导出。"));
+        setStatusMessage(tr("整理历史存储不可用，无法导出。"));
         co_return;
     }
     if (!m_saveFileChooser)
         co_return;
     const ArchiveDay today = ArchiveDay::fromDate(m_context.clock(), ControllerContext::calendar());
     SaveFileChooserRequest request;
-    request.title = QStringLiteral("导出整理记录");
-    request.confirmButtonText = QStringLiteral("导出");
+    request.title = tr("导出整理记录");
+    request.confirmButtonText = tr("导出");
     request.proposedFileName = exportFileName(today, format);
     request.mimeType = mimeType(format);
 
@@ -276,10 +276,10 @@ QCoro::Task<> LibraryQueries::exportHistory(HistoryExportFormat format)
     if (!self)
         co_return;
     if (!exported) {
-        setStatusMessage(QStringLiteral("导出整理记录失败：") + exported.error().description());
+        setStatusMessage(tr("导出整理记录失败：") + exported.error().description());
         co_return;
     }
-    setStatusMessage(QStringLiteral("已导出 ") + QString::number(*exported) + QStringLiteral(" 条整理记录。"));
+    setStatusMessage(tr("已导出 %n 条整理记录。", nullptr, int(*exported)));
     auto revealing = m_today.folderPresenter().reveal(*destination);
     co_await revealing;
 }

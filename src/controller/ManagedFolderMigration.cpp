@@ -254,7 +254,7 @@ QCoro::Task<bool> ManagedFolderMigration::adoptEarlierFolders(Pass& pass, const 
     if (!pass.alive())
         co_return false;
 
-    const QString failurePrefix = QStringLiteral("无法升级旧版日期目录：");
+    const QString failurePrefix = tr("无法升级旧版日期目录：");
     for (const LegacyManagedFolderCandidate& proposal : proposals) {
         const auto path = managedFolderPath(proposal.relativePath, root);
         if (!path)
@@ -313,7 +313,7 @@ QCoro::Task<bool> ManagedFolderMigration::registerUnrecordedFolders(Pass& pass)
         if (recorded)
             continue;
         const ManagedDayFolder folder(marked.dateIdentifier, marked.relativePath, marked.identity);
-        if (!co_await saveFolder(folder, QStringLiteral("无法保存受管理目录信息，自动整理已暂停：")))
+        if (!co_await saveFolder(folder, tr("无法保存受管理目录信息，自动整理已暂停：")))
             co_return false;
         if (!pass.alive())
             co_return false;
@@ -356,11 +356,11 @@ QCoro::Task<ManagedFolderMigration::FolderOutcome> ManagedFolderMigration::migra
                 co_return FolderOutcome::endPass;
         }
         if (!identity) {
-            pause(QStringLiteral("旧版受管理目录缺少可验证身份，未执行迁移。"));
+            pause(tr("旧版受管理目录缺少可验证身份，未执行迁移。"));
             co_return FolderOutcome::endPass;
         }
         folder.directoryIdentity = identity;
-        if (!co_await saveFolder(folder, QStringLiteral("无法升级受管理目录身份：")))
+        if (!co_await saveFolder(folder, tr("无法升级受管理目录身份：")))
             co_return FolderOutcome::endPass;
     }
 
@@ -372,7 +372,7 @@ QCoro::Task<ManagedFolderMigration::FolderOutcome> ManagedFolderMigration::migra
             co_return FolderOutcome::endPass;
         if (current.identity && *current.identity == *folder.directoryIdentity) {
             if (current.marker && *current.marker != folder.dateIdentifier) {
-                pause(QStringLiteral("受管理目录的所有权标记已变化，未执行迁移。"));
+                pause(tr("受管理目录的所有权标记已变化，未执行迁移。"));
                 co_return FolderOutcome::endPass;
             }
             if (!current.marker) {
@@ -384,18 +384,18 @@ QCoro::Task<ManagedFolderMigration::FolderOutcome> ManagedFolderMigration::migra
                 if (!pass.alive())
                     co_return FolderOutcome::endPass;
                 if (!marked) {
-                    pause(QStringLiteral("无法写入受管理目录所有权标记：") + marked.error());
+                    pause(tr("无法写入受管理目录所有权标记：") + marked.error());
                     co_return FolderOutcome::endPass;
                 }
             }
         } else if (current.identity) {
             if (current.marker != folder.dateIdentifier ||
                 !isLegacyMatch(*folder.directoryIdentity, *current.identity)) {
-                pause(QStringLiteral("受管理目录的文件系统身份已变化，未执行迁移。"));
+                pause(tr("受管理目录的文件系统身份已变化，未执行迁移。"));
                 co_return FolderOutcome::endPass;
             }
             folder.directoryIdentity = current.identity;
-            if (!co_await saveFolder(folder, QStringLiteral("无法升级受管理目录的持久身份：")))
+            if (!co_await saveFolder(folder, tr("无法升级受管理目录的持久身份：")))
                 co_return FolderOutcome::endPass;
         }
     }
@@ -420,7 +420,7 @@ QCoro::Task<ManagedFolderMigration::FolderOutcome> ManagedFolderMigration::migra
                     folder.directoryIdentity = identity;
                     upgraded = true;
                 }
-                if (upgraded && !co_await saveFolder(folder, QStringLiteral("无法升级目录迁移意图的持久身份：")))
+                if (upgraded && !co_await saveFolder(folder, tr("无法升级目录迁移意图的持久身份：")))
                     co_return FolderOutcome::endPass;
             }
         }
@@ -428,10 +428,10 @@ QCoro::Task<ManagedFolderMigration::FolderOutcome> ManagedFolderMigration::migra
 
     const auto day = ArchiveDay::fromEncoded(folder.dateIdentifier);
     if (!day) {
-        pass.records.append(OperationRecord(
-            QUuid::createUuid(), folder.relativePath, folder.relativePath, folder.relativePath, m_context.clock(),
-            false, QStringLiteral("受管理目录的完整日期无效。"), HistoryFileCategory::other,
-            HistoryOperationTrigger::scheduledMigration, HistoryOperationKind::managedFolderMigration));
+        pass.records.append(
+            OperationRecord(QUuid::createUuid(), folder.relativePath, folder.relativePath, folder.relativePath,
+                            m_context.clock(), false, tr("受管理目录的完整日期无效。"), HistoryFileCategory::other,
+                            HistoryOperationTrigger::scheduledMigration, HistoryOperationKind::managedFolderMigration));
         ++pass.failed;
         co_return FolderOutcome::next;
     }
@@ -441,7 +441,7 @@ QCoro::Task<ManagedFolderMigration::FolderOutcome> ManagedFolderMigration::migra
     if (!folder.pendingRelativePath && expected != folder.relativePath) {
         const auto targetPath = managedFolderPath(expected, root);
         if (!targetPath) {
-            pause(QStringLiteral("目录迁移目标路径无效，未执行迁移。"));
+            pause(tr("目录迁移目标路径无效，未执行迁移。"));
             co_return FolderOutcome::endPass;
         }
         auto inspecting = inspect(*targetPath);
@@ -452,16 +452,16 @@ QCoro::Task<ManagedFolderMigration::FolderOutcome> ManagedFolderMigration::migra
             folder.pendingRelativePath = expected;
             folder.pendingDestinationExpectedAbsent = true;
         } else if (!target.identity) {
-            pause(QStringLiteral("目录迁移目标无法验证或不是普通目录，未执行迁移。"));
+            pause(tr("目录迁移目标无法验证或不是普通目录，未执行迁移。"));
             co_return FolderOutcome::endPass;
         } else if (target.marker == folder.dateIdentifier) {
             folder.pendingRelativePath = expected;
             folder.pendingDestinationIdentity = target.identity;
         } else {
-            pause(QStringLiteral("迁移目标是未经 Quorvel 管理的已有目录；为避免移动用户文件，已拒绝合并。"));
+            pause(tr("迁移目标是未经 Quorvel 管理的已有目录；为避免移动用户文件，已拒绝合并。"));
             co_return FolderOutcome::endPass;
         }
-        if (!co_await saveFolder(folder, QStringLiteral("无法保存目录迁移意图，未移动任何目录：")))
+        if (!co_await saveFolder(folder, tr("无法保存目录迁移意图，未移动任何目录：")))
             co_return FolderOutcome::endPass;
         if (!pass.alive())
             co_return FolderOutcome::endPass;
@@ -495,13 +495,13 @@ ManagedFolderMigration::applyResult(Pass& pass, ManagedDayFolder folder, const M
         const std::optional<QString> identity = co_await identifying;
         if (!pass.alive())
             co_return FolderOutcome::endPass;
-        const QString movedPrefix = QStringLiteral("目录已迁移，但元数据更新失败；自动整理已暂停：");
+        const QString movedPrefix = tr("目录已迁移，但元数据更新失败；自动整理已暂停：");
         if (!identity) {
             ++pass.failed;
             pause(moved ? movedPrefix +
                               QuorvelControllerError{QuorvelControllerError::Kind::managedFolderIdentityUnavailable}
                                   .description()
-                        : QStringLiteral("无法验证受管理目录身份，自动整理已暂停。"));
+                        : tr("无法验证受管理目录身份，自动整理已暂停。"));
             co_return FolderOutcome::endPass;
         }
         const bool locationChanged = result.expectedRelativePath != folder.relativePath;
@@ -520,7 +520,7 @@ ManagedFolderMigration::applyResult(Pass& pass, ManagedDayFolder folder, const M
                     ++pass.failed;
                     pause(movedPrefix + saved.error().description());
                 } else {
-                    pause(QStringLiteral("无法更新受管理目录身份：") + saved.error().description());
+                    pause(tr("无法更新受管理目录身份：") + saved.error().description());
                 }
                 co_return FolderOutcome::endPass;
             }
@@ -543,24 +543,23 @@ ManagedFolderMigration::applyResult(Pass& pass, ManagedDayFolder folder, const M
             if (!pass.alive())
                 co_return FolderOutcome::endPass;
             if (!removed) {
-                pause(QStringLiteral("无法更新受管理目录记录；自动整理已暂停：") + removed.error().description());
+                pause(tr("无法更新受管理目录记录；自动整理已暂停：") + removed.error().description());
                 co_return FolderOutcome::endPass;
             }
             co_return FolderOutcome::next;
         }
-        pass.records.append(
-            migrationRecord(result, false, QStringLiteral("迁移意图仍存在，但来源与可验证目标均不可用。")));
+        pass.records.append(migrationRecord(result, false, tr("迁移意图仍存在，但来源与可验证目标均不可用。")));
         ++pass.failed;
-        pause(QStringLiteral("无法安全恢复未完成的目录迁移，记录已保留并暂停自动整理。"));
+        pause(tr("无法安全恢复未完成的目录迁移，记录已保留并暂停自动整理。"));
         co_return FolderOutcome::endPass;
     case ManagedFolderMigrationState::cancelled:
-        m_context.state.setStatusMessage(QStringLiteral("目录迁移已暂停；恢复自动整理后会从已保存的迁移意图继续。"));
+        m_context.state.setStatusMessage(tr("目录迁移已暂停；恢复自动整理后会从已保存的迁移意图继续。"));
         co_return FolderOutcome::endPass;
     case ManagedFolderMigrationState::failed:
         pass.records.append(migrationRecord(result, false, result.errorMessage));
         ++pass.failed;
-        pause(result.errorMessage ? QStringLiteral("目录迁移未能安全完成，已暂停：") + *result.errorMessage
-                                  : QStringLiteral("目录迁移未能安全完成，自动整理已暂停。"));
+        pause(result.errorMessage ? tr("目录迁移未能安全完成，已暂停：") + *result.errorMessage
+                                  : tr("目录迁移未能安全完成，自动整理已暂停。"));
         co_return FolderOutcome::endPass;
     }
     co_return FolderOutcome::endPass;
@@ -595,7 +594,7 @@ QCoro::Task<> ManagedFolderMigration::finishPass(Pass& pass)
                 co_return;
         }
         if (failure)
-            pause(QStringLiteral("无法保存迁移记录；自动整理已暂停：") + *failure);
+            pause(tr("无法保存迁移记录；自动整理已暂停：") + *failure);
     }
 
     if ((pass.succeeded > 0 || pass.failed > 0) && !isPaused()) {

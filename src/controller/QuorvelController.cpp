@@ -24,11 +24,6 @@
 #include <QProcess>
 
 namespace quorvel {
-namespace {
-
-const QString folderRequiredMessage = QStringLiteral("请先授权“下载”文件夹。");
-
-} // namespace
 
 QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies, QObject* parent)
     : QObject(parent),
@@ -149,7 +144,7 @@ QCoro::Task<> QuorvelController::openStoresInBackground(QuorvelControllerStoreFa
         before = m_context->state.statusMessage();
         m_storesUpgrading = upgrading;
         if (upgrading)
-            setStatusMessage(upgradingRecordsMessage);
+            setStatusMessage(upgradingRecordsMessage());
         opened = co_await opening;
     } catch (const std::exception& exception) {
         opened = std::make_shared<OpenedStores>();
@@ -160,7 +155,7 @@ QCoro::Task<> QuorvelController::openStoresInBackground(QuorvelControllerStoreFa
     m_storeOpener.reset(); // its work is done; no thread stays idle for the rest of the run
     ControllerState& state = m_context->state;
     // The upgrade notice stands only while the upgrade runs; a newer report stays.
-    if (upgrading && state.statusMessage() == upgradingRecordsMessage)
+    if (upgrading && state.statusMessage() == upgradingRecordsMessage())
         state.setStatusMessage(before);
     adoptOpenedStores(*opened);
 }
@@ -181,7 +176,7 @@ void QuorvelController::adoptOpenedStores(OpenedStores& opened)
         context.state.setDownloadsIndexErrorMessage(*opened.indexStoreFailure);
     if (opened.recordStoreFailure) {
         // The missing store alone blocks resuming; no restart flag is needed.
-        const QString message = QStringLiteral("本地记录存储不可用：") + *opened.recordStoreFailure;
+        const QString message = tr("本地记录存储不可用：") + *opened.recordStoreFailure;
         context.state.setPaused(true);
         context.preferences.setBool(ControllerPreferences::isPausedKey, true);
         m_blockingFailureMessage = message;
@@ -330,7 +325,7 @@ QCoro::Task<> QuorvelController::loadHistoryAtStart()
     const auto imported = co_await importing;
     if (!self)
         co_return;
-    const QString failurePrefix = QStringLiteral("无法迁移或读取整理记录，自动整理已暂停：");
+    const QString failurePrefix = tr("无法迁移或读取整理记录，自动整理已暂停：");
     if (!imported) {
         pauseAfterBlockingFailure(failurePrefix + imported.error().description());
         co_return;
@@ -354,7 +349,7 @@ void QuorvelController::readLoginItemAtStart()
     switch (m_loginItemService->state()) {
     case LoginItemState::requiresApproval:
         m_context->state.setLaunchAtLogin(true);
-        setStatusMessage(QStringLiteral("登录启动需要在“系统设置”中批准。"));
+        setStatusMessage(tr("登录启动需要在“系统设置”中批准。"));
         break;
     case LoginItemState::enabled:
         m_context->state.setLaunchAtLogin(true);
@@ -438,7 +433,7 @@ void QuorvelController::pauseAfterBlockingFailure(const QString& message)
 void QuorvelController::setPaused(bool paused)
 {
     if (m_context->state.isPaused() == paused) {
-        setStatusMessage(paused ? QStringLiteral("自动整理已暂停。") : QStringLiteral("自动整理已开启。"));
+        setStatusMessage(paused ? tr("自动整理已暂停。") : tr("自动整理已开启。"));
         return;
     }
     togglePaused();
@@ -449,13 +444,13 @@ void QuorvelController::togglePaused()
     ControllerContext& context = *m_context;
     if (context.state.isPaused() && !m_storesOpen) {
         // Not refused: the records are not known to be missing, only not open yet.
-        setStatusMessage(m_storesUpgrading ? upgradingRecordsMessage : QStringLiteral("正在打开本地记录…"));
+        setStatusMessage(m_storesUpgrading ? upgradingRecordsMessage() : tr("正在打开本地记录…"));
         return;
     }
     if (context.state.isPaused() && isResumeBlocked()) {
         setStatusMessage(!m_blockingFailureMessage.isEmpty()
                              ? m_blockingFailureMessage
-                             : QStringLiteral("Quorvel 检测到需要处理的存储或目录安全问题，请解决后重新启动。"));
+                             : tr("Quorvel 检测到需要处理的存储或目录安全问题，请解决后重新启动。"));
         return;
     }
     const bool paused = !context.state.isPaused();
@@ -467,19 +462,19 @@ void QuorvelController::togglePaused()
         m_migration->cancelRunningMigration();
         m_pipeline->stopRootMonitor();
         m_pipeline->dropRuntimeCandidates();
-        setStatusMessage(QStringLiteral("自动整理已暂停。"));
+        setStatusMessage(tr("自动整理已暂停。"));
         m_pipeline->scheduleRetryIfNeeded();
         return;
     }
     if (!context.state.hasFolderAccess()) {
-        setStatusMessage(folderRequiredMessage);
+        setStatusMessage(tr("请先授权“下载”文件夹。"));
         return;
     }
     captureBaseline();
     if (!context.state.hasFolderAccess())
         return; // the folder could not be listed and access was revoked with that message
     m_pipeline->startRootMonitor();
-    setStatusMessage(QStringLiteral("自动整理已开启。"));
+    setStatusMessage(tr("自动整理已开启。"));
     runMigrationsAndDelayedDownloads();
 }
 
@@ -532,10 +527,10 @@ void QuorvelController::restoreFolderAuthorization()
     // A folder that may never be authorised stays refused, so its authorisation is cleared; any
     // other failure may pass, and the authorisation is kept for then.
     if (activated.error().folderRefused)
-        revokeFolderAccess(QStringLiteral("已撤销保存的“下载”文件夹授权：") + activated.error().description,
+        revokeFolderAccess(tr("已撤销保存的“下载”文件夹授权：") + activated.error().description,
                            /*clearBookmark=*/true);
     else
-        revokeFolderAccess(QStringLiteral("“下载”文件夹授权已失效，请重新授权：") + activated.error().description,
+        revokeFolderAccess(tr("“下载”文件夹授权已失效，请重新授权：") + activated.error().description,
                            /*clearBookmark=*/false);
 }
 
@@ -567,7 +562,7 @@ QCoro::Task<> QuorvelController::chooseDownloadsFolder()
         co_return;
     if (!chosen) {
         if (!m_context->state.hasFolderAccess())
-            setStatusMessage(QStringLiteral("未授权文件夹，Quorvel 不会整理任何文件。"));
+            setStatusMessage(tr("未授权文件夹，Quorvel 不会整理任何文件。"));
         co_return;
     }
     co_await authorizeDownloadsFolder(*chosen);
@@ -587,10 +582,10 @@ QCoro::Task<> QuorvelController::authorizeDownloadsFolder(const QString& folder)
         co_return;
     }
     if (!FolderAuthorization::isStandardDownloadsFolder(folder)) {
-        setStatusMessage(QStringLiteral("请选择当前用户的“下载”文件夹。"));
+        setStatusMessage(tr("请选择当前用户的“下载”文件夹。"));
         co_return;
     }
-    const QString failurePrefix = QStringLiteral("无法保存文件夹授权：");
+    const QString failurePrefix = tr("无法保存文件夹授权：");
     if (auto saved = m_authorization->saveBookmark(folder); !saved) {
         revokeFolderAccess(failurePrefix + saved.error(), /*clearBookmark=*/false);
         co_return;
@@ -604,7 +599,7 @@ QCoro::Task<> QuorvelController::authorizeDownloadsFolder(const QString& folder)
         co_return;
     // Said before the folder's work starts: a report of that work, or of whatever the user does
     // next, is newer and must stay the last word.
-    setStatusMessage(QStringLiteral("已授权“下载”文件夹。"));
+    setStatusMessage(tr("已授权“下载”文件夹。"));
     m_today->refreshTodayFilesNow();
     startFolderWork();
 }
@@ -632,7 +627,7 @@ QCoro::Task<> QuorvelController::startFolderWork()
 void QuorvelController::openDownloadsFolder()
 {
     if (!m_context->downloadsPath || !m_context->state.hasFolderAccess()) {
-        setStatusMessage(folderRequiredMessage);
+        setStatusMessage(tr("请先授权“下载”文件夹。"));
         return;
     }
     m_openFolder(*m_context->downloadsPath);
@@ -662,8 +657,8 @@ void QuorvelController::setDelayedOrganizationEnabled(bool enabled)
     context.invalidateAutomaticWork();
     m_pipeline->dropRuntimeCandidates();
     m_pipeline->scheduleRetryIfNeeded();
-    setStatusMessage(enabled ? QStringLiteral("已开启延迟整理：当天下载留在原处，次日整理昨日及更早的文件。")
-                             : QStringLiteral("已关闭延迟整理，恢复自动整理新下载的文件。"));
+    setStatusMessage(enabled ? tr("已开启延迟整理：当天下载留在原处，次日整理昨日及更早的文件。")
+                             : tr("已关闭延迟整理，恢复自动整理新下载的文件。"));
     rescanAfterSettingChange();
 }
 
@@ -678,8 +673,8 @@ void QuorvelController::setOrganizeExtractedFoldersEnabled(bool enabled)
     if (!enabled)
         m_pipeline->dropExtractedFolderCandidates();
     m_pipeline->scheduleRetryIfNeeded();
-    setStatusMessage(enabled ? QStringLiteral("已开启解压文件夹整理：核对 ZIP、RAR 或 7z 内容并等待稳定后，整体归档。")
-                             : QStringLiteral("已关闭解压文件夹整理。"));
+    setStatusMessage(enabled ? tr("已开启解压文件夹整理：核对 ZIP、RAR 或 7z 内容并等待稳定后，整体归档。")
+                             : tr("已关闭解压文件夹整理。"));
     rescanAfterSettingChange();
 }
 
@@ -696,7 +691,7 @@ QCoro::Task<> QuorvelController::setNotificationsEnabled(bool enabled)
     if (!enabled) {
         context.state.setNotificationsEnabled(false);
         context.preferences.setBool(ControllerPreferences::notificationsEnabledKey, false);
-        setStatusMessage(QStringLiteral("已关闭整理完成通知。"));
+        setStatusMessage(tr("已关闭整理完成通知。"));
         co_return;
     }
     QPointer<QuorvelController> self(this);
@@ -706,12 +701,12 @@ QCoro::Task<> QuorvelController::setNotificationsEnabled(bool enabled)
     if (!granted) {
         context.state.setNotificationsEnabled(false);
         context.preferences.setBool(ControllerPreferences::notificationsEnabledKey, false);
-        setStatusMessage(QStringLiteral("通知设置失败：") + granted.error().description());
+        setStatusMessage(tr("通知设置失败：") + granted.error().description());
         co_return;
     }
     context.state.setNotificationsEnabled(*granted);
     context.preferences.setBool(ControllerPreferences::notificationsEnabledKey, *granted);
-    setStatusMessage(*granted ? QStringLiteral("已开启整理完成通知。") : QStringLiteral("通知权限未获批准。"));
+    setStatusMessage(*granted ? tr("已开启整理完成通知。") : tr("通知权限未获批准。"));
 }
 
 void QuorvelController::setLaunchAtLogin(bool enabled)
@@ -721,25 +716,25 @@ void QuorvelController::setLaunchAtLogin(bool enabled)
     ControllerState& state = m_context->state;
     if (!changed) {
         state.setLaunchAtLogin(status == LoginItemState::enabled || status == LoginItemState::requiresApproval);
-        setStatusMessage(QStringLiteral("登录启动设置失败：") + changed.error().description());
+        setStatusMessage(tr("登录启动设置失败：") + changed.error().description());
         return;
     }
     switch (status) {
     case LoginItemState::disabled:
         state.setLaunchAtLogin(false);
-        setStatusMessage(QStringLiteral("已关闭登录时自动启动。"));
+        setStatusMessage(tr("已关闭登录时自动启动。"));
         break;
     case LoginItemState::requiresApproval:
         state.setLaunchAtLogin(true);
-        setStatusMessage(QStringLiteral("请在“系统设置 › 通用 › 登录项”中批准 Quorvel。"));
+        setStatusMessage(tr("请在“系统设置 › 通用 › 登录项”中批准 Quorvel。"));
         break;
     case LoginItemState::enabled:
         state.setLaunchAtLogin(true);
-        setStatusMessage(QStringLiteral("已开启登录时自动启动。"));
+        setStatusMessage(tr("已开启登录时自动启动。"));
         break;
     case LoginItemState::unavailable:
         state.setLaunchAtLogin(false);
-        setStatusMessage(QStringLiteral("当前构建无法配置登录启动；请使用已签名并安装的应用重试。"));
+        setStatusMessage(tr("当前构建无法配置登录启动；请使用已签名并安装的应用重试。"));
         break;
     }
 }
@@ -752,11 +747,11 @@ QCoro::Task<> QuorvelController::completeOnboarding(bool organizeExisting, bool 
         co_return;
     ControllerContext& context = *m_context;
     if (!context.hasRecordStores()) {
-        setStatusMessage(QStringLiteral("本地记录存储不可用，暂时无法完成设置。"));
+        setStatusMessage(tr("本地记录存储不可用，暂时无法完成设置。"));
         co_return;
     }
     if (!context.state.hasFolderAccess()) {
-        setStatusMessage(folderRequiredMessage);
+        setStatusMessage(tr("请先授权“下载”文件夹。"));
         co_return;
     }
     context.preferences.setBool(ControllerPreferences::onboardingCompletedKey, true);
@@ -799,11 +794,11 @@ bool QuorvelController::isOnboardingCompleted() const
 void QuorvelController::requestDeepOrganizationConfirmation()
 {
     if (!m_context->state.hasFolderAccess()) {
-        setStatusMessage(folderRequiredMessage);
+        setStatusMessage(tr("请先授权“下载”文件夹。"));
         return;
     }
     if (!onRequestDeepOrganizationConfirmation) {
-        setStatusMessage(QStringLiteral("无法显示深度整理确认窗口，请重新启动 Quorvel。"));
+        setStatusMessage(tr("无法显示深度整理确认窗口，请重新启动 Quorvel。"));
         return;
     }
     onRequestDeepOrganizationConfirmation();
@@ -824,7 +819,7 @@ QuorvelController::planExistingFiles(ExistingFileOrganizationScope scope)
     QPointer<QuorvelController> self(this);
     co_await waitForStores();
     if (!self)
-        co_return std::unexpected(ExistingFilesOrganizer::folderRequiredMessage);
+        co_return std::unexpected(ExistingFilesOrganizer::folderRequiredMessage());
     co_return co_await m_existingFiles->planExistingFiles(scope);
 }
 

@@ -78,7 +78,7 @@ public:
     // published and the control socket answered meanwhile. Whatever needs a store waits for them.
     QCoro::Task<> waitForStores();
     [[nodiscard]] bool areStoresOpen() const { return m_storesOpen; }
-    static inline const QString upgradingRecordsMessage = QStringLiteral("正在升级本地记录…");
+    [[nodiscard]] static QString upgradingRecordsMessage() { return tr("正在升级本地记录…"); }
 
     // Lifetime.
     QCoro::Task<> start();

@@ -119,13 +119,13 @@ void TodayDownloads::refreshTodayFilesNow()
     if (!folder) {
         setTodayFiles({});
         stopTodayMonitor();
-        setStatusMessage(QStringLiteral("今日归档路径无效。"));
+        setStatusMessage(tr("今日归档路径无效。"));
         return;
     }
     if (QFileInfo(*folder).isSymLink()) {
         setTodayFiles({});
         stopTodayMonitor();
-        setStatusMessage(QStringLiteral("今日归档路径是符号链接，Quorvel 不会访问该路径。"));
+        setStatusMessage(tr("今日归档路径是符号链接，Quorvel 不会访问该路径。"));
         return;
     }
     setTodayFiles(listFolder(*folder));
@@ -218,7 +218,7 @@ void TodayDownloads::armTodayMonitorIfPossible(const QString& folder)
             Qt::QueuedConnection);
     });
     if (!started) {
-        setStatusMessage(QStringLiteral("今日列表监听不可用：") + started.error().description());
+        setStatusMessage(tr("今日列表监听不可用：") + started.error().description());
         return;
     }
     m_todayMonitor = std::move(monitor);
@@ -238,11 +238,11 @@ void TodayDownloads::stopTodayMonitor()
 QCoro::Task<bool> TodayDownloads::openTodayFolder(std::optional<QString> targetDisplayID)
 {
     if (!m_context.downloadsPath || !m_context.state.hasFolderAccess()) {
-        setStatusMessage(QStringLiteral("请先授权“下载”文件夹。"));
+        setStatusMessage(tr("请先授权“下载”文件夹。"));
         co_return false;
     }
     if (!m_context.metadataStore) {
-        setStatusMessage(QStringLiteral("本地记录存储不可用，无法安全创建今日文件夹。"));
+        setStatusMessage(tr("本地记录存储不可用，无法安全创建今日文件夹。"));
         co_return false;
     }
     QPointer<TodayDownloads> self(this);
@@ -255,8 +255,7 @@ QCoro::Task<bool> TodayDownloads::openTodayFolder(std::optional<QString> targetD
     if (!self)
         co_return false;
     if (!preparation.succeeded || !preparation.directoryIdentity) {
-        setStatusMessage(QStringLiteral("无法创建今日文件夹：") +
-                         preparation.errorMessage.value_or(QStringLiteral("未知错误")));
+        setStatusMessage(tr("无法创建今日文件夹：") + preparation.errorMessage.value_or(tr("未知错误")));
         co_return false;
     }
 
@@ -267,14 +266,14 @@ QCoro::Task<bool> TodayDownloads::openTodayFolder(std::optional<QString> targetD
 
     refreshTodayFilesNow();
     if (preparation.wasCreated)
-        setStatusMessage(QStringLiteral("已创建今日文件夹。"));
+        setStatusMessage(tr("已创建今日文件夹。"));
 
     auto opening = m_presenter->open(preparation.folderPath, targetDisplayID);
     const FinderFolderPresenter::Result result = co_await opening;
     if (!self)
         co_return false;
     if (result == FinderFolderPresenter::Result::failed)
-        setStatusMessage(QStringLiteral("无法在文件管理器中打开今日文件夹。"));
+        setStatusMessage(tr("无法在文件管理器中打开今日文件夹。"));
     co_return result != FinderFolderPresenter::Result::failed;
 }
 
@@ -320,8 +319,7 @@ QCoro::Task<bool> TodayDownloads::acceptPreparedFolder(ArchiveFolderPreparationR
     case ArchiveTargetOwnershipDecision::Kind::repairMarker: {
         const auto marked = QuorvelDirectoryOwnershipMarker::mark(preparation.folderPath, dateIdentifier);
         if (!marked) {
-            setStatusMessage(QStringLiteral("无法修复今日文件夹标记：") +
-                             PosixFileSystem::errorDescription(marked.error()));
+            setStatusMessage(tr("无法修复今日文件夹标记：") + PosixFileSystem::errorDescription(marked.error()));
             co_return false;
         }
         co_return true;
@@ -343,7 +341,7 @@ QCoro::Task<bool> TodayDownloads::acceptPreparedFolder(ArchiveFolderPreparationR
         auto discarding = discardIfCreated(preparation, root);
         co_await discarding;
         if (self)
-            setStatusMessage(QStringLiteral("无法打开今日文件夹：") + decision.message);
+            setStatusMessage(tr("无法打开今日文件夹：") + decision.message);
         co_return false;
     }
     }
@@ -359,8 +357,7 @@ QCoro::Task<bool> TodayDownloads::persistManagedFolder(ManagedDayFolder folder)
     if (!self)
         co_return false;
     if (!saved) {
-        m_pauseAfterBlockingFailure(QStringLiteral("无法保存受管理目录信息，自动整理已暂停：") +
-                                    saved.error().description());
+        m_pauseAfterBlockingFailure(tr("无法保存受管理目录信息，自动整理已暂停：") + saved.error().description());
         co_return false;
     }
     co_return true;
@@ -375,8 +372,7 @@ QCoro::Task<bool> TodayDownloads::forgetManagedFolder(QString id)
     if (!self)
         co_return false;
     if (!removed) {
-        m_pauseAfterBlockingFailure(QStringLiteral("无法更新受管理目录记录；自动整理已暂停：") +
-                                    removed.error().description());
+        m_pauseAfterBlockingFailure(tr("无法更新受管理目录记录；自动整理已暂停：") + removed.error().description());
         co_return false;
     }
     co_return true;
@@ -404,7 +400,7 @@ QCoro::Task<> TodayDownloads::revealTodayFile(TodayFileItem item)
 {
     const std::optional<QString> path = locate(item);
     if (!path) {
-        setStatusMessage(QStringLiteral("该今日下载文件已移动、删除或被替换。"));
+        setStatusMessage(tr("该今日下载文件已移动、删除或被替换。"));
         refreshTodayFilesNow();
         co_return;
     }
@@ -428,7 +424,7 @@ void TodayDownloads::addTodayFileToStowly(const TodayFileItem& item)
 {
     const std::optional<QString> path = locate(item);
     if (!path) {
-        setStatusMessage(QStringLiteral("该今日下载文件已移动、删除或被替换，无法添加到") + stowly + u'。');
+        setStatusMessage(tr("该今日下载文件已移动、删除或被替换，无法添加到%1。").arg(stowly));
         return;
     }
     sendFileToStowly(*path, item.name);
@@ -438,11 +434,10 @@ void TodayDownloads::sendFileToStowly(const QString& path, const QString& displa
 {
     refreshStowlyIntegrationStatus();
     if (!stowlyIntegrationAvailability().isReady()) {
-        setStatusMessage(QStringLiteral("未检测到兼容的") + stowly + QStringLiteral("，请先安装或更新") + stowly +
-                         u'。');
+        setStatusMessage(tr("未检测到兼容的%1，请先安装或更新%1。").arg(stowly));
         return;
     }
-    const QString unavailable = QStringLiteral("文件已不存在或当前路径不可用，无法添加到") + stowly + u'。';
+    const QString unavailable = tr("文件已不存在或当前路径不可用，无法添加到%1。").arg(stowly);
     const QList<QUrl> urls = StowlyIntegrationContract::normalizedFileURLs({QUrl::fromLocalFile(path)});
     if (urls.isEmpty()) {
         setStatusMessage(unavailable);
@@ -453,17 +448,16 @@ void TodayDownloads::sendFileToStowly(const QString& path, const QString& displa
         setStatusMessage(unavailable);
         return;
     }
-    setStatusMessage(QStringLiteral("正在将“") + displayName + QStringLiteral("”添加到") + stowly +
-                     QStringLiteral("…"));
+    setStatusMessage(tr("正在将“%1”添加到%2…").arg(displayName, stowly));
     const auto launched = StowlyIntegrationContract::launch(stowlyIntegrationAvailability().applicationPath, file);
     // Reported from the event loop, as a completion arriving later would be; dropped with this object.
     QMetaObject::invokeMethod(
         this,
         [this, launched, displayName] {
             if (launched)
-                setStatusMessage(QStringLiteral("已将“") + displayName + QStringLiteral("”发送到") + stowly + u'。');
+                setStatusMessage(tr("已将“%1”发送到%2。").arg(displayName, stowly));
             else
-                setStatusMessage(QStringLiteral("无法添加到") + stowly + QStringLiteral("：") + launched.error());
+                setStatusMessage(tr("无法添加到%1：").arg(stowly) + launched.error());
             Q_EMIT stowlyHandOffFinished();
         },
         Qt::QueuedConnection);

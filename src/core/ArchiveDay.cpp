@@ -1,6 +1,13 @@
 #include "core/ArchiveDay.h"
 
+#include <QCoreApplication>
+
 namespace quorvel {
+
+QString ArchiveDay::decodingErrorDescription()
+{
+    return QCoreApplication::translate("ArchiveDay", "Expected a valid calendar date encoded as YYYY-MM-DD.");
+}
 namespace {
 
 QString zeroPadded(qint64 value, int width)
@@ -76,7 +83,7 @@ std::expected<ArchiveDay, QString> ArchiveDay::fromJson(const QJsonValue& value)
         if (auto day = fromEncoded(value.toString()))
             return *day;
     }
-    return std::unexpected(decodingErrorDescription);
+    return std::unexpected(decodingErrorDescription());
 }
 
 } // namespace quorvel

@@ -36,8 +36,7 @@ struct ArchiveDay
     // Serialised as the identifier alone.
     [[nodiscard]] QJsonValue toJson() const { return encoded(); }
     [[nodiscard]] static std::expected<ArchiveDay, QString> fromJson(const QJsonValue& value);
-    static inline const QString decodingErrorDescription =
-        QStringLiteral("Expected a valid calendar date encoded as YYYY-MM-DD.");
+    [[nodiscard]] static QString decodingErrorDescription();
 
     friend bool operator==(const ArchiveDay&, const ArchiveDay&) = default;
     friend auto operator<=>(const ArchiveDay&, const ArchiveDay&) = default;

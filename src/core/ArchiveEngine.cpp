@@ -7,11 +7,27 @@
 #include "platform/PosixPath.h"
 #include "platform/WriteLeaseProbe.h"
 
+#include <QCoreApplication>
 #include <sys/stat.h>
 
 #include <variant>
 
 namespace quorvel {
+
+QString ArchiveEngine::invalidRouteMessage()
+{
+    return QCoreApplication::translate("ArchiveEngine", "目标路径无效。");
+}
+
+QString ArchiveEngine::folderSyncWarningPrefix()
+{
+    return QCoreApplication::translate("ArchiveEngine", "已移动，但无法将目标目录写入磁盘：");
+}
+
+QString ArchiveEngine::unsafeSourceMessage()
+{
+    return QCoreApplication::translate("ArchiveEngine", "来源文件不在“下载”目录顶层或下一层安全路径中。");
+}
 namespace {
 
 using Kind = ArchiveEngineError::Kind;
@@ -164,7 +180,7 @@ ArchiveFolderPreparationResult ArchiveEngine::prepareTargetFolder(const ArchiveD
     const auto dayFolder = safeDescendant(standardRoot, relativePath);
     if (!dayFolder) {
         result.folderPath = standardRoot;
-        result.errorMessage = invalidRouteMessage;
+        result.errorMessage = invalidRouteMessage();
         return result;
     }
     result.folderPath = *dayFolder;
@@ -250,12 +266,12 @@ ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const Archi
     result.relativeFolderPath = relativePath;
 
     if (!isSafeFileSource(source, standardRoot, isFolder ? 1 : 2)) {
-        result.errorMessage = unsafeSourceMessage;
+        result.errorMessage = unsafeSourceMessage();
         return result;
     }
     const auto dayFolder = safeDescendant(standardRoot, relativePath);
     if (!dayFolder) {
-        result.errorMessage = invalidRouteMessage;
+        result.errorMessage = invalidRouteMessage();
         return result;
     }
 
@@ -327,7 +343,7 @@ ArchiveFileMoveResult ArchiveEngine::moveItem(const QString& source, const Archi
         deferredSyncs->note(*dayFolder);
     } else if (!alreadyInPlace) {
         if (auto synced = m_operations.syncFolder(*dayFolder); !synced)
-            result.errorMessage = folderSyncWarningPrefix + synced.error();
+            result.errorMessage = folderSyncWarningPrefix() + synced.error();
     }
     return result;
 }

@@ -98,10 +98,10 @@ public:
     [[nodiscard]] const ArchivePathRouter& router() const { return m_router; }
     [[nodiscard]] const ArchiveFileOperations& operations() const { return m_operations; }
 
-    static inline const QString invalidRouteMessage = QStringLiteral("目标路径无效。");
+    [[nodiscard]] static QString invalidRouteMessage();
     // A successful move whose day folder could not be synced carries this prefix and the reason.
-    static inline const QString folderSyncWarningPrefix = QStringLiteral("已移动，但无法将目标目录写入磁盘：");
-    static inline const QString unsafeSourceMessage = QStringLiteral("来源文件不在“下载”目录顶层或下一层安全路径中。");
+    [[nodiscard]] static QString folderSyncWarningPrefix();
+    [[nodiscard]] static QString unsafeSourceMessage();
 
 private:
     // Creates the missing levels of the route below the root; a failure caused by a level that is no

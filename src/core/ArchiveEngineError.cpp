@@ -2,6 +2,8 @@
 
 #include "platform/PosixPath.h"
 
+#include <QCoreApplication>
+
 namespace quorvel {
 
 QString ArchiveEngineError::description() const
@@ -9,21 +11,21 @@ QString ArchiveEngineError::description() const
     const QString name = PosixPath::lastComponent(path);
     switch (kind) {
     case Kind::destinationIsNotDirectory:
-        return QStringLiteral("迁移目标不是文件夹：") + name;
+        return QCoreApplication::translate("ArchiveEngineError", "迁移目标不是文件夹：") + name;
     case Kind::destinationIdentityChanged:
-        return QStringLiteral("目标目录的文件系统身份已变化：") + name;
+        return QCoreApplication::translate("ArchiveEngineError", "目标目录的文件系统身份已变化：") + name;
     case Kind::directoryIdentityUnavailable:
-        return QStringLiteral("无法验证目录的文件系统身份：") + name;
+        return QCoreApplication::translate("ArchiveEngineError", "无法验证目录的文件系统身份：") + name;
     case Kind::sourceIsNotDirectory:
-        return QStringLiteral("迁移来源不是受管理目录：") + name;
+        return QCoreApplication::translate("ArchiveEngineError", "迁移来源不是受管理目录：") + name;
     case Kind::sourceIdentityChanged:
-        return QStringLiteral("受管理目录的文件系统身份已变化：") + name;
+        return QCoreApplication::translate("ArchiveEngineError", "受管理目录的文件系统身份已变化：") + name;
     case Kind::sourceIsBusy:
-        return QStringLiteral("文件仍被其他进程占用：") + name;
+        return QCoreApplication::translate("ArchiveEngineError", "文件仍被其他进程占用：") + name;
     case Kind::unsafeDestination:
-        return QStringLiteral("迁移目标路径不再安全：") + path;
+        return QCoreApplication::translate("ArchiveEngineError", "迁移目标路径不再安全：") + path;
     case Kind::cancelled:
-        return QStringLiteral("目录迁移已暂停。");
+        return QCoreApplication::translate("ArchiveEngineError", "目录迁移已暂停。");
     }
     return {};
 }

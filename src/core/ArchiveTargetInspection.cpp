@@ -1,6 +1,8 @@
 #include "core/ArchiveEngine.h"
+
 #include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "platform/PosixPath.h"
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -21,7 +23,7 @@ ArchiveFolderPreparationResult ArchiveEngine::inspectTargetFolder(const ArchiveD
 
     const auto dayFolder = safeDescendant(standardRoot, result.relativeFolderPath);
     if (!dayFolder) {
-        result.errorMessage = invalidRouteMessage;
+        result.errorMessage = invalidRouteMessage();
         return result;
     }
     result.folderPath = *dayFolder;
@@ -76,7 +78,8 @@ std::optional<QString> ArchiveEngine::targetRefusal(const ArchiveDay& day, const
 {
     const ArchiveFolderPreparationResult target = inspectTargetFolder(day, reference, root);
     if (!target.succeeded)
-        return target.errorMessage.value_or(QStringLiteral("无法准备目标日期目录。"));
+        return target.errorMessage.value_or(
+            QCoreApplication::translate("ArchiveTargetInspection", "无法准备目标日期目录。"));
     std::optional<ManagedDayFolder> record;
     if (const auto found = std::ranges::find(records, day.encoded(), &ManagedDayFolder::dateIdentifier);
         found != records.end())

@@ -1,5 +1,7 @@
 #include "core/ArchiveTargetOwnershipPolicy.h"
 
+#include <QCoreApplication>
+
 namespace quorvel::ArchiveTargetOwnershipPolicy {
 
 using Kind = ArchiveTargetOwnershipDecision::Kind;
@@ -16,7 +18,8 @@ ArchiveTargetOwnershipDecision evaluateUnrecorded(const ArchiveFolderPreparation
         return {Kind::useUnmanaged, {}};
     if (*marker == dateIdentifier)
         return {Kind::registerFolder, {}};
-    return {Kind::reject, QStringLiteral("目标目录属于另一个日期，已拒绝移动。")};
+    return {Kind::reject,
+            QCoreApplication::translate("ArchiveTargetOwnershipPolicy", "目标目录属于另一个日期，已拒绝移动。")};
 }
 
 } // namespace
@@ -27,7 +30,8 @@ ArchiveTargetOwnershipDecision evaluate(const ArchiveFolderPreparationResult& pr
 {
     if (!existingFolder)
         return evaluateUnrecorded(preparation, dateIdentifier);
-    const QString conflict = QStringLiteral("同一日期已有其他受管理目录或未完成迁移，已拒绝覆盖记录。");
+    const QString conflict = QCoreApplication::translate("ArchiveTargetOwnershipPolicy",
+                                                         "同一日期已有其他受管理目录或未完成迁移，已拒绝覆盖记录。");
     if (existingFolder->pendingRelativePath)
         return {Kind::reject, conflict};
     if (recordedFolderIsGone) {
@@ -44,7 +48,8 @@ ArchiveTargetOwnershipDecision evaluate(const ArchiveFolderPreparationResult& pr
         return {Kind::repairMarker, {}};
     if (*marker == dateIdentifier)
         return {Kind::useManaged, {}};
-    return {Kind::reject, QStringLiteral("目标日期目录的所有权标记与受管理记录不一致。")};
+    return {Kind::reject, QCoreApplication::translate("ArchiveTargetOwnershipPolicy",
+                                                      "目标日期目录的所有权标记与受管理记录不一致。")};
 }
 
 } // namespace quorvel::ArchiveTargetOwnershipPolicy

@@ -39,7 +39,7 @@ void DeferredFolderSyncs::applyTo(ArchiveFileMoveResult& result) const
         return;
     const auto found = m_folders.constFind(folderOf(result.destinationPath));
     if (found != m_folders.constEnd() && found->failure)
-        result.errorMessage = ArchiveEngine::folderSyncWarningPrefix + *found->failure;
+        result.errorMessage = ArchiveEngine::folderSyncWarningPrefix() + *found->failure;
 }
 
 } // namespace quorvel

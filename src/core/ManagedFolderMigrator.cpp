@@ -6,22 +6,63 @@
 #include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "platform/PosixPath.h"
 
+#include <QCoreApplication>
+
 namespace quorvel {
 namespace {
 
 using Kind = ArchiveEngineError::Kind;
 using State = ManagedFolderMigrationState;
 
-const QString invalidDateMessage = QStringLiteral("受管理目录的完整日期无效。");
-const QString invalidPathMessage = QStringLiteral("受管理目录路径无效。");
-const QString ambiguousIntentMessage = QStringLiteral("目录迁移意图缺少明确的目标存在性预期。");
-const QString pausedMessage = QStringLiteral("目录迁移已暂停。");
-const QString notADirectoryMessage = QStringLiteral("受管理路径不再是目录。");
-const QString identityChangedInPlaceMessage = QStringLiteral("受管理目录的文件系统身份已变化，已拒绝操作。");
-const QString intentMissingMessage = QStringLiteral("目录迁移意图尚未持久化，已拒绝移动。");
-const QString identityMissingMessage = QStringLiteral("受管理目录缺少可验证的文件系统身份。");
-const QString identityChangedMessage = QStringLiteral("受管理目录的文件系统身份已变化，已拒绝迁移。");
-const QString targetChangedMessage = QStringLiteral("迁移目标在意图保存后发生变化，已拒绝合并。");
+QString invalidDateMessage()
+{
+    return QCoreApplication::translate("ManagedFolderMigrator", "受管理目录的完整日期无效。");
+}
+
+QString invalidPathMessage()
+{
+    return QCoreApplication::translate("ManagedFolderMigrator", "受管理目录路径无效。");
+}
+
+QString ambiguousIntentMessage()
+{
+    return QCoreApplication::translate("ManagedFolderMigrator", "目录迁移意图缺少明确的目标存在性预期。");
+}
+
+QString pausedMessage()
+{
+    return QCoreApplication::translate("ManagedFolderMigrator", "目录迁移已暂停。");
+}
+
+QString notADirectoryMessage()
+{
+    return QCoreApplication::translate("ManagedFolderMigrator", "受管理路径不再是目录。");
+}
+
+QString identityChangedInPlaceMessage()
+{
+    return QCoreApplication::translate("ManagedFolderMigrator", "受管理目录的文件系统身份已变化，已拒绝操作。");
+}
+
+QString intentMissingMessage()
+{
+    return QCoreApplication::translate("ManagedFolderMigrator", "目录迁移意图尚未持久化，已拒绝移动。");
+}
+
+QString identityMissingMessage()
+{
+    return QCoreApplication::translate("ManagedFolderMigrator", "受管理目录缺少可验证的文件系统身份。");
+}
+
+QString identityChangedMessage()
+{
+    return QCoreApplication::translate("ManagedFolderMigrator", "受管理目录的文件系统身份已变化，已拒绝迁移。");
+}
+
+QString targetChangedMessage()
+{
+    return QCoreApplication::translate("ManagedFolderMigrator", "迁移目标在意图保存后发生变化，已拒绝合并。");
+}
 
 std::unexpected<ManagedFolderMigrator::StepError> engineError(Kind kind, const QString& path)
 {
@@ -73,7 +114,7 @@ ManagedFolderMigrationResult ManagedFolderMigrator::migrate(const ManagedFolderD
 
     const auto day = ArchiveDay::fromEncoded(descriptor.dateIdentifier);
     if (!day)
-        return finish(State::failed, invalidDateMessage);
+        return finish(State::failed, invalidDateMessage());
     const QString targetPath =
         descriptor.pendingRelativePath.value_or(m_engine.router().route(*day, reference).relativePath());
     result.expectedRelativePath = targetPath;
@@ -81,42 +122,42 @@ ManagedFolderMigrationResult ManagedFolderMigrator::migrate(const ManagedFolderD
     const auto source = m_engine.safeDescendant(standardRoot, descriptor.relativePath);
     const auto destination = m_engine.safeDescendant(standardRoot, targetPath);
     if (!source || !destination)
-        return finish(State::failed, invalidPathMessage);
+        return finish(State::failed, invalidPathMessage());
     result.sourcePath = *source;
     result.destinationPath = *destination;
 
     if (descriptor.hasIntent() && !descriptor.hasValidIntent())
-        return finish(State::failed, ambiguousIntentMessage);
+        return finish(State::failed, ambiguousIntentMessage());
     if (isCancelled())
-        return finish(State::cancelled, pausedMessage);
+        return finish(State::cancelled, pausedMessage());
 
     if (*source == *destination) {
         if (!m_operations.fileExists(*source))
             return finish(State::sourceMissing);
         if (!m_operations.isDirectory(*source))
-            return finish(State::failed, notADirectoryMessage);
+            return finish(State::failed, notADirectoryMessage());
         if (descriptor.directoryIdentity && m_operations.directoryIdentity(*source) != descriptor.directoryIdentity)
-            return finish(State::failed, identityChangedInPlaceMessage);
+            return finish(State::failed, identityChangedInPlaceMessage());
         return finish(State::unchanged);
     }
     if (!descriptor.hasIntent())
-        return finish(State::failed, intentMissingMessage);
+        return finish(State::failed, intentMissingMessage());
     if (!m_operations.fileExists(*source))
         return finish(canRecoverCompletedMigration(descriptor, *destination) ? State::moved : State::sourceMissing);
 
     if (!m_operations.isDirectory(*source))
-        return finish(State::failed, notADirectoryMessage);
+        return finish(State::failed, notADirectoryMessage());
     if (!descriptor.directoryIdentity)
-        return finish(State::failed, identityMissingMessage);
+        return finish(State::failed, identityMissingMessage());
     if (m_operations.directoryIdentity(*source) != descriptor.directoryIdentity)
-        return finish(State::failed, identityChangedMessage);
+        return finish(State::failed, identityChangedMessage());
     if (!destinationMatchesPendingExpectation(descriptor, *destination))
-        return finish(State::failed, targetChangedMessage);
+        return finish(State::failed, targetChangedMessage());
 
     if (auto moved = moveIntoPlace(descriptor, targetPath, *source, *destination); !moved) {
         if (const auto* error = std::get_if<ArchiveEngineError>(&moved.error())) {
             if (error->kind == Kind::cancelled)
-                return finish(State::cancelled, pausedMessage);
+                return finish(State::cancelled, pausedMessage());
             return finish(State::failed, error->description());
         }
         return finish(State::failed, std::get<QString>(moved.error()));

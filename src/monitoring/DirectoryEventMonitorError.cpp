@@ -2,6 +2,8 @@
 
 #include "monitoring/InotifyHub.h"
 
+#include <QCoreApplication>
+
 namespace quorvel {
 
 DirectoryEventMonitorError DirectoryEventMonitorError::notDirectory(const QString& path)
@@ -28,15 +30,16 @@ QString DirectoryEventMonitorError::description() const
 {
     switch (m_code) {
     case Code::notDirectory:
-        return QStringLiteral("The monitored URL is not a directory: ") + m_path;
+        return QCoreApplication::translate("DirectoryEventMonitorError", "The monitored URL is not a directory: ") +
+               m_path;
     case Code::unableToOpen:
-        return QStringLiteral("Unable to monitor ") + m_path + QStringLiteral(": ") +
-               InotifyHub::describeError(m_errorNumber);
+        return QCoreApplication::translate("DirectoryEventMonitorError", "Unable to monitor %1: %2")
+            .arg(m_path, InotifyHub::describeError(m_errorNumber));
     case Code::notStarted:
-        return QStringLiteral("The directory monitor has not been started.");
+        return QCoreApplication::translate("DirectoryEventMonitorError", "The directory monitor has not been started.");
     case Code::unreadable:
-        return QStringLiteral("The folder “") + m_path + QStringLiteral("” cannot be read: ") +
-               InotifyHub::describeError(m_errorNumber);
+        return QCoreApplication::translate("DirectoryEventMonitorError", "The folder “%1” cannot be read: %2")
+            .arg(m_path, InotifyHub::describeError(m_errorNumber));
     }
     return QString();
 }

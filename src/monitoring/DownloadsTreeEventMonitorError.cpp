@@ -2,15 +2,17 @@
 
 #include "monitoring/InotifyHub.h"
 
+#include <QCoreApplication>
+
 namespace quorvel {
 
 QString DownloadsTreeEventMonitorError::description() const
 {
     switch (m_code) {
     case Code::unableToCreateStream:
-        return QStringLiteral("无法创建下载目录递归监听：") + m_path;
+        return QCoreApplication::translate("DownloadsTreeEventMonitorError", "无法创建下载目录递归监听：") + m_path;
     case Code::unableToStartStream:
-        return QStringLiteral("无法启动下载目录递归监听：") + m_path;
+        return QCoreApplication::translate("DownloadsTreeEventMonitorError", "无法启动下载目录递归监听：") + m_path;
     }
     return QString();
 }

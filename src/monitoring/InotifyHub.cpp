@@ -147,7 +147,7 @@ void InotifyHub::forgetListener(InotifyListener* listener)
 QString InotifyHub::describeError(int errorNumber)
 {
     if (errorNumber == ENOSPC)
-        return QStringLiteral("The limit of watched folders and files (fs.inotify.max_user_watches) is exhausted");
+        return InotifyHub::tr("The limit of watched folders and files (fs.inotify.max_user_watches) is exhausted");
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/PosixPath.h"
 #include "platform/UniqueFd.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -16,9 +17,9 @@ namespace quorvel {
 
 QString DurableFile::Failure::description() const
 {
-    const QString what =
-        step == Step::write ? QStringLiteral("Cannot write “") : QStringLiteral("Cannot sync folder “");
-    return what + path + QStringLiteral("”: ") + reason;
+    if (step == Step::write)
+        return QCoreApplication::translate("DurableFile", "Cannot write “%1”: %2").arg(path, reason);
+    return QCoreApplication::translate("DurableFile", "Cannot sync folder “%1”: %2").arg(path, reason);
 }
 
 std::expected<void, DurableFile::Failure> DurableFile::write(const QString& path, const QByteArray& bytes)

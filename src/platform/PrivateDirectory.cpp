@@ -4,6 +4,7 @@
 #include "platform/PosixPath.h"
 #include "platform/UniqueFd.h"
 
+#include <QCoreApplication>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,15 +17,20 @@ QString PrivateDirectoryError::description() const
 {
     switch (kind) {
     case Kind::cannotCreate:
-        return QStringLiteral("Cannot create the folder %1: %2").arg(path, PosixFileSystem::errorDescription(error));
+        return QCoreApplication::translate("PrivateDirectory", "Cannot create the folder %1: %2")
+            .arg(path, PosixFileSystem::errorDescription(error));
     case Kind::cannotOpen:
-        return QStringLiteral("Cannot open the folder %1: %2").arg(path, PosixFileSystem::errorDescription(error));
+        return QCoreApplication::translate("PrivateDirectory", "Cannot open the folder %1: %2")
+            .arg(path, PosixFileSystem::errorDescription(error));
     case Kind::notADirectory:
-        return QStringLiteral("%1 is not a folder (a symbolic link is not accepted).").arg(path);
+        return QCoreApplication::translate("PrivateDirectory", "%1 is not a folder (a symbolic link is not accepted).")
+            .arg(path);
     case Kind::ownedByAnotherUser:
-        return QStringLiteral("The folder %1 belongs to another user.").arg(path);
+        return QCoreApplication::translate("PrivateDirectory", "The folder %1 belongs to another user.").arg(path);
     case Kind::accessibleByOthers:
-        return QStringLiteral("The folder %1 is open to other users; it must have mode 0700.").arg(path);
+        return QCoreApplication::translate("PrivateDirectory",
+                                           "The folder %1 is open to other users; it must have mode 0700.")
+            .arg(path);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "records/BigramTokenizer.h"
 
+#include <QCoreApplication>
 #include <sqlite3.h>
 
 #include <array>
@@ -79,8 +80,8 @@ std::expected<fts5_api*, SqliteError> fullTextApi(sqlite3* connection)
     }
     sqlite3_finalize(statement);
     if ((code != SQLITE_ROW && code != SQLITE_DONE) || !api)
-        return std::unexpected(
-            SqliteError{code == SQLITE_OK ? SQLITE_ERROR : code, QStringLiteral("全文检索不可用。")});
+        return std::unexpected(SqliteError{code == SQLITE_OK ? SQLITE_ERROR : code,
+                                           QCoreApplication::translate("BigramTokenizer", "全文检索不可用。")});
     return api;
 }
 

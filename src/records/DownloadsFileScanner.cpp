@@ -12,6 +12,7 @@
 #include "records/ScanFolderQueue.h"
 #include "records/SnapshotTexts.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <dirent.h>
@@ -39,7 +40,10 @@
 namespace quorvel {
 namespace {
 
-const QString identityFailure = QStringLiteral("无法验证文件身份或相对路径。");
+QString identityFailure()
+{
+    return QCoreApplication::translate("DownloadsFileScanner", "无法验证文件身份或相对路径。");
+}
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -498,7 +502,7 @@ private:
             identityPrefix(makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino);
         if (!prefix || !(info.stx_mask & STATX_INO))
             return WalkFailure{
-                DownloadsFileScannerError::incompleteScan(m_state.absolutePath(m_entryPath), identityFailure),
+                DownloadsFileScannerError::incompleteScan(m_state.absolutePath(m_entryPath), identityFailure()),
                 isGone(info.stx_ino)};
 
         WalkedFile file;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace quorvel {
@@ -28,8 +29,9 @@ struct DownloadsFileScannerError
     [[nodiscard]] QString description() const
     {
         if (kind == Kind::unableToEnumerate)
-            return QStringLiteral("无法递归扫描下载目录：") + path;
-        return QStringLiteral("下载目录扫描未完成（") + path + QStringLiteral("）：") + detail;
+            return QCoreApplication::translate("DownloadsFileScannerError", "无法递归扫描下载目录：") + path;
+        return QCoreApplication::translate("DownloadsFileScannerError", "下载目录扫描未完成（%1）：").arg(path) +
+               detail;
     }
 
     friend bool operator==(const DownloadsFileScannerError&, const DownloadsFileScannerError&) = default;

@@ -9,6 +9,7 @@
 #include "records/DownloadsFileScanner.h"
 #include "records/FileTypeClassifier.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <dirent.h>
@@ -27,7 +28,10 @@ namespace {
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-const QString identityFailure = QStringLiteral("无法验证文件身份或相对路径。");
+QString identityFailure()
+{
+    return QCoreApplication::translate("DownloadsFolderScanner", "无法验证文件身份或相对路径。");
+}
 
 struct ListedEntry
 {
@@ -254,7 +258,7 @@ private:
             const std::optional<QString> uuid =
                 VolumeIdentity::volumeUuidAt(m_current.get(), rawName, device, ino_t(info.stx_ino));
             if (!uuid || !(info.stx_mask & STATX_INO))
-                return WalkFailure{DownloadsFileScannerError::incompleteScan(absolutePath(relative), identityFailure),
+                return WalkFailure{DownloadsFileScannerError::incompleteScan(absolutePath(relative), identityFailure()),
                                    isGone(rawName, info.stx_ino)};
             prefix = m_prefixes.insert(device, FileSystemIdentity::volumePrefix(*uuid));
         }

@@ -7,6 +7,7 @@
 #include "records/DownloadsIndexRows.h"
 #include "records/SqliteTransaction.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QUuid>
 
@@ -329,8 +330,8 @@ DownloadsIndexStore::reconcileRows(const QList<DownloadFileSnapshot>& scanned, c
     // The present rows are read under the write lock, so nothing can change between reading and writing.
     auto present = [this, scope]() -> std::expected<PresentRows, DownloadsIndexStoreError> {
         if (!m_connection.isOpen())
-            return std::unexpected(
-                DownloadsIndexStoreError::withMessage(Kind::openDatabase, QStringLiteral("连接已关闭。")));
+            return std::unexpected(DownloadsIndexStoreError::withMessage(
+                Kind::openDatabase, QCoreApplication::translate("DownloadsIndexReconciliation", "连接已关闭。")));
         auto transaction = SqliteTransaction::begin(m_connection);
         if (!transaction)
             return std::unexpected(failure(Kind::execute, transaction.error()));
@@ -339,7 +340,8 @@ DownloadsIndexStore::reconcileRows(const QList<DownloadFileSnapshot>& scanned, c
             return std::unexpected(initialized.error());
         if (scope && !*initialized)
             return std::unexpected(DownloadsIndexStoreError::withMessage(
-                Kind::execute, QStringLiteral("the index has to be filled by a whole-tree pass first")));
+                Kind::execute, QCoreApplication::translate("DownloadsIndexReconciliation",
+                                                           "the index has to be filled by a whole-tree pass first")));
         const auto empty = isEmpty();
         if (!empty)
             return std::unexpected(empty.error());

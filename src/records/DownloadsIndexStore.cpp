@@ -8,6 +8,7 @@
 #include "records/FullTextPrefilter.h"
 #include "records/SqliteSchemaUpgrade.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -224,8 +225,8 @@ void DownloadsIndexStore::close()
 std::expected<void, DownloadsIndexStoreError> DownloadsIndexStore::execute(const QString& sql)
 {
     if (!m_connection.isOpen())
-        return std::unexpected(
-            DownloadsIndexStoreError::withMessage(Kind::openDatabase, QStringLiteral("连接已关闭。")));
+        return std::unexpected(DownloadsIndexStoreError::withMessage(
+            Kind::openDatabase, QCoreApplication::translate("DownloadsIndexStore", "连接已关闭。")));
     if (auto done = m_connection.execute(sql); !done)
         return std::unexpected(failure(Kind::execute, done.error()));
     return {};
@@ -234,8 +235,8 @@ std::expected<void, DownloadsIndexStoreError> DownloadsIndexStore::execute(const
 std::expected<SqliteStatement, DownloadsIndexStoreError> DownloadsIndexStore::prepare(const QString& sql)
 {
     if (!m_connection.isOpen())
-        return std::unexpected(
-            DownloadsIndexStoreError::withMessage(Kind::openDatabase, QStringLiteral("连接已关闭。")));
+        return std::unexpected(DownloadsIndexStoreError::withMessage(
+            Kind::openDatabase, QCoreApplication::translate("DownloadsIndexStore", "连接已关闭。")));
     auto statement = m_connection.prepare(sql);
     if (!statement)
         return std::unexpected(failure(Kind::prepare, statement.error()));
@@ -277,8 +278,8 @@ DownloadsIndexStore::prefilterPhrase(const DownloadFileFilter& filter)
     if (!phrase || m_searchStrategy == SubstringSearchStrategy::prefiltered)
         return phrase;
     if (!m_connection.isOpen())
-        return std::unexpected(
-            DownloadsIndexStoreError::withMessage(Kind::openDatabase, QStringLiteral("连接已关闭。")));
+        return std::unexpected(DownloadsIndexStoreError::withMessage(
+            Kind::openDatabase, QCoreApplication::translate("DownloadsIndexStore", "连接已关闭。")));
     auto selective = FullTextPrefilter::isSelective(m_connection, searchTable, *phrase);
     if (!selective)
         return std::unexpected(failure(Kind::step, selective.error()));

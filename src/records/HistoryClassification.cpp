@@ -1,5 +1,7 @@
 #include "records/HistoryClassification.h"
 
+#include <QCoreApplication>
+
 namespace quorvel {
 
 namespace {
@@ -7,37 +9,40 @@ namespace {
 struct CategoryTexts
 {
     QStringView raw;
-    QStringView display;
+    const char* display;
     QStringView image;
 };
 
 // Indexed by HistoryFileCategory.
 constexpr CategoryTexts categoryTexts[] = {
-    {u"document", u"文档", u"doc.text"},
-    {u"image", u"图片", u"photo"},
-    {u"audio", u"音频", u"waveform"},
-    {u"video", u"视频", u"film"},
-    {u"archive", u"压缩包", u"archivebox"},
-    {u"disk_image", u"磁盘映像", u"opticaldiscdrive"},
-    {u"application", u"应用与安装包", u"app.dashed"},
-    {u"code", u"代码", u"chevron.left.forwardslash.chevron.right"},
-    {u"font", u"字体", u"textformat"},
-    {u"data", u"数据", u"tablecells"},
-    {u"other", u"其他", u"doc"},
-    {u"unknown", u"未知", u"questionmark.square.dashed"},
+    {u"document", QT_TRANSLATE_NOOP("HistoryClassification", "文档"), u"doc.text"},
+    {u"image", QT_TRANSLATE_NOOP("HistoryClassification", "图片"), u"photo"},
+    {u"audio", QT_TRANSLATE_NOOP("HistoryClassification", "音频"), u"waveform"},
+    {u"video", QT_TRANSLATE_NOOP("HistoryClassification", "视频"), u"film"},
+    {u"archive", QT_TRANSLATE_NOOP("HistoryClassification", "压缩包"), u"archivebox"},
+    {u"disk_image", QT_TRANSLATE_NOOP("HistoryClassification", "磁盘映像"), u"opticaldiscdrive"},
+    {u"application", QT_TRANSLATE_NOOP("HistoryClassification", "应用与安装包"), u"app.dashed"},
+    {u"code", QT_TRANSLATE_NOOP("HistoryClassification", "代码"), u"chevron.left.forwardslash.chevron.right"},
+    {u"font", QT_TRANSLATE_NOOP("HistoryClassification", "字体"), u"textformat"},
+    {u"data", QT_TRANSLATE_NOOP("HistoryClassification", "数据"), u"tablecells"},
+    {u"other", QT_TRANSLATE_NOOP("HistoryClassification", "其他"), u"doc"},
+    {u"unknown", QT_TRANSLATE_NOOP("HistoryClassification", "未知"), u"questionmark.square.dashed"},
 };
 static_assert(std::size(categoryTexts) == allHistoryFileCategories.size());
 
 struct TriggerTexts
 {
     QStringView raw;
-    QStringView display;
+    const char* display;
 };
 
 // Indexed by HistoryOperationTrigger.
 constexpr TriggerTexts triggerTexts[] = {
-    {u"automatic_download", u"自动整理"},  {u"manual_top_level", u"手动整理"}, {u"manual_deep", u"深度整理"},
-    {u"scheduled_migration", u"目录迁移"}, {u"legacy_import", u"旧版记录"},
+    {u"automatic_download", QT_TRANSLATE_NOOP("HistoryClassification", "自动整理")},
+    {u"manual_top_level", QT_TRANSLATE_NOOP("HistoryClassification", "手动整理")},
+    {u"manual_deep", QT_TRANSLATE_NOOP("HistoryClassification", "深度整理")},
+    {u"scheduled_migration", QT_TRANSLATE_NOOP("HistoryClassification", "目录迁移")},
+    {u"legacy_import", QT_TRANSLATE_NOOP("HistoryClassification", "旧版记录")},
 };
 static_assert(std::size(triggerTexts) == allHistoryOperationTriggers.size());
 
@@ -69,12 +74,22 @@ QString rawValue(HistoryOperationKind kind)
 
 QString displayName(HistoryFileCategory category)
 {
-    return categoryTexts[indexOf(category)].display.toString();
+    return QCoreApplication::translate("HistoryClassification", categoryTexts[indexOf(category)].display);
 }
 
 QString displayName(HistoryOperationTrigger trigger)
 {
-    return triggerTexts[indexOf(trigger)].display.toString();
+    return QCoreApplication::translate("HistoryClassification", triggerTexts[indexOf(trigger)].display);
+}
+
+QString writtenName(HistoryFileCategory category)
+{
+    return QString::fromUtf8(categoryTexts[indexOf(category)].display);
+}
+
+QString writtenName(HistoryOperationTrigger trigger)
+{
+    return QString::fromUtf8(triggerTexts[indexOf(trigger)].display);
 }
 
 QString systemImage(HistoryFileCategory category)

@@ -62,6 +62,9 @@ inline constexpr std::array allHistoryOperationKinds{
 
 [[nodiscard]] QString displayName(HistoryFileCategory category);
 [[nodiscard]] QString displayName(HistoryOperationTrigger trigger);
+// The name as written, whatever the desktop's language: exported records keep it.
+[[nodiscard]] QString writtenName(HistoryFileCategory category);
+[[nodiscard]] QString writtenName(HistoryOperationTrigger trigger);
 // Symbol name shown beside a category; the interface maps it to an icon of the theme.
 [[nodiscard]] QString systemImage(HistoryFileCategory category);
 

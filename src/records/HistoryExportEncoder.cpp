@@ -117,8 +117,8 @@ std::optional<QByteArray> HistoryExportEncoder::csvLine(const OperationRecord& r
         record.destinationPath,
         timestamp(record.performedAt),
         record.succeeded ? QStringLiteral("成功") : QStringLiteral("失败"),
-        displayName(record.fileCategory),
-        displayName(record.trigger),
+        writtenName(record.fileCategory),
+        writtenName(record.trigger),
         rawValue(record.operationKind),
         record.errorMessage.value_or(QString()),
     };

@@ -9,6 +9,7 @@
 #include "records/SqliteSearchPattern.h"
 #include "records/SqliteTransaction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -24,7 +25,10 @@ namespace {
 
 using Kind = HistoryStoreError::Kind;
 
-const QString connectionClosed = QStringLiteral("连接已关闭。");
+QString connectionClosed()
+{
+    return QCoreApplication::translate("HistoryStore", "连接已关闭。");
+}
 
 const QString recordColumns = QStringLiteral("SELECT id, file_name, source_path, destination_path, performed_at, "
                                              "succeeded,\n"
@@ -115,20 +119,20 @@ QString HistoryStoreError::description() const
 {
     switch (kind) {
     case Kind::openDatabase:
-        return QStringLiteral("无法打开整理历史数据库：") + message;
+        return QCoreApplication::translate("HistoryStoreError", "无法打开整理历史数据库：") + message;
     case Kind::execute:
-        return QStringLiteral("无法更新整理历史数据库：") + message;
+        return QCoreApplication::translate("HistoryStoreError", "无法更新整理历史数据库：") + message;
     case Kind::prepare:
-        return QStringLiteral("无法准备整理历史查询：") + message;
+        return QCoreApplication::translate("HistoryStoreError", "无法准备整理历史查询：") + message;
     case Kind::bind:
-        return QStringLiteral("无法绑定整理历史查询参数：") + message;
+        return QCoreApplication::translate("HistoryStoreError", "无法绑定整理历史查询参数：") + message;
     case Kind::step:
-        return QStringLiteral("无法读取或写入整理历史：") + message;
+        return QCoreApplication::translate("HistoryStoreError", "无法读取或写入整理历史：") + message;
     case Kind::unsupportedSchema:
-        return QStringLiteral("整理历史数据库版本 ") + QString::number(version) +
-               QStringLiteral(" 高于当前应用支持的版本。");
+        return QCoreApplication::translate("HistoryStoreError", "整理历史数据库版本 %1 高于当前应用支持的版本。")
+            .arg(version);
     case Kind::invalidRecord:
-        return QStringLiteral("整理历史中包含无法解析的记录。");
+        return QCoreApplication::translate("HistoryStoreError", "整理历史中包含无法解析的记录。");
     }
     return message;
 }
@@ -237,8 +241,8 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::open(const QString&
     const QString path = PosixPath::standardized(databasePath);
     const QString folder = QFileInfo(path).path();
     if (!QDir().mkpath(folder))
-        return std::unexpected(
-            HistoryStoreError(Kind::openDatabase, QStringLiteral("无法创建文件夹“") + folder + QStringLiteral("”。")));
+        return std::unexpected(HistoryStoreError(
+            Kind::openDatabase, QCoreApplication::translate("HistoryStore", "无法创建文件夹“%1”。").arg(folder)));
 
     auto opened = SqliteConnection::open(path);
     if (!opened)
@@ -285,7 +289,7 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::openReadOnly(const 
 std::expected<SqliteStatement, HistoryStoreError> HistoryStore::prepare(const QString& sql)
 {
     if (!m_connection.isOpen())
-        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed()));
     auto statement = m_connection.prepare(sql);
     if (!statement)
         return std::unexpected(failure(Kind::prepare, statement.error()));
@@ -324,7 +328,7 @@ std::expected<void, HistoryStoreError> HistoryStore::insertAll(const QList<Opera
     if (records.isEmpty())
         return {};
     if (!m_connection.isOpen())
-        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed()));
     auto transaction = SqliteTransaction::begin(m_connection);
     if (!transaction)
         return std::unexpected(failure(Kind::execute, transaction.error()));
@@ -341,7 +345,7 @@ std::expected<void, HistoryStoreError> HistoryStore::recordFilingIntents(const Q
     if (intents.isEmpty())
         return {};
     if (!m_connection.isOpen())
-        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed()));
     auto transaction = SqliteTransaction::begin(m_connection);
     if (!transaction)
         return std::unexpected(failure(Kind::execute, transaction.error()));
@@ -376,7 +380,7 @@ std::expected<void, HistoryStoreError> HistoryStore::settleFilingIntents(const Q
     if (records.isEmpty() && intentIds.isEmpty())
         return {};
     if (!m_connection.isOpen())
-        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed()));
     auto transaction = SqliteTransaction::begin(m_connection);
     if (!transaction)
         return std::unexpected(failure(Kind::execute, transaction.error()));
@@ -479,7 +483,7 @@ std::expected<std::optional<QString>, HistoryStoreError> HistoryStore::prefilter
     if (!phrase || m_searchStrategy == SubstringSearchStrategy::prefiltered)
         return phrase;
     if (!m_connection.isOpen())
-        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed()));
     auto selective = FullTextPrefilter::isSelective(m_connection, searchTable, *phrase);
     if (!selective)
         return std::unexpected(failure(Kind::step, selective.error()));
@@ -594,7 +598,8 @@ std::expected<qint64, HistoryExportError> HistoryStore::exportRecords(const Hist
     };
     // The destination's folder refused it; the database is not at fault.
     if (!file.open(QIODevice::WriteOnly))
-        return fileFailure(QStringLiteral("无法创建临时导出文件（") + file.errorString() + u'）');
+        return fileFailure(
+            QCoreApplication::translate("HistoryStore", "无法创建临时导出文件（%1）").arg(file.errorString()));
     const auto write = [&file](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); };
 
     HistoryExportEncoder encoder(format);
@@ -612,7 +617,8 @@ std::expected<qint64, HistoryExportError> HistoryStore::exportRecords(const Hist
             return storeFailure(record.error());
         const auto bytes = encoder.record(*record);
         if (!bytes)
-            return storeFailure(HistoryStoreError(Kind::execute, QStringLiteral("无法编码导出内容。")));
+            return storeFailure(
+                HistoryStoreError(Kind::execute, QCoreApplication::translate("HistoryStore", "无法编码导出内容。")));
         if (!write(*bytes))
             return fileFailure(file.errorString());
         ++written;

@@ -5,6 +5,7 @@
 #include "platform/PosixPath.h"
 #include "records/ApplicationSupportFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,10 +34,10 @@ constexpr qint64 referenceEpochMilliseconds = 978'307'200'000;
 // Far beyond any real date, and safely inside the range of a 64-bit millisecond count.
 constexpr double maximumAbsoluteSeconds = 1e14;
 
+// `what` holds the path as %1 and the system's reason as %2.
 Error fileSystemError(const QString& what, const QString& path, int code)
 {
-    return Error{Kind::fileSystem,
-                 what + QStringLiteral(" “") + path + QStringLiteral("”: ") + PosixFileSystem::errorDescription(code)};
+    return Error{Kind::fileSystem, what.arg(path, PosixFileSystem::errorDescription(code))};
 }
 
 Error corrupt(const QString& codingPath, const QString& message)
@@ -63,7 +64,8 @@ public:
         const auto found = m_object.constFind(key);
         if (found == m_object.constEnd() || found->isNull())
             return std::unexpected(
-                corrupt(pathOf(key), QStringLiteral("Missing value for key “") + key + QStringLiteral("”.")));
+                corrupt(pathOf(key),
+                        QCoreApplication::translate("LocalMetadataStore", "Missing value for key “%1”.").arg(key)));
         return *found;
     }
 
@@ -78,7 +80,8 @@ public:
     [[nodiscard]] std::expected<QString, Error> string(const QJsonValue& value, const QString& key) const
     {
         if (!value.isString())
-            return std::unexpected(corrupt(pathOf(key), QStringLiteral("Expected a string.")));
+            return std::unexpected(
+                corrupt(pathOf(key), QCoreApplication::translate("LocalMetadataStore", "Expected a string.")));
         return value.toString();
     }
 
@@ -104,7 +107,8 @@ public:
     [[nodiscard]] std::expected<bool, Error> boolean(const QJsonValue& value, const QString& key) const
     {
         if (!value.isBool())
-            return std::unexpected(corrupt(pathOf(key), QStringLiteral("Expected a boolean.")));
+            return std::unexpected(
+                corrupt(pathOf(key), QCoreApplication::translate("LocalMetadataStore", "Expected a boolean.")));
         return value.toBool();
     }
 
@@ -114,10 +118,12 @@ public:
         if (!value)
             return std::unexpected(value.error());
         if (!value->isDouble())
-            return std::unexpected(corrupt(pathOf(key), QStringLiteral("Expected a number of seconds.")));
+            return std::unexpected(corrupt(
+                pathOf(key), QCoreApplication::translate("LocalMetadataStore", "Expected a number of seconds.")));
         const double seconds = value->toDouble();
         if (!std::isfinite(seconds) || std::fabs(seconds) > maximumAbsoluteSeconds)
-            return std::unexpected(corrupt(pathOf(key), QStringLiteral("Date out of range.")));
+            return std::unexpected(
+                corrupt(pathOf(key), QCoreApplication::translate("LocalMetadataStore", "Date out of range.")));
         return QDateTime::fromMSecsSinceEpoch(std::llround(seconds * 1000.0) + referenceEpochMilliseconds,
                                               QTimeZone::utc());
     }
@@ -130,7 +136,7 @@ private:
 std::expected<ManagedDayFolder, Error> decodeFolder(const QJsonValue& value, const QString& path)
 {
     if (!value.isObject())
-        return std::unexpected(corrupt(path, QStringLiteral("Expected an object.")));
+        return std::unexpected(corrupt(path, QCoreApplication::translate("LocalMetadataStore", "Expected an object.")));
     const QJsonObject object = value.toObject();
     const ObjectReader reader(object, path);
 
@@ -160,9 +166,11 @@ std::expected<ManagedDayFolder, Error> decodeFolder(const QJsonValue& value, con
                             *pendingDestinationIdentity, expectedAbsent);
     folder.id = *id;
     if (!folder.isValid())
-        return std::unexpected(corrupt(reader.pathOf(QStringLiteral("dateIdentifier")),
-                                       QStringLiteral("Managed day folder identity, path, or pending migration is "
-                                                      "invalid.")));
+        return std::unexpected(
+            corrupt(reader.pathOf(QStringLiteral("dateIdentifier")),
+                    QCoreApplication::translate("LocalMetadataStore",
+                                                "Managed day folder identity, path, or pending migration is "
+                                                "invalid.")));
     return folder;
 }
 
@@ -176,15 +184,15 @@ std::expected<std::optional<Enum>, Error> decodeEnumeration(const ObjectReader& 
         return std::optional<Enum>();
     const std::optional<Enum> value = parse(**text);
     if (!value)
-        return std::unexpected(
-            corrupt(reader.pathOf(key), QStringLiteral("Unknown value “") + **text + QStringLiteral("”.")));
+        return std::unexpected(corrupt(
+            reader.pathOf(key), QCoreApplication::translate("LocalMetadataStore", "Unknown value “%1”.").arg(**text)));
     return value;
 }
 
 std::expected<OperationRecord, Error> decodeRecord(const QJsonValue& value, const QString& path)
 {
     if (!value.isObject())
-        return std::unexpected(corrupt(path, QStringLiteral("Expected an object.")));
+        return std::unexpected(corrupt(path, QCoreApplication::translate("LocalMetadataStore", "Expected an object.")));
     const QJsonObject object = value.toObject();
     const ObjectReader reader(object, path);
 
@@ -194,7 +202,8 @@ std::expected<OperationRecord, Error> decodeRecord(const QJsonValue& value, cons
     const std::optional<QUuid> id = OperationRecord::parseUuid(*idText);
     if (!id)
         return std::unexpected(
-            corrupt(reader.pathOf(QStringLiteral("id")), QStringLiteral("Invalid UUID string: ") + *idText));
+            corrupt(reader.pathOf(QStringLiteral("id")),
+                    QCoreApplication::translate("LocalMetadataStore", "Invalid UUID string: ") + *idText));
     auto fileName = reader.requiredString(QStringLiteral("fileName"));
     auto sourcePath = reader.requiredString(QStringLiteral("sourcePath"));
     auto destinationPath = reader.requiredString(QStringLiteral("destinationPath"));
@@ -246,7 +255,7 @@ std::expected<qint64, Error> decodeInteger(const QJsonValue& value, const QStrin
         if (std::trunc(number) == number && std::fabs(number) < 9.0e15)
             return qint64(number);
     }
-    return std::unexpected(corrupt(key, QStringLiteral("Expected an integer.")));
+    return std::unexpected(corrupt(key, QCoreApplication::translate("LocalMetadataStore", "Expected an integer.")));
 }
 
 QJsonObject encodeFolder(const ManagedDayFolder& folder)
@@ -288,15 +297,18 @@ QString LocalMetadataStoreError::description() const
 {
     switch (kind) {
     case Kind::invalidDateIdentifier:
-        return QStringLiteral("Invalid managed-folder date identifier: ") + detail;
+        return QCoreApplication::translate("LocalMetadataStoreError", "Invalid managed-folder date identifier: ") +
+               detail;
     case Kind::invalidRelativePath:
-        return QStringLiteral("Invalid managed-folder relative path: ") + detail;
+        return QCoreApplication::translate("LocalMetadataStoreError", "Invalid managed-folder relative path: ") +
+               detail;
     case Kind::duplicateDateIdentifier:
-        return QStringLiteral("Duplicate managed-folder date identifier: ") + detail;
+        return QCoreApplication::translate("LocalMetadataStoreError", "Duplicate managed-folder date identifier: ") +
+               detail;
     case Kind::invalidDirectoryIdentity:
-        return QStringLiteral("Managed-folder directory identity is invalid.");
+        return QCoreApplication::translate("LocalMetadataStoreError", "Managed-folder directory identity is invalid.");
     case Kind::invalidPendingMigration:
-        return QStringLiteral("Managed-folder pending migration is invalid.");
+        return QCoreApplication::translate("LocalMetadataStoreError", "Managed-folder pending migration is invalid.");
     case Kind::fileSystem:
         return detail;
     case Kind::corruptData:
@@ -309,7 +321,8 @@ std::expected<QString, LocalMetadataStoreError> LocalMetadataStore::defaultStora
 {
     const auto folder = ApplicationSupportFolder::path();
     if (!folder)
-        return std::unexpected(Error{Kind::fileSystem, QStringLiteral("No user data folder is available.")});
+        return std::unexpected(Error{
+            Kind::fileSystem, QCoreApplication::translate("LocalMetadataStore", "No user data folder is available.")});
     return *folder + QStringLiteral("/quorvel-local-metadata.json");
 }
 
@@ -330,7 +343,8 @@ std::expected<LocalMetadataStore, LocalMetadataStoreError> LocalMetadataStore::o
     errno = 0;
     if (!QDir().mkpath(folder)) {
         const int code = errno != 0 ? errno : EACCES;
-        return std::unexpected(fileSystemError(QStringLiteral("Cannot create the folder"), folder, code));
+        return std::unexpected(fileSystemError(
+            QCoreApplication::translate("LocalMetadataStore", "Cannot create the folder “%1”: %2"), folder, code));
     }
 
     struct stat info
@@ -339,18 +353,22 @@ std::expected<LocalMetadataStore, LocalMetadataStoreError> LocalMetadataStore::o
     if (::lstat(PosixPath::encode(path).constData(), &info) != 0) {
         if (errno == ENOENT)
             return LocalMetadataStore(path, limit, PersistedState{});
-        return std::unexpected(fileSystemError(QStringLiteral("Cannot read"), path, errno));
+        return std::unexpected(
+            fileSystemError(QCoreApplication::translate("LocalMetadataStore", "Cannot read “%1”: %2"), path, errno));
     }
     QFile file(path);
     if (S_ISDIR(info.st_mode))
-        return std::unexpected(fileSystemError(QStringLiteral("Cannot read"), path, EISDIR));
+        return std::unexpected(
+            fileSystemError(QCoreApplication::translate("LocalMetadataStore", "Cannot read “%1”: %2"), path, EISDIR));
     if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(Error{Kind::fileSystem, QStringLiteral("Cannot read “") + path + QStringLiteral("”: ") +
-                                                           file.errorString()});
+        return std::unexpected(Error{
+            Kind::fileSystem,
+            QCoreApplication::translate("LocalMetadataStore", "Cannot read “%1”: %2").arg(path, file.errorString())});
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return std::unexpected(Error{Kind::fileSystem, QStringLiteral("Cannot read “") + path + QStringLiteral("”: ") +
-                                                           file.errorString()});
+        return std::unexpected(Error{
+            Kind::fileSystem,
+            QCoreApplication::translate("LocalMetadataStore", "Cannot read “%1”: %2").arg(path, file.errorString())});
     auto state = decode(bytes);
     if (!state)
         return std::unexpected(state.error());
@@ -422,11 +440,15 @@ LocalMetadataStore::decode(const QByteArray& bytes)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return std::unexpected(corrupt(QString(), QStringLiteral("The metadata file is not valid JSON: ") +
-                                                      parseError.errorString() + QStringLiteral(" at offset ") +
-                                                      QString::number(parseError.offset) + u'.'));
+        return std::unexpected(
+            corrupt(QString(), QCoreApplication::translate("LocalMetadataStore",
+                                                           "The metadata file is not valid JSON: %1 at offset %2.")
+                                   .arg(parseError.errorString())
+                                   .arg(parseError.offset)));
     if (!document.isObject())
-        return std::unexpected(corrupt(QString(), QStringLiteral("The metadata file does not hold an object.")));
+        return std::unexpected(
+            corrupt(QString(),
+                    QCoreApplication::translate("LocalMetadataStore", "The metadata file does not hold an object.")));
     const QJsonObject root = document.object();
     const ObjectReader reader(root, QString());
 
@@ -443,7 +465,8 @@ LocalMetadataStore::decode(const QByteArray& bytes)
     if (!folders)
         return std::unexpected(folders.error());
     if (!folders->isArray())
-        return std::unexpected(corrupt(QStringLiteral("managedFolders"), QStringLiteral("Expected an array.")));
+        return std::unexpected(corrupt(QStringLiteral("managedFolders"),
+                                       QCoreApplication::translate("LocalMetadataStore", "Expected an array.")));
     const QJsonArray folderArray = folders->toArray();
     for (qsizetype i = 0; i < folderArray.size(); ++i) {
         auto folder = decodeFolder(folderArray[i], QStringLiteral("managedFolders[%1]").arg(i));
@@ -456,7 +479,8 @@ LocalMetadataStore::decode(const QByteArray& bytes)
     if (!records)
         return std::unexpected(records.error());
     if (!records->isArray())
-        return std::unexpected(corrupt(QStringLiteral("operationRecords"), QStringLiteral("Expected an array.")));
+        return std::unexpected(corrupt(QStringLiteral("operationRecords"),
+                                       QCoreApplication::translate("LocalMetadataStore", "Expected an array.")));
     const QJsonArray recordArray = records->toArray();
     for (qsizetype i = 0; i < recordArray.size(); ++i) {
         auto record = decodeRecord(recordArray[i], QStringLiteral("operationRecords[%1]").arg(i));

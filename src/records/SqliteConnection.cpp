@@ -2,6 +2,7 @@
 
 #include "records/BigramTokenizer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -71,7 +72,8 @@ std::expected<SqliteConnection, SqliteError> SqliteConnection::open(const QStrin
 std::expected<SqliteConnection, SqliteError> SqliteConnection::openReadOnly(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        return std::unexpected(SqliteError{SQLITE_CANTOPEN, QStringLiteral("数据库文件不存在。")});
+        return std::unexpected(
+            SqliteError{SQLITE_CANTOPEN, QCoreApplication::translate("SqliteConnection", "数据库文件不存在。")});
     QUrl uri = QUrl::fromLocalFile(path);
     uri.setQuery(QFileInfo::exists(path + QStringLiteral("-wal")) ? QStringLiteral("mode=ro")
                                                                   : QStringLiteral("mode=ro&immutable=1"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace quorvel {
@@ -11,7 +12,7 @@ struct SqliteError
     QString message;
 
     // The text used when SQLite reports no message of its own.
-    static QString unknownMessage() { return QStringLiteral("未知错误"); }
+    static QString unknownMessage() { return QCoreApplication::translate("SqliteError", "未知错误"); }
 
     friend bool operator==(const SqliteError&, const SqliteError&) = default;
 };

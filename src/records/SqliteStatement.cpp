@@ -1,5 +1,6 @@
 #include "records/SqliteStatement.h"
 
+#include <QCoreApplication>
 #include <sqlite3.h>
 
 #include <utility>
@@ -127,7 +128,8 @@ std::expected<void, SqliteError> SqliteStatement::run()
     if (!stepped)
         return std::unexpected(stepped.error());
     if (*stepped)
-        return std::unexpected(SqliteError{SQLITE_MISUSE, QStringLiteral("statement returned a row")});
+        return std::unexpected(
+            SqliteError{SQLITE_MISUSE, QCoreApplication::translate("SqliteStatement", "statement returned a row")});
     return {};
 }
 

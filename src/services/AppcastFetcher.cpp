@@ -47,7 +47,7 @@ void AppcastFetcher::fetch(const QUrl& url)
         return;
     if (!isFetchableAddress(url)) {
         QMetaObject::invokeMethod(
-            this, [this] { Q_EMIT failed(QStringLiteral("更新地址无效，只支持 https:// 地址（http:// 仅限本机）")); },
+            this, [this] { Q_EMIT failed(tr("更新地址无效，只支持 https:// 地址（http:// 仅限本机）")); },
             Qt::QueuedConnection);
         return;
     }
@@ -106,15 +106,15 @@ void AppcastFetcher::finish()
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && (status < 200 || status > 299)) {
-        Q_EMIT failed(QStringLiteral("更新服务器返回 HTTP %1").arg(status));
+        Q_EMIT failed(tr("更新服务器返回 HTTP %1").arg(status));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
         // The transfer timeout ends the reply as cancelled; nothing else here cancels it.
         const bool timedOut =
             reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
-        Q_EMIT failed(timedOut ? QStringLiteral("更新服务器在 %1 秒内没有响应").arg(m_timeout.count() / 1000.0)
-                               : QStringLiteral("无法连接更新服务器（%1）").arg(reply->errorString()));
+        Q_EMIT failed(timedOut ? tr("更新服务器在 %1 秒内没有响应").arg(m_timeout.count() / 1000.0)
+                               : tr("无法连接更新服务器（%1）").arg(reply->errorString()));
         return;
     }
     Q_EMIT fetched(std::exchange(m_received, {}));
@@ -122,7 +122,7 @@ void AppcastFetcher::finish()
 
 QString AppcastFetcher::tooLargeReason() const
 {
-    return QStringLiteral("更新信息超过 %1 KB，已停止下载").arg(m_maximumSize / 1024);
+    return tr("更新信息超过 %1 KB，已停止下载").arg(m_maximumSize / 1024);
 }
 
 } // namespace quorvel

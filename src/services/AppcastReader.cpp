@@ -2,6 +2,7 @@
 
 #include "services/QuorvelVersionComparator.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QXmlStreamReader>
 
@@ -94,7 +95,9 @@ QList<ItemFields> readChannel(QXmlStreamReader& reader)
 
 QString xmlError(const QXmlStreamReader& reader)
 {
-    return QStringLiteral("更新信息不是有效的 XML（第 %1 行：%2）").arg(reader.lineNumber()).arg(reader.errorString());
+    return QCoreApplication::translate("AppcastReader", "更新信息不是有效的 XML（第 %1 行：%2）")
+        .arg(reader.lineNumber())
+        .arg(reader.errorString());
 }
 
 } // namespace
@@ -102,12 +105,13 @@ QString xmlError(const QXmlStreamReader& reader)
 std::expected<std::optional<AppcastRelease>, QString> AppcastReader::newestRelease(const QByteArray& document)
 {
     if (document.trimmed().isEmpty())
-        return std::unexpected(QStringLiteral("更新信息是空的"));
+        return std::unexpected(QCoreApplication::translate("AppcastReader", "更新信息是空的"));
     QXmlStreamReader reader(document);
     if (!reader.readNextStartElement())
         return std::unexpected(xmlError(reader));
     if (!isPlainElement(reader, u"rss"))
-        return std::unexpected(QStringLiteral("更新信息不是 RSS 订阅（根元素是 <%1>）").arg(reader.qualifiedName()));
+        return std::unexpected(QCoreApplication::translate("AppcastReader", "更新信息不是 RSS 订阅（根元素是 <%1>）")
+                                   .arg(reader.qualifiedName()));
 
     std::optional<QList<ItemFields>> items;
     while (reader.readNextStartElement()) {
@@ -122,7 +126,7 @@ std::expected<std::optional<AppcastRelease>, QString> AppcastReader::newestRelea
     if (reader.hasError())
         return std::unexpected(xmlError(reader));
     if (!items)
-        return std::unexpected(QStringLiteral("更新信息缺少 <channel> 元素"));
+        return std::unexpected(QCoreApplication::translate("AppcastReader", "更新信息缺少 <channel> 元素"));
 
     std::optional<AppcastRelease> newest;
     for (const ItemFields& item : *items) {
@@ -131,7 +135,8 @@ std::expected<std::optional<AppcastRelease>, QString> AppcastReader::newestRelea
             newest = release;
     }
     if (!items->isEmpty() && !newest)
-        return std::unexpected(QStringLiteral("更新信息中没有可用的版本（每个条目都缺少版本号或下载页面）"));
+        return std::unexpected(
+            QCoreApplication::translate("AppcastReader", "更新信息中没有可用的版本（每个条目都缺少版本号或下载页面）"));
     return newest;
 }
 

@@ -1,12 +1,14 @@
 #include "services/BatchNotificationError.h"
 
+#include <QCoreApplication>
+
 namespace quorvel {
 
 QString BatchNotificationError::description() const
 {
     switch (kind) {
     case Kind::negativeCount:
-        return QStringLiteral("Notification counts cannot be negative.");
+        return QCoreApplication::translate("BatchNotificationError", "Notification counts cannot be negative.");
     case Kind::notificationCenter:
         return centerError.description();
     }

@@ -2,6 +2,7 @@
 
 #include "services/QuorvelNotificationCenter.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 
 namespace quorvel {
@@ -9,13 +10,14 @@ namespace {
 
 QString summaryBody(int succeededCount, int failedCount)
 {
-    const QString succeeded = QString::number(succeededCount);
-    const QString failed = QString::number(failedCount);
     if (failedCount == 0)
-        return QStringLiteral("已整理 ") + succeeded + QStringLiteral(" 个项目。");
+        return QCoreApplication::translate("BatchNotificationService", "已整理 %n 个项目。", nullptr, succeededCount);
     if (succeededCount == 0)
-        return failed + QStringLiteral(" 个项目整理失败，原项目已保留。");
-    return QStringLiteral("已整理 ") + succeeded + QStringLiteral(" 个项目，") + failed + QStringLiteral(" 个失败。");
+        return QCoreApplication::translate("BatchNotificationService", "%n 个项目整理失败，原项目已保留。", nullptr,
+                                           failedCount);
+    return QCoreApplication::translate("BatchNotificationService", "已整理 %n 个项目，%1 个失败。", nullptr,
+                                       succeededCount)
+        .arg(failedCount);
 }
 
 bool allowsNotifications(NotificationAuthorizationStatus status)
@@ -65,7 +67,7 @@ BatchNotificationService::sendBatchNotification(int succeededCount, int failedCo
     QuorvelNotificationRequest request;
     request.identifier =
         QString::fromUtf16(requestIdentifierPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    request.content.title = QString::fromUtf16(title);
+    request.content.title = QCoreApplication::translate("BatchNotificationService", "Quorvel 整理完成");
     request.content.body = summaryBody(succeededCount, failedCount);
     request.content.threadIdentifier = QString::fromUtf16(threadIdentifier);
     request.content.playsDefaultSound = true;

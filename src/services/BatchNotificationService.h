@@ -17,7 +17,6 @@ class QuorvelNotificationCenter;
 class BatchNotificationService
 {
 public:
-    static constexpr char16_t title[] = u"Quorvel 整理完成";
     static constexpr char16_t threadIdentifier[] = u"quorvel.organization";
     static constexpr char16_t requestIdentifierPrefix[] = u"quorvel.batch.";
 

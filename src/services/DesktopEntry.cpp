@@ -1,5 +1,6 @@
 #include "services/DesktopEntry.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -72,10 +73,12 @@ std::expected<QList<ExecWord>, QString> splitExec(const QString& exec)
                 inQuotes = false;
             } else if (character == u'\\') {
                 if (index + 1 == exec.size())
-                    return std::unexpected(QStringLiteral("the Exec line ends inside an escape"));
+                    return std::unexpected(
+                        QCoreApplication::translate("DesktopEntry", "the Exec line ends inside an escape"));
                 const QChar escaped = exec[++index];
                 if (escaped != u'"' && escaped != u'`' && escaped != u'$' && escaped != u'\\')
-                    return std::unexpected(QStringLiteral("the Exec line has an invalid escape"));
+                    return std::unexpected(
+                        QCoreApplication::translate("DesktopEntry", "the Exec line has an invalid escape"));
                 current.text += escaped;
                 current.quoted.append(true);
             } else {
@@ -96,7 +99,7 @@ std::expected<QList<ExecWord>, QString> splitExec(const QString& exec)
         }
     }
     if (inQuotes)
-        return std::unexpected(QStringLiteral("the Exec line has an unterminated quote"));
+        return std::unexpected(QCoreApplication::translate("DesktopEntry", "the Exec line has an unterminated quote"));
     finish();
     return words;
 }
@@ -193,7 +196,7 @@ std::expected<QStringList, QString> DesktopEntry::commandForFile(const QString& 
 {
     const std::optional<QString> exec = value(QStringLiteral("Exec"));
     if (!exec || exec->trimmed().isEmpty())
-        return std::unexpected(QStringLiteral("the desktop entry has no Exec line"));
+        return std::unexpected(QCoreApplication::translate("DesktopEntry", "the desktop entry has no Exec line"));
     const auto words = splitExec(*exec);
     if (!words)
         return std::unexpected(words.error());
@@ -226,7 +229,7 @@ std::expected<QStringList, QString> DesktopEntry::commandForFile(const QString& 
                 continue;
             }
             if (index + 1 == word.text.size())
-                return std::unexpected(QStringLiteral("the Exec line ends with a lone %"));
+                return std::unexpected(QCoreApplication::translate("DesktopEntry", "the Exec line ends with a lone %"));
             switch (word.text[++index].unicode()) {
             case u'%':
                 argument += u'%';
@@ -251,13 +254,14 @@ std::expected<QStringList, QString> DesktopEntry::commandForFile(const QString& 
             case u'm':
                 break; // deprecated codes are dropped
             default:
-                return std::unexpected(QStringLiteral("the Exec line has an invalid field code"));
+                return std::unexpected(
+                    QCoreApplication::translate("DesktopEntry", "the Exec line has an invalid field code"));
             }
         }
         arguments.append(argument);
     }
     if (arguments.isEmpty() || arguments.constFirst().isEmpty())
-        return std::unexpected(QStringLiteral("the Exec line names no program"));
+        return std::unexpected(QCoreApplication::translate("DesktopEntry", "the Exec line names no program"));
     return arguments;
 }
 

@@ -45,7 +45,7 @@ NotificationCenterError errorFrom(const QDBusMessage& reply)
     if (message.isEmpty())
         message = reply.errorName();
     if (message.isEmpty())
-        message = QStringLiteral("The notification server did not answer.");
+        message = FreedesktopNotificationCenter::tr("The notification server did not answer.");
     return NotificationCenterError{message};
 }
 
@@ -85,7 +85,8 @@ void FreedesktopNotificationCenter::subscribeToClosedNotifications()
 QCoro::Task<QDBusMessage> FreedesktopNotificationCenter::call(QDBusMessage message)
 {
     if (!m_bus->isConnected())
-        co_return message.createErrorReply(QDBusError::Disconnected, QStringLiteral("No session bus is available."));
+        co_return message.createErrorReply(QDBusError::Disconnected,
+                                           FreedesktopNotificationCenter::tr("No session bus is available."));
     // The watcher is made before anything can deliver the reply, so its finished signal cannot be missed.
     QDBusPendingCallWatcher watcher(m_bus->asyncCall(message, callTimeoutMilliseconds));
     co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
@@ -121,8 +122,8 @@ FreedesktopNotificationCenter::add(QuorvelNotificationRequest request)
         co_return std::unexpected(errorFrom(reply));
     const QList<QVariant> arguments = reply.arguments();
     if (arguments.size() != 1 || arguments.first().typeId() != QMetaType::UInt)
-        co_return std::unexpected(
-            NotificationCenterError{QStringLiteral("The notification server gave an unexpected answer.")});
+        co_return std::unexpected(NotificationCenterError{
+            FreedesktopNotificationCenter::tr("The notification server gave an unexpected answer.")});
     m_requestIdentifiers.insert(arguments.first().toUInt(), request.identifier);
     co_return std::expected<void, NotificationCenterError>{};
 }

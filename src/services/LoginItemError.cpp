@@ -1,16 +1,21 @@
 #include "services/LoginItemError.h"
 
+#include <QCoreApplication>
+
 namespace quorvel {
 
 QString LoginItemError::description() const
 {
     switch (kind) {
     case Kind::unavailable:
-        return QStringLiteral("Launch at login is not available: no autostart folder or program path is known.");
+        return QCoreApplication::translate(
+            "LoginItemError", "Launch at login is not available: no autostart folder or program path is known.");
     case Kind::writeFailed:
-        return QStringLiteral("Unable to write the autostart entry at ") + path + QStringLiteral(": ") + reason;
+        return QCoreApplication::translate("LoginItemError", "Unable to write the autostart entry at %1: %2")
+            .arg(path, reason);
     case Kind::removeFailed:
-        return QStringLiteral("Unable to remove the autostart entry at ") + path + QStringLiteral(": ") + reason;
+        return QCoreApplication::translate("LoginItemError", "Unable to remove the autostart entry at %1: %2")
+            .arg(path, reason);
     }
     return {};
 }

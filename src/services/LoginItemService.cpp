@@ -57,7 +57,8 @@ std::expected<void, LoginItemError> LoginItemService::registerEntry()
     const QString folder = QFileInfo(m_entryPath).absolutePath();
     if (!QDir().mkpath(folder))
         return std::unexpected(
-            LoginItemError{LoginItemError::Kind::writeFailed, m_entryPath, QStringLiteral("cannot create ") + folder});
+            LoginItemError{LoginItemError::Kind::writeFailed, m_entryPath,
+                           QCoreApplication::translate("LoginItemService", "cannot create %1").arg(folder)});
 
     const auto written = DurableFile::write(m_entryPath, AutostartDesktopEntry::contents(m_programPath));
     // A failed folder sync leaves the entry complete; only a crash could still lose its new name.

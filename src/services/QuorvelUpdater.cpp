@@ -4,6 +4,7 @@
 #include "services/AppcastReader.h"
 #include "services/QuorvelVersionComparator.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QSettings>
 
@@ -18,12 +19,19 @@ using namespace std::chrono_literals;
 // Long waits are cut into pieces so a suspended machine or a changed clock is noticed.
 constexpr std::chrono::milliseconds longestTimerWait = 1h;
 
-const QString checkingText = QStringLiteral("正在检查更新…");
-const QString upToDateText = QStringLiteral("Quorvel 已是最新版本。");
+QString checkingText()
+{
+    return QCoreApplication::translate("quorvel::QuorvelUpdater", "正在检查更新…");
+}
+
+QString upToDateText()
+{
+    return QCoreApplication::translate("quorvel::QuorvelUpdater", "Quorvel 已是最新版本。");
+}
 
 QString failureText(const QString& reason)
 {
-    return QStringLiteral("检查更新失败：") + reason + QStringLiteral("。");
+    return QCoreApplication::translate("quorvel::QuorvelUpdater", "检查更新失败：%1。").arg(reason);
 }
 
 QuorvelUpdaterOptions withDefaults(QuorvelUpdaterOptions options)
@@ -46,8 +54,8 @@ QuorvelUpdater::QuorvelUpdater(bool startingUpdater, QSettings& defaults, Quorve
     if (const auto pending = m_pendingUpdateStore.pendingUpdate(m_currentVersionInfo.build))
         m_availableVersion = pending->displayVersion;
     if (!m_options.feedUrl.isEmpty() && !hasFeed())
-        m_checkStatus = QStringLiteral("更新地址无效，只支持 https:// 地址（http:// 仅限本机）：") +
-                        m_options.feedUrl.toDisplayString();
+        m_checkStatus =
+            tr("更新地址无效，只支持 https:// 地址（http:// 仅限本机）：") + m_options.feedUrl.toDisplayString();
 
     connect(m_fetcher, &AppcastFetcher::fetched, this, &QuorvelUpdater::feedFetched);
     connect(m_fetcher, &AppcastFetcher::failed, this, &QuorvelUpdater::feedFailed);
@@ -151,7 +159,7 @@ void QuorvelUpdater::startCheck(CheckOrigin origin)
     // Counted when it starts: a feed that fails is not asked again before the day is over.
     m_defaults.setValue(lastCheckTimeKey, now().toString(Qt::ISODateWithMs));
     m_defaults.sync();
-    setCheckStatus(checkingText);
+    setCheckStatus(checkingText());
     Q_EMIT canCheckForUpdatesChanged();
     m_fetcher->fetch(m_options.feedUrl);
 }
@@ -172,7 +180,7 @@ void QuorvelUpdater::feedFetched(const QByteArray& document)
     if (!newest) {
         setCheckStatus(failureText(newest.error()));
     } else if (!*newest || !QuorvelVersionComparator::isNewer((*newest)->build, m_currentVersionInfo.build)) {
-        setCheckStatus(upToDateText);
+        setCheckStatus(upToDateText());
     } else {
         const AppcastRelease& release = **newest;
         const QString skipped = m_defaults.value(skippedBuildKey).toString();
@@ -237,7 +245,7 @@ void QuorvelUpdater::openDownloadPage()
     if (!m_foundRelease)
         return;
     if (!m_options.openDownloadPage(m_foundRelease->downloadPage))
-        setCheckStatus(QStringLiteral("无法打开下载页面：") + m_foundRelease->downloadPage.toDisplayString());
+        setCheckStatus(tr("无法打开下载页面：") + m_foundRelease->downloadPage.toDisplayString());
 }
 
 void QuorvelUpdater::setAvailableVersion(const QString& version)

@@ -3,6 +3,7 @@
 #include "platform/PosixPath.h"
 #include "services/DesktopEntry.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QSet>
 
@@ -55,7 +56,8 @@ std::expected<void, QString> launch(const QString& desktopEntryPath, const QStri
 {
     const std::optional<DesktopEntry> entry = DesktopEntry::read(desktopEntryPath);
     if (!entry)
-        return std::unexpected(QStringLiteral("the desktop entry cannot be read"));
+        return std::unexpected(
+            QCoreApplication::translate("StowlyIntegrationContract", "the desktop entry cannot be read"));
     const auto command = entry->commandForFile(filePath);
     if (!command)
         return std::unexpected(command.error());
@@ -67,8 +69,8 @@ std::expected<void, QString> launch(const QString& desktopEntryPath, const QStri
         process.setWorkingDirectory(*folder);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached())
-        return std::unexpected(
-            QStringLiteral("%1 could not be started: %2").arg(command->constFirst(), process.errorString()));
+        return std::unexpected(QCoreApplication::translate("StowlyIntegrationContract", "%1 could not be started: %2")
+                                   .arg(command->constFirst(), process.errorString()));
     return {};
 }
 

@@ -1007,7 +1007,7 @@ TEST_P(ReceivingFolderSyncTest, TheFolderIsSyncedAfterTheRenameAndBeforeTheRecor
     // The item moved either way: the record never claims that nothing moved.
     EXPECT_TRUE(records[0].succeeded);
     EXPECT_EQ(records[0].errorMessage,
-              syncFails ? std::optional(ArchiveEngine::folderSyncWarningPrefix + failure) : std::nullopt);
+              syncFails ? std::optional(ArchiveEngine::folderSyncWarningPrefix() + failure) : std::nullopt);
     EXPECT_EQ(pipeline().pendingCount(), 0);
 }
 

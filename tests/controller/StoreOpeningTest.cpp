@@ -55,14 +55,14 @@ TEST(StoreOpeningTest, AHistoryBeingUpgradedLeavesTheStateReadableAndSaysSo)
     markWhenDone(controller->start(), started);
 
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return state.statusMessage() == QuorvelController::upgradingRecordsMessage; }, 5000))
+        QTest::qWaitFor([&] { return state.statusMessage() == QuorvelController::upgradingRecordsMessage(); }, 5000))
         << state.statusMessage().toStdString();
     EXPECT_FALSE(*started);
     EXPECT_FALSE(controller->areStoresOpen());
     // Nothing reads as failed meanwhile.
     EXPECT_FALSE(state.isPaused());
     const QJsonObject printed = state.toJson();
-    EXPECT_EQ(printed.value(u"statusMessage"_s), QJsonValue(QuorvelController::upgradingRecordsMessage));
+    EXPECT_EQ(printed.value(u"statusMessage"_s), QJsonValue(QuorvelController::upgradingRecordsMessage()));
     EXPECT_EQ(printed.value(u"historyTotalCount"_s), QJsonValue(0));
     // A caller that needs the records waits for them instead of being told they are missing.
     auto onboarded = std::make_shared<bool>(false);
@@ -97,7 +97,7 @@ TEST(StoreOpeningTest, ACurrentHistoryOpensWithoutAnUpgradeNotice)
                      [&] { messages.append(controller->state().statusMessage()); });
     ASSERT_TRUE(test::runVoidTask(controller->start()));
     EXPECT_TRUE(controller->areStoresOpen());
-    EXPECT_FALSE(messages.contains(QuorvelController::upgradingRecordsMessage));
+    EXPECT_FALSE(messages.contains(QuorvelController::upgradingRecordsMessage()));
     EXPECT_FALSE(controller->state().isPaused());
 }
 

@@ -117,14 +117,14 @@ TEST_F(ArchiveEngineTest, SymbolicLinkInsideTheRouteIsRefused)
         tree.makeSymbolicLink(QStringLiteral("Month 2024-06"), target);
         const auto result = engine.prepareTargetFolder(oldDay, today, root());
         EXPECT_FALSE(result.succeeded);
-        EXPECT_EQ(result.errorMessage, ArchiveEngine::invalidRouteMessage);
+        EXPECT_EQ(result.errorMessage, ArchiveEngine::invalidRouteMessage());
         EXPECT_EQ(result.folderPath, root());
         EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Day 2024-06-05"))) << "nothing created through it";
 
         const QString file = tree.writeFile(QStringLiteral("report.pdf"));
         const auto move = moveFile(file, oldDay);
         EXPECT_FALSE(move.succeeded);
-        EXPECT_EQ(move.errorMessage, ArchiveEngine::invalidRouteMessage);
+        EXPECT_EQ(move.errorMessage, ArchiveEngine::invalidRouteMessage());
         EXPECT_TRUE(QFileInfo::exists(file));
     }
 }
@@ -277,7 +277,7 @@ TEST_F(ArchiveEngineTest, InspectionFindsWhatPreparationWouldWithoutChangingAnyt
          std::nullopt, false, QStringLiteral("2024-06-04")},
         {"a month folder that is a link",
          [&] { tree.makeSymbolicLink(QStringLiteral("Month 2024-06"), elsewhere.root()); },
-         ArchiveEngine::invalidRouteMessage, false, std::nullopt},
+         ArchiveEngine::invalidRouteMessage(), false, std::nullopt},
         {"a month folder that is a file", [&] { tree.writeFile(QStringLiteral("Month 2024-06")); },
          QStringLiteral("迁移目标不是文件夹：Month 2024-06"), false, std::nullopt},
     };

@@ -95,7 +95,7 @@ TEST_F(DeferredFolderSyncsTest, AFailedSyncWarnsOnlyAboutTheMovesIntoThatFolder)
     for (ArchiveFileMoveResult* result : {&intoFailing, &intoHealthy, &refused})
         syncs.applyTo(*result);
     EXPECT_TRUE(intoFailing.succeeded);
-    EXPECT_EQ(intoFailing.errorMessage, ArchiveEngine::folderSyncWarningPrefix + QStringLiteral("disk gone"));
+    EXPECT_EQ(intoFailing.errorMessage, ArchiveEngine::folderSyncWarningPrefix() + QStringLiteral("disk gone"));
     EXPECT_EQ(intoHealthy.errorMessage, std::nullopt);
     EXPECT_EQ(refused.errorMessage, QStringLiteral("refused"));
 }

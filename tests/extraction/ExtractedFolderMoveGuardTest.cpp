@@ -289,7 +289,7 @@ TEST(ExtractedFolderMove, leavesAChangedFolderWhereItIs)
     const ArchiveFileMoveResult refused =
         moveExtractedFolder(ArchiveEngine(), nested, day, day, tree.root(), std::nullopt);
     EXPECT_FALSE(refused.succeeded);
-    EXPECT_EQ(refused.errorMessage, ArchiveEngine::unsafeSourceMessage);
+    EXPECT_EQ(refused.errorMessage, ArchiveEngine::unsafeSourceMessage());
     EXPECT_TRUE(tree.exists(u"holder/photos/a.jpg"_s));
 }
 

@@ -1,3 +1,5 @@
+#include "platform/QuorvelTranslations.h"
+#include "records/HistoryClassification.h"
 #include "records/HistoryExportEncoder.h"
 #include "records/HistoryStore.h"
 
@@ -165,6 +167,25 @@ TEST(HistoryExportEncoderTest, RefusesTextThatIsNotUtf8)
         record.errorMessage = QStringLiteral("fine");
         EXPECT_TRUE(encoder.record(record).has_value());
     }
+}
+
+// An export is data: on an English desktop the names are shown in English but written as they are
+// stored in a Chinese one, so a file reads the same whoever made it.
+TEST(HistoryExportEncoderTest, AnEnglishDesktopShowsTranslatedNamesButExportsTheWrittenOnes)
+{
+    const QuorvelTranslations english(QuorvelTranslations::Language::english);
+    EXPECT_EQ(displayName(HistoryFileCategory::other), QStringLiteral("Other"));
+    EXPECT_EQ(displayName(HistoryOperationTrigger::legacyImport), QStringLiteral("Earlier version"));
+
+    HistoryExportEncoder encoder(HistoryExportFormat::csv);
+    EXPECT_EQ(encoder.preamble(), csvPreamble);
+    const auto line = encoder.record(legacyMigration);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(QString::fromUtf8(*line),
+              u'"' + legacyMigration.idText() +
+                  QStringLiteral("\",\"Day 2024-04-01\",\"/d/Day 2024-04-01\",\"/d/Month 2024-04/Day 2024-04-01\","
+                                 "\"2024-04-01T08:00:00Z\",\"成功\",\"其他\",\"旧版记录\",\"managed_folder_migration\","
+                                 "\"\"\n"));
 }
 
 TEST_F(HistoryExportTest, AFilterExportsExactlyWhatPagingShowsInTheSameOrder)

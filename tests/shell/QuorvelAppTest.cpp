@@ -350,7 +350,7 @@ TEST_F(QuorvelAppTest, theTrayIconShowsAndStatusIsAnsweredWhileTheRecordsAreUpgr
         [&] {
             const auto status = sendFromAnotherThread(m_folder.controlSocketPath(), {{u"command"_s, u"status"_s}});
             answer = status.value_or(QJsonObject());
-            return answer.value(u"statusMessage"_s) == QJsonValue(QuorvelController::upgradingRecordsMessage);
+            return answer.value(u"statusMessage"_s) == QJsonValue(QuorvelController::upgradingRecordsMessage());
         },
         generousTimeout));
     EXPECT_FALSE(app.hasCompletedStartup());
