@@ -173,6 +173,47 @@ int fileCountIn(const QString& folder)
     return QFileInfo(folder).isDir() ? topLevelFileCount(folder) : 0;
 }
 
+struct ProcessCost
+{
+    double cpuSeconds = 0;
+    long long contextSwitches = 0; // voluntary ones are the thread's wake-ups after sleeping
+    long long voluntarySwitches = 0;
+};
+
+std::optional<ProcessCost> costOf(qint64 pid)
+{
+    ProcessCost cost;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Fields after the command name, which ends with the last ')': utime and stime are the 12th
+    // and 13th of those.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    cost.cpuSeconds = static_cast<double>(fields.at(11).toLongLong() + fields.at(12).toLongLong()) /
+                      static_cast<double>(::sysconf(_SC_CLK_TCK));
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& statusLine : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = statusLine.simplified().split(' ');
+            if (parts.size() != 2)
+                continue;
+            if (parts.at(0) == "voluntary_ctxt_switches:") {
+                cost.voluntarySwitches += parts.at(1).toLongLong();
+                cost.contextSwitches += parts.at(1).toLongLong();
+            } else if (parts.at(0) == "nonvoluntary_ctxt_switches:") {
+                cost.contextSwitches += parts.at(1).toLongLong();
+            }
+        }
+    }
+    return cost;
+}
+
 // From the moment a downloader closes its file to the file being in today's folder.
 void BM_ClosedDownloadToDayFolder(benchmark::State& state)
 {
@@ -227,6 +268,7 @@ void BM_OrganizeExistingFiles(benchmark::State& state)
             state.SkipWithError("the headless instance did not start or refused the setup");
             return;
         }
+        const auto costBefore = costOf(instance.pid());
         const QString downloads = sandbox.downloads();
         const auto firstFiled = waitUntil([&] { return topLevelFileCount(downloads) < existingFileCount; },
                                           std::chrono::seconds(30), std::chrono::milliseconds(20));
@@ -238,6 +280,11 @@ void BM_OrganizeExistingFiles(benchmark::State& state)
                                         std::chrono::milliseconds(100));
         const Clock::time_point end = allFiled.value_or(Clock::now());
         const int filed = existingFileCount - topLevelFileCount(downloads);
+        // The machine may be shared: the instance's own processor time tells its cost apart from waiting.
+        if (const auto costAfter = costOf(instance.pid()); costBefore && costAfter && filed > 0) {
+            state.counters["cpu_s"] = costAfter->cpuSeconds - costBefore->cpuSeconds;
+            state.counters["cpu_us_per_file"] = 1e6 * (costAfter->cpuSeconds - costBefore->cpuSeconds) / filed;
+        }
         const double total = std::chrono::duration<double>(end - instance.setupStarted()).count();
         const double moving = std::chrono::duration<double>(end - *firstFiled).count();
         state.SetIterationTime(total);
@@ -289,47 +336,6 @@ void BM_BurstOfNewDownloads(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BurstOfNewDownloads)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-
-struct ProcessCost
-{
-    double cpuSeconds = 0;
-    long long contextSwitches = 0; // voluntary ones are the thread's wake-ups after sleeping
-    long long voluntarySwitches = 0;
-};
-
-std::optional<ProcessCost> costOf(qint64 pid)
-{
-    ProcessCost cost;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Fields after the command name, which ends with the last ')': utime and stime are the 12th
-    // and 13th of those.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return std::nullopt;
-    cost.cpuSeconds = static_cast<double>(fields.at(11).toLongLong() + fields.at(12).toLongLong()) /
-                      static_cast<double>(::sysconf(_SC_CLK_TCK));
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& statusLine : status.readAll().split('\n')) {
-            const QList<QByteArray> parts = statusLine.simplified().split(' ');
-            if (parts.size() != 2)
-                continue;
-            if (parts.at(0) == "voluntary_ctxt_switches:") {
-                cost.voluntarySwitches += parts.at(1).toLongLong();
-                cost.contextSwitches += parts.at(1).toLongLong();
-            } else if (parts.at(0) == "nonvoluntary_ctxt_switches:") {
-                cost.contextSwitches += parts.at(1).toLongLong();
-            }
-        }
-    }
-    return cost;
-}
 
 // An instance that has nothing to do, watching a Downloads folder of 10,000 files.
 void BM_IdleWithFullDownloads(benchmark::State& state)

@@ -49,6 +49,9 @@ struct CandidatePipeline::Scan
     QList<ReadyItem> ready;
     QList<OperationRecord> unsavedRecords;
     Uptime lastProgress{};
+    // Saved records the recent list does not show yet, and when it was last read back.
+    bool recentStale = false;
+    Uptime lastRecentRefresh{};
 };
 
 namespace {
@@ -545,7 +548,7 @@ QCoro::Task<> CandidatePipeline::runScan(Scan& scan)
         }
     }
     // Records of attempts that moved nothing (and of a batch cut short) are saved all the same.
-    co_await saveRecords(scan, QList<QUuid>());
+    co_await saveRecords(scan, QList<QUuid>(), /*lastOfScan=*/true);
     if (!self)
         co_return;
     co_await reportBatch(scan);
@@ -1116,14 +1119,27 @@ HistoryFileCategory CandidatePipeline::categoryOf(const Filing& filing)
     return FileTypeClassifier::category(filing.candidate.snapshot.fileName);
 }
 
-QCoro::Task<bool> CandidatePipeline::saveRecords(Scan& scan, QList<QUuid> intentIds)
+QCoro::Task<bool> CandidatePipeline::saveRecords(Scan& scan, QList<QUuid> intentIds, bool lastOfScan)
 {
+    QPointer<CandidatePipeline> self(this);
     const QList<OperationRecord> records = std::exchange(scan.unsavedRecords, {});
-    if (records.isEmpty() && intentIds.isEmpty())
+    if (!records.isEmpty() || !intentIds.isEmpty()) {
+        const bool saved = co_await persistOperations(records, intentIds, /*refreshRecent=*/false);
+        scan.recordFailed = scan.recordFailed || !saved;
+        if (!self || !saved)
+            co_return false;
+        scan.recentStale = scan.recentStale || !records.isEmpty();
+    }
+    // A long scan reads the recent list back a few times a second, not after every batch, and always
+    // before it reports: every record is committed before that, whenever the list shows it.
+    const Uptime now = m_context.uptime();
+    if (!scan.recentStale || (!lastOfScan && now - scan.lastRecentRefresh < progressInterval))
         co_return true;
-    const bool saved = co_await persistOperations(records, intentIds);
-    scan.recordFailed = scan.recordFailed || !saved;
-    co_return saved;
+    scan.recentStale = false;
+    scan.lastRecentRefresh = now;
+    const bool refreshed = co_await refreshRecentRecords();
+    scan.recordFailed = scan.recordFailed || !refreshed;
+    co_return refreshed;
 }
 
 QCoro::Task<> CandidatePipeline::reportBatch(const Scan& scan)
@@ -1160,7 +1176,8 @@ QCoro::Task<bool> CandidatePipeline::persistOperation(OperationRecord record)
     co_return co_await persisting;
 }
 
-QCoro::Task<bool> CandidatePipeline::persistOperations(QList<OperationRecord> records, QList<QUuid> intentIds)
+QCoro::Task<bool> CandidatePipeline::persistOperations(QList<OperationRecord> records, QList<QUuid> intentIds,
+                                                       bool refreshRecent)
 {
     if (!m_context.historyStore)
         co_return false;
@@ -1174,16 +1191,24 @@ QCoro::Task<bool> CandidatePipeline::persistOperations(QList<OperationRecord> re
         blockAfterRecordFailure(inserted.error().description());
         co_return false;
     }
-    if (m_hooks.refreshRecentOperations && !records.isEmpty()) {
-        auto refreshing = m_hooks.refreshRecentOperations();
-        const std::optional<QString> failure = co_await refreshing;
-        if (!self)
-            co_return false;
-        // A record that cannot be read back is as lost to the user as one never written.
-        if (failure) {
-            blockAfterRecordFailure(*failure);
-            co_return false;
-        }
+    if (!refreshRecent || records.isEmpty())
+        co_return true;
+    co_return co_await refreshRecentRecords();
+}
+
+QCoro::Task<bool> CandidatePipeline::refreshRecentRecords()
+{
+    if (!m_hooks.refreshRecentOperations)
+        co_return true;
+    QPointer<CandidatePipeline> self(this);
+    auto refreshing = m_hooks.refreshRecentOperations();
+    const std::optional<QString> failure = co_await refreshing;
+    if (!self)
+        co_return false;
+    // A record that cannot be read back is as lost to the user as one never written.
+    if (failure) {
+        blockAfterRecordFailure(*failure);
+        co_return false;
     }
     co_return true;
 }

@@ -132,8 +132,10 @@ public:
 
     // Saving a record or a managed folder; false (and organisation blocked) when the store failed.
     QCoro::Task<bool> persistOperation(OperationRecord record);
-    // Records in one transaction that also drops the filing intents they settle.
-    QCoro::Task<bool> persistOperations(QList<OperationRecord> records, QList<QUuid> intentIds);
+    // Records in one transaction that also drops the filing intents they settle; the recent list is
+    // read back after them unless the caller does that itself.
+    QCoro::Task<bool> persistOperations(QList<OperationRecord> records, QList<QUuid> intentIds,
+                                        bool refreshRecent = true);
     QCoro::Task<bool> persistManagedFolder(ManagedDayFolder folder);
     // Removes the record of a day folder that is gone.
     QCoro::Task<bool> forgetManagedFolder(QString id);
@@ -178,7 +180,8 @@ private:
     QCoro::Task<> runScan(Scan& scan);
     Continuation examineCandidate(const QString& identity, Scan& scan);
     QCoro::Task<Continuation> fileBatch(QList<ReadyItem> items, Scan& scan);
-    QCoro::Task<bool> saveRecords(Scan& scan, QList<QUuid> intentIds);
+    QCoro::Task<bool> saveRecords(Scan& scan, QList<QUuid> intentIds, bool lastOfScan = false);
+    QCoro::Task<bool> refreshRecentRecords();
     QCoro::Task<bool> settleEarlierIntents(QString root);
     void showProgress(Scan& scan);
     [[nodiscard]] static HistoryFileCategory categoryOf(const Filing& filing);

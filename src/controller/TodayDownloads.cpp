@@ -2,6 +2,7 @@
 
 #include "controller/ControllerContext.h"
 #include "controller/TodayFileLocationResolver.h"
+#include "core/FileCandidateScanner.h"
 #include "core/FileSystemIdentity.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
 #include "monitoring/DirectoryEventMonitor.h"
@@ -146,26 +147,27 @@ QList<TodayFileItem> TodayDownloads::listFolder(const QString& folder) const
             completion.insert(key, record.performedAt);
     }
 
+    // One statx per entry gives kind, dates and identity together: the folder may hold thousands.
     QList<TodayFileItem> items;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink() || entry.fileName().startsWith(u'.') || !(entry.isFile() || entry.isDir()))
+    const auto listing = FileCandidateScanner().snapshotsDirectlyInside(folder);
+    if (!listing)
+        return items;
+    for (const TopLevelFileSnapshot& entry : *listing) {
+        if (entry.isSymbolicLink || entry.fileName.startsWith(u'.') || !(entry.isRegularFile || entry.isDirectory))
             continue;
-        const QString path = PosixPath::standardized(entry.filePath());
-        const std::optional<QString> identity =
-            FileSystemIdentity::identifier(path, /*requireDirectory=*/false, /*allowSymbolicLink=*/false);
-        if (!identity)
+        // Without an identity the listing puts the path in its place; such an entry is left out.
+        if (!FileSystemIdentity::components(entry.identity))
             continue;
+        const QString path = PosixPath::standardized(entry.url);
         // No date added to the folder on Linux: the modification date comes next.
         QDateTime completedAt = completion.value(path);
         if (!completedAt.isValid())
-            completedAt = entry.lastModified();
+            completedAt = entry.modificationDate.value_or(QDateTime());
         if (!completedAt.isValid())
-            completedAt = entry.birthTime();
+            completedAt = entry.creationDate.value_or(QDateTime());
         if (!completedAt.isValid())
             completedAt = distantPast();
-        items.append(TodayFileItem{path, entry.fileName(), completedAt, *identity, entry.isDir()});
+        items.append(TodayFileItem{path, entry.fileName, completedAt, entry.identity, entry.isDirectory});
     }
 
     const QCollator collator = nameCollator();

@@ -32,6 +32,17 @@ namespace {
 
 using Kind = ArchiveEngineError::Kind;
 
+// The folder itself at `path` (its final component not followed); none for anything else.
+std::optional<std::pair<dev_t, ino_t>> folderAt(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(PosixPath::encode(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return std::pair(info.st_dev, info.st_ino);
+}
+
 bool isLink(const QString& path)
 {
     struct stat info
@@ -82,9 +93,7 @@ std::optional<QString> ArchiveEngine::safeDescendant(const QString& root, const 
         candidate = PosixPath::appending(candidate, piece);
     candidate = PosixPath::standardized(candidate);
 
-    if (!isStrictDescendant(PosixPath::resolvingSymlinks(candidate), resolvedRoot(standardRoot)))
-        return std::nullopt;
-    if (containsSymbolicLink(standardRoot, pieces))
+    if (containsSymbolicLink(standardRoot, pieces) || !resolvesInsideRoot(standardRoot, candidate))
         return std::nullopt;
     return candidate;
 }
@@ -113,13 +122,13 @@ bool ArchiveEngine::isSafeFileSource(const QString& source, const QString& root,
         return false;
     if (containsSymbolicLink(standardRoot, *remainder))
         return false;
-    return isStrictDescendant(PosixPath::resolvingSymlinks(standardSource), resolvedRoot(standardRoot));
+    return resolvesInsideRoot(standardRoot, standardSource);
 }
 
 void ArchiveEngine::beginBatch(const QString& root)
 {
     const QString standardRoot = PosixPath::standardized(root);
-    m_batchRoot = std::pair(standardRoot, PosixPath::resolvingSymlinks(standardRoot));
+    m_batchRoot = BatchRoot{standardRoot, PosixPath::resolvingSymlinks(standardRoot), folderAt(standardRoot)};
 }
 
 void ArchiveEngine::endBatch()
@@ -127,11 +136,18 @@ void ArchiveEngine::endBatch()
     m_batchRoot.reset();
 }
 
-QString ArchiveEngine::resolvedRoot(const QString& standardRoot) const
+// With no link below the root, the candidate resolves to the root's own resolution followed by the
+// same plain components, which lies inside the root by construction: resolving the candidate adds
+// nothing then. What can still differ is the root itself. Outside a batch the root is resolved as the
+// candidate is used, so nothing is left to compare; inside one, the root must still be the folder the
+// batch began with, which one lstat tells, and anything else is resolved and compared in full.
+bool ArchiveEngine::resolvesInsideRoot(const QString& standardRoot, const QString& candidate) const
 {
-    if (m_batchRoot && m_batchRoot->first == standardRoot)
-        return m_batchRoot->second;
-    return PosixPath::resolvingSymlinks(standardRoot);
+    if (!m_batchRoot || m_batchRoot->standard != standardRoot)
+        return true;
+    if (m_batchRoot->folder && folderAt(standardRoot) == m_batchRoot->folder)
+        return true;
+    return isStrictDescendant(PosixPath::resolvingSymlinks(candidate), m_batchRoot->resolved);
 }
 
 std::expected<void, ArchiveEngineError>

@@ -115,12 +115,20 @@ private:
     [[nodiscard]] std::expected<void, ArchiveEngineError>
     confirmDayFolder(const QString& root, const QString& relativePath, const QString& dayFolder) const;
 
-    // The root, standardised, resolved with its links followed; once per batch inside one.
-    [[nodiscard]] QString resolvedRoot(const QString& standardRoot) const;
+    // Whether `candidate`, reached from the root through components none of which is a link, still
+    // resolves to a place inside the root.
+    [[nodiscard]] bool resolvesInsideRoot(const QString& standardRoot, const QString& candidate) const;
 
     ArchivePathRouter m_router;
     ArchiveFileOperations m_operations;
-    std::optional<std::pair<QString, QString>> m_batchRoot; // standardised → resolved
+    // The root of the current batch: standardised, resolved, and the folder its path led to then.
+    struct BatchRoot
+    {
+        QString standard;
+        QString resolved;
+        std::optional<std::pair<dev_t, ino_t>> folder;
+    };
+    std::optional<BatchRoot> m_batchRoot;
 };
 
 } // namespace quorvel

@@ -6,6 +6,8 @@
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 #include "platform/UniqueFd.h"
+#include "platform/VolumeIdentity.h"
+#include "platform/VolumeUuidPass.h"
 
 #include <QTimeZone>
 
@@ -19,31 +21,33 @@
 
 namespace quorvel {
 
-FileCandidateScanner::IdentitySource FileCandidateScanner::fileSystemIdentities()
-{
-    return [](const QString& path) { return FileSystemIdentity::identifier(path, false, false); };
-}
-
 // The attributes of one entry; `name` is relative to `directoryFd` (AT_FDCWD for a path).
 std::optional<TopLevelFileSnapshot> FileCandidateScanner::snapshotOf(int directoryFd, const char* name,
-                                                                     const QString& path) const
+                                                                     const QString& path, VolumeUuidPass* pass) const
 {
     struct statx info
     {
     };
-    // One call for the type, size, both dates and the birth time; the final link is not followed.
-    if (::statx(directoryFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME,
-                &info) != 0)
+    // One call for the type, size, both dates, the birth time and the identity; the final link is not
+    // followed.
+    if (::statx(directoryFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+                STATX_BASIC_STATS | STATX_BTIME | VolumeIdentity::statxFields, &info) != 0)
         return std::nullopt;
     if (!(info.stx_mask & STATX_TYPE))
         return std::nullopt;
 
     TopLevelFileSnapshot snapshot;
     snapshot.url = path;
-    snapshot.identity = m_identities(path).value_or(PosixPath::standardized(path));
+    // A link has no item identity of its own: its path stands in.
+    const mode_t type = info.stx_mode & S_IFMT;
+    std::optional<QString> identity;
+    if (m_identities)
+        identity = m_identities(path);
+    else if (type != S_IFLNK)
+        identity = FileSystemIdentity::identifierOf(directoryFd, name, info, pass);
+    snapshot.identity = identity.value_or(PosixPath::standardized(path));
     snapshot.fileName = PosixPath::lastComponent(path);
     snapshot.isHidden = snapshot.fileName.startsWith(u'.');
-    const mode_t type = info.stx_mode & S_IFMT;
     snapshot.isDirectory = type == S_IFDIR;
     snapshot.isRegularFile = type == S_IFREG;
     snapshot.isSymbolicLink = type == S_IFLNK;
@@ -80,6 +84,7 @@ FileCandidateScanner::snapshotsDirectlyInside(const QString& folder) const
         return std::unexpected(FileCandidateScannerError{errno, folder});
 
     QList<TopLevelFileSnapshot> snapshots;
+    VolumeUuidPass volumes;
     while (true) {
         errno = 0;
         const dirent* entry = ::readdir(directory.get());
@@ -94,7 +99,7 @@ FileCandidateScanner::snapshotsDirectlyInside(const QString& folder) const
         if (!PosixPath::isRepresentableName(name))
             continue;
         const QString path = PosixPath::appending(folder, QString::fromUtf8(name));
-        if (auto snapshot = snapshotOf(directoryFd, name, path))
+        if (auto snapshot = snapshotOf(directoryFd, name, path, &volumes))
             snapshots.append(std::move(*snapshot));
     }
     return snapshots;
@@ -104,7 +109,7 @@ std::optional<TopLevelFileSnapshot> FileCandidateScanner::snapshot(const QString
 {
     if (path.isEmpty())
         return std::nullopt;
-    return snapshotOf(AT_FDCWD, PosixPath::encode(path).constData(), path);
+    return snapshotOf(AT_FDCWD, PosixPath::encode(path).constData(), path, nullptr);
 }
 
 bool FileCandidateScanner::isExtractedFolderCandidate(const TopLevelFileSnapshot& snapshot) const

@@ -13,17 +13,19 @@
 
 namespace quorvel {
 
+class VolumeUuidPass;
+
 // Lists one folder level and captures a snapshot of each item. Names that are not valid UTF-8
 // cannot be recorded and are left out of every listing.
 class FileCandidateScanner
 {
 public:
     // The identity text of the item at a path (its final link not followed); none on any doubt.
+    // Unset: the file system's identity, taken from the same attributes as the rest of a snapshot.
     using IdentitySource = std::function<std::optional<QString>(const QString& path)>;
-    [[nodiscard]] static IdentitySource fileSystemIdentities();
 
     FileCandidateScanner() = default;
-    explicit FileCandidateScanner(DownloadCandidatePolicy policy, IdentitySource identities = fileSystemIdentities())
+    explicit FileCandidateScanner(DownloadCandidatePolicy policy, IdentitySource identities = {})
         : m_policy(std::move(policy)), m_identities(std::move(identities))
     {
     }
@@ -43,11 +45,12 @@ public:
     [[nodiscard]] bool isExtractedFolderCandidate(const TopLevelFileSnapshot& snapshot) const;
 
 private:
-    [[nodiscard]] std::optional<TopLevelFileSnapshot> snapshotOf(int directoryFd, const char* name,
-                                                                 const QString& path) const;
+    // `volumes` remembers the volume UUIDs of one listing; none for a single item.
+    [[nodiscard]] std::optional<TopLevelFileSnapshot> snapshotOf(int directoryFd, const char* name, const QString& path,
+                                                                 VolumeUuidPass* volumes) const;
 
     DownloadCandidatePolicy m_policy;
-    IdentitySource m_identities = fileSystemIdentities();
+    IdentitySource m_identities;
 };
 
 } // namespace quorvel

@@ -2,7 +2,9 @@
 
 #include "platform/PosixPath.h"
 #include "platform/VolumeIdentity.h"
+#include "platform/VolumeUuidPass.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace quorvel::FileSystemIdentity {
@@ -43,29 +45,29 @@ bool isCanonicalUuid(QStringView text)
 std::optional<QString> identifier(const QString& path, bool requireDirectory, bool allowSymbolicLink)
 {
     const QByteArray encoded = PosixPath::encode(path);
-    struct stat first
+    struct statx info
     {
     };
-    if (::lstat(encoded.constData(), &first) != 0)
+    // Type, inode and mount in one call: nothing can replace the entry between them.
+    if (::statx(AT_FDCWD, encoded.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+                STATX_TYPE | VolumeIdentity::statxFields, &info) != 0 ||
+        !(info.stx_mask & STATX_TYPE) || !(info.stx_mask & STATX_INO))
         return std::nullopt;
-    const mode_t type = first.st_mode & S_IFMT;
+    const mode_t type = info.stx_mode & S_IFMT;
     if (!allowSymbolicLink && type == S_IFLNK)
         return std::nullopt;
     if (requireDirectory && type != S_IFDIR)
         return std::nullopt;
+    return identifierOf(AT_FDCWD, encoded.constData(), info);
+}
 
-    const std::optional<QString> volume = VolumeIdentity::volumeUuid(path, first.st_dev, first.st_ino);
+std::optional<QString> identifierOf(int folder, const char* name, const struct statx& info, VolumeUuidPass* pass)
+{
+    const std::optional<QString> volume =
+        pass ? pass->volumeUuidAt(folder, name, info) : VolumeIdentity::volumeUuidAt(folder, name, info);
     if (!volume)
         return std::nullopt;
-
-    struct stat second
-    {
-    };
-    if (::lstat(encoded.constData(), &second) != 0 || second.st_dev != first.st_dev || second.st_ino != first.st_ino ||
-        (second.st_mode & S_IFMT) != type)
-        return std::nullopt;
-
-    return volumePrefix(*volume) + QString::number(quint64(first.st_ino));
+    return volumePrefix(*volume) + QString::number(quint64(info.stx_ino));
 }
 
 QString volumePrefix(const QString& volumeUuid)

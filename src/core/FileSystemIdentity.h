@@ -4,11 +4,23 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
+namespace quorvel {
+class VolumeUuidPass;
+}
+
 namespace quorvel::FileSystemIdentity {
 
 // "v2:" + lower-case volume UUID + ":" + inode of the path's own entry (a final link is not
 // followed). None on any doubt, including the entry being replaced while it was identified.
 [[nodiscard]] std::optional<QString> identifier(const QString& path, bool requireDirectory, bool allowSymbolicLink);
+
+// The same for the entry `name` in `folder` whose attributes `info` holds, read without following a
+// final link and with at least VolumeIdentity::statxFields.
+// With a pass, the volume is looked up as that pass remembers it.
+[[nodiscard]] std::optional<QString> identifierOf(int folder, const char* name, const struct statx& info,
+                                                  VolumeUuidPass* pass = nullptr);
 
 // "v2:" + lower-case volume UUID + ":": what every identity on that volume starts with.
 [[nodiscard]] QString volumePrefix(const QString& volumeUuid);

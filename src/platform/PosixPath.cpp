@@ -15,9 +15,37 @@ QByteArray encode(const QString& path)
     return QFile::encodeName(path);
 }
 
+namespace {
+
+// Absolute, without a trailing "/" and with no empty, "." or ".." component: standardising it would
+// give it back unchanged.
+bool isStandard(QStringView path)
+{
+    if (path.isEmpty() || path.front() != u'/')
+        return false;
+    if (path.size() == 1)
+        return true;
+    if (path.back() == u'/')
+        return false;
+    qsizetype start = 1;
+    while (start <= path.size()) {
+        qsizetype end = path.indexOf(u'/', start);
+        if (end < 0)
+            end = path.size();
+        const QStringView piece = path.sliced(start, end - start);
+        if (piece.isEmpty() || piece == u"." || piece == u"..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 QString standardized(const QString& path)
 {
-    if (path.isEmpty())
+    // Most paths handed around are standard already; those come back as they are, without copying.
+    if (path.isEmpty() || isStandard(path))
         return path;
     QString absolute = path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
     QStringList kept;

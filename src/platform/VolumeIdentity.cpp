@@ -17,10 +17,6 @@
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
-#ifndef STATX_MNT_ID
-#define STATX_MNT_ID 0x1000U
-#endif
-
 namespace quorvel::VolumeIdentity {
 namespace {
 
@@ -164,6 +160,17 @@ std::optional<QString> volumeUuidAt(int folder, const char* name, dev_t device, 
     if (uuid)
         cache().insert(mount, *uuid, cached.generation);
     return uuid;
+}
+
+std::optional<QString> volumeUuidAt(int folder, const char* name, const struct statx& info)
+{
+    const dev_t device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    // One statx gave mount, device and inode together, so the cached UUID belongs to this very entry.
+    if ((info.stx_mask & STATX_INO) && (info.stx_mask & STATX_MNT_ID)) {
+        if (auto cached = cache().find({quint64(info.stx_mnt_id), device}).uuid)
+            return cached;
+    }
+    return volumeUuidAt(folder, name, device, ino_t(info.stx_ino));
 }
 
 std::optional<QString> volumeUuid(const QString& path)

@@ -3,11 +3,19 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
 
+#ifndef STATX_MNT_ID
+#define STATX_MNT_ID 0x1000U
+#endif
+
 namespace quorvel::VolumeIdentity {
+
+// What a statx must ask for to let volumeUuidAt() answer from its attributes.
+inline constexpr unsigned int statxFields = STATX_INO | STATX_MNT_ID;
 
 // Lower-case UUID of the volume that holds the path's own entry; a final link is not followed, as
 // a link belongs to the volume that holds it. That is the file system's UUID where
@@ -19,6 +27,10 @@ namespace quorvel::VolumeIdentity {
 // Same, for the entry `name` in the folder behind the descriptor `folder`: reaches entries whose
 // path is longer than the system takes.
 [[nodiscard]] std::optional<QString> volumeUuidAt(int folder, const char* name, dev_t device, ino_t inode);
+// Same, for the entry whose attributes `info` holds, read with statxFields from `name`
+// in `folder` without following a final link. A mount seen since the mount table last changed
+// answers from the cache without touching the entry again; any other is worked out as above.
+[[nodiscard]] std::optional<QString> volumeUuidAt(int folder, const char* name, const struct statx& info);
 // Same, for the entry the path names now.
 [[nodiscard]] std::optional<QString> volumeUuid(const QString& path);
 

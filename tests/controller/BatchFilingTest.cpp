@@ -26,17 +26,18 @@ namespace {
 using test::ControllerTestEnvironment;
 using test::runVoidTask;
 
-// A controller over real stores whose uptime jumps ten seconds at every reading, so quiet intervals
-// pass without waiting.
+// A controller over real stores whose uptime jumps `step` seconds at every reading, so quiet
+// intervals pass without waiting; with a step of 0 it stands still until the test moves it.
 class BatchFixture
 {
 public:
-    BatchFixture()
+    explicit BatchFixture(qint64 step = 10)
     {
         environment.settings().setValue(QStringLiteral("Quorvel.OnboardingCompleted"), true);
         controller = environment.makeController();
-        auto uptime = std::make_shared<std::atomic<qint64>>(0);
-        controller->context().uptime = [uptime] { return Uptime(std::chrono::seconds(*uptime += 10)); };
+        controller->context().uptime = [uptime = uptime, step] {
+            return Uptime(std::chrono::seconds(*uptime += step));
+        };
     }
 
     bool authorize()
@@ -78,6 +79,7 @@ public:
         return records;
     }
 
+    std::shared_ptr<std::atomic<qint64>> uptime = std::make_shared<std::atomic<qint64>>(0);
     ControllerTestEnvironment environment;
     std::unique_ptr<QuorvelController> controller;
 };
@@ -118,6 +120,38 @@ TEST(BatchFilingTest, ARunLongerThanOneBatchFilesEveryItemOnceWithOneRecordEach)
     intents.waitForFinished();
     ASSERT_TRUE(intents.result().has_value());
     EXPECT_TRUE(intents.result()->isEmpty());
+}
+
+// A scan of several batches under one uptime reading reads the recent list back less often than it
+// saves records; when it reports, the list and the count still show every record it saved.
+TEST(BatchFilingTest, WhenALongRunEndsTheRecentListShowsItsLastRecords)
+{
+    BatchFixture fixture(/*step=*/0);
+    const int count = int(CandidatePipeline::batchSize) * 2 + 5;
+    for (int index = 0; index < count; ++index)
+        fixture.environment.tree().writeFile(QStringLiteral("Downloads/item-%1.txt").arg(index), "x");
+    ASSERT_TRUE(fixture.authorize());
+    ASSERT_TRUE(runVoidTask(fixture.controller->organizeExistingFiles(ExistingFileOrganizationScope::topLevel)));
+    ASSERT_EQ(fixture.controller->pipeline().pendingCount(), count) << "nothing is quiet yet";
+    *fixture.uptime = 100; // every item quiet now, and the whole run at this one instant
+    ASSERT_TRUE(fixture.settle());
+
+    const ControllerState& state = fixture.controller->state();
+    EXPECT_EQ(state.statusMessage(), QStringLiteral("已整理 %1 个项目。").arg(count));
+    EXPECT_EQ(state.totalOperationCount(), count);
+    QSet<QUuid> saved;
+    for (const OperationRecord& record : fixture.history())
+        saved.insert(record.id);
+    ASSERT_EQ(saved.size(), count);
+    QSet<QUuid> shown;
+    for (const OperationRecord& record : state.recentOperations())
+        shown.insert(record.id);
+    EXPECT_EQ(shown.size(), 100);
+    EXPECT_TRUE(saved.contains(shown));
+    // The newest record of all is among those shown.
+    const QList<OperationRecord> newestFirst = fixture.history();
+    ASSERT_FALSE(newestFirst.isEmpty());
+    EXPECT_TRUE(shown.contains(newestFirst.constFirst().id));
 }
 
 // What a process killed between a batch's moves and the commit of their records leaves behind: the

@@ -1,4 +1,6 @@
 #include "core/FileSystemIdentity.h"
+#include "core/FileCandidateScanner.h"
+#include "platform/VolumeIdentity.h"
 #include "support/ChildTestRun.h"
 #include "support/TemporaryTree.h"
 
@@ -7,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace quorvel {
 namespace {
@@ -107,6 +114,61 @@ TEST(FileSystemIdentityTest, FreshProcessesAgreeWhicheverPathComesFirst)
         EXPECT_EQ(identities[0].toStdString(), expected->toStdString());
         EXPECT_TRUE(first[0].startsWith(volume)) << first[0].toStdString() << ": every entry lies on the tree's volume";
     }
+}
+
+// Helper: identifies a file on one volume, then on another mounted in its place, and reports both.
+TEST(FileSystemIdentityChild, IdentifiesFilesOnVolumesMountedInTurn)
+{
+    if (!test::isChildRun())
+        GTEST_SKIP() << "runs only as the child of FileSystemIdentityTest.AVolumeMountedInPlaceOfAnotherGetsItsOwnUuid";
+    const QString mountPoint = test::childParameter("QUORVEL_MOUNT_POINT");
+    const QByteArray encodedMountPoint = QFile::encodeName(mountPoint);
+    const FileCandidateScanner scanner;
+    for (const QByteArray& source : {QByteArrayLiteral("quorvel-first"), QByteArrayLiteral("quorvel-second")}) {
+        SCOPED_TRACE(source.constData());
+        ASSERT_EQ(::mount(source.constData(), encodedMountPoint.constData(), "tmpfs", 0, nullptr), 0)
+            << std::strerror(errno);
+        const QString file = mountPoint + QStringLiteral("/report.pdf");
+        {
+            QFile created(file);
+            ASSERT_TRUE(created.open(QIODevice::WriteOnly));
+        }
+        struct statfs fileSystem
+        {
+        };
+        ASSERT_EQ(::statfs(QFile::encodeName(file).constData(), &fileSystem), 0);
+        const QByteArray fsid(reinterpret_cast<const char*>(&fileSystem.f_fsid), sizeof(fileSystem.f_fsid));
+        const QString expected =
+            FileSystemIdentity::volumePrefix(VolumeIdentity::derivedVolumeUuid("tmpfs", source, fsid)) +
+            QString::number(inodeOf(file));
+
+        // Twice each: the second answer comes from what the first left behind.
+        for (int round = 0; round < 2; ++round) {
+            const auto listing = scanner.snapshotsDirectlyInside(mountPoint);
+            ASSERT_TRUE(listing);
+            ASSERT_EQ(listing->size(), 1);
+            EXPECT_EQ(listing->constFirst().identity.toStdString(), expected.toStdString());
+            EXPECT_EQ(identifier(file, false, false).value_or(QString()).toStdString(), expected.toStdString());
+        }
+        test::reportToParent(QStringLiteral("identity"), expected);
+        ASSERT_EQ(::umount(encodedMountPoint.constData()), 0) << std::strerror(errno);
+    }
+}
+
+// A fresh tmpfs can reuse the device number, the mount ID and the inode of the one it replaced:
+// only the mount table's change keeps a remembered UUID from naming the new volume.
+TEST(FileSystemIdentityTest, AVolumeMountedInPlaceOfAnotherGetsItsOwnUuid)
+{
+    test::TemporaryTree tree;
+    const test::ChildTestRun child(QStringLiteral("FileSystemIdentityChild.IdentifiesFilesOnVolumesMountedInTurn"),
+                                   {{QStringLiteral("QUORVEL_MOUNT_POINT"), tree.makeDirectory(QStringLiteral("mnt"))}},
+                                   test::privateMountNamespace());
+    if (child.wasUnavailable())
+        GTEST_SKIP() << "this system allows no private mount namespace";
+    ASSERT_TRUE(child.passed()) << child.output();
+    const QStringList identities = child.reported(QStringLiteral("identity"));
+    ASSERT_EQ(identities.size(), 2);
+    EXPECT_NE(identities[0], identities[1]);
 }
 
 TEST(FileSystemIdentityTest, ParsesCurrentAndLegacyForms)

@@ -61,7 +61,9 @@ TEST(PosixPathTest, StandardisesWithoutResolvingLinks)
     {
         const char* input;
         const char* expected;
-    } rows[] = {{"/a/./b/", "/a/b"}, {"/a//b", "/a/b"}, {"/a/b/../c", "/a/c"}, {"/", "/"}, {"/..", "/"}};
+    } rows[] = {{"/a/./b/", "/a/b"}, {"/a//b", "/a/b"},          {"/a/b/../c", "/a/c"}, {"/", "/"},
+                {"/..", "/"},        {"/a/b", "/a/b"},           {"/a/.", "/a"},        {"/a/b/..", "/a"},
+                {"//a", "/a"},       {"/a/.b/..c", "/a/.b/..c"}, {"/a/b/", "/a/b"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.input);
         EXPECT_EQ(PosixPath::standardized(QString::fromLatin1(row.input)), QString::fromLatin1(row.expected));
