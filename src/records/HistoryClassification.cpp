@@ -42,7 +42,17 @@ constexpr TriggerTexts triggerTexts[] = {
 static_assert(std::size(triggerTexts) == allHistoryOperationTriggers.size());
 
 // Indexed by HistoryOperationKind.
-constexpr QStringView kindTexts[] = {u"file_move", u"managed_folder_migration"};
+struct KindTexts
+{
+    QStringView raw;
+    QStringView display;
+};
+
+constexpr KindTexts kindTexts[] = {
+    {u"file_move", u"整理文件"},
+    {u"managed_folder_migration", u"目录迁移"},
+    {u"undo_filing", u"撤销整理"},
+};
 static_assert(std::size(kindTexts) == allHistoryOperationKinds.size());
 
 template <typename Enum> constexpr std::size_t indexOf(Enum value)
@@ -64,7 +74,7 @@ QString rawValue(HistoryOperationTrigger trigger)
 
 QString rawValue(HistoryOperationKind kind)
 {
-    return kindTexts[indexOf(kind)].toString();
+    return kindTexts[indexOf(kind)].raw.toString();
 }
 
 QString displayName(HistoryFileCategory category)
@@ -75,6 +85,11 @@ QString displayName(HistoryFileCategory category)
 QString displayName(HistoryOperationTrigger trigger)
 {
     return triggerTexts[indexOf(trigger)].display.toString();
+}
+
+QString displayName(HistoryOperationKind kind)
+{
+    return kindTexts[indexOf(kind)].display.toString();
 }
 
 QString systemImage(HistoryFileCategory category)
@@ -103,7 +118,7 @@ std::optional<HistoryOperationTrigger> historyOperationTrigger(QStringView rawVa
 std::optional<HistoryOperationKind> historyOperationKind(QStringView rawValue)
 {
     for (HistoryOperationKind kind : allHistoryOperationKinds) {
-        if (kindTexts[indexOf(kind)] == rawValue)
+        if (kindTexts[indexOf(kind)].raw == rawValue)
             return kind;
     }
     return std::nullopt;
