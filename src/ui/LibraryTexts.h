@@ -20,6 +20,7 @@ class LibraryTexts
 public:
     static inline const QString revealAction = QStringLiteral("在访达中显示");
     static inline const QString addToStowlyAction = QStringLiteral("添加到Stowly");
+    static inline const QString undoFilingAction = QStringLiteral("撤销整理");
     static inline const QString cardHelp = QStringLiteral("双击在访达中显示；右键打开更多操作");
 
     [[nodiscard]] static QString text(LibraryQueryScope scope);
