@@ -42,8 +42,7 @@ public:
 
     // The texts of the refusals, one per reason.
     [[nodiscard]] static QString refusalMessage(FilingReversal::Outcome outcome, const QString& name);
-    static inline const QString movedOnByMigrationText =
-        QStringLiteral("”所在的日期目录已被目录迁移移走，未撤销整理。");
+    static inline const QString movedOnByMigrationText = QStringLiteral("所在的日期目录已被目录迁移移走，未撤销整理。");
     static inline const QString migrationRunningMessage =
         QStringLiteral("目录迁移正在进行或尚待完成，暂时不能撤销整理。");
     static inline const QString nothingToUndoMessage = QStringLiteral("没有可以撤销的整理。");

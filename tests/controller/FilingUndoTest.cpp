@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 using namespace std::chrono_literals;
 
 namespace quorvel {
@@ -279,12 +282,16 @@ TEST_P(UndoRefusalTest, SaysWhyAndMovesNothing)
     EXPECT_EQ(undone[0].errorMessage, row.expected(name));
 }
 
+// Written beside it and renamed over it, as a program saving a file does: another file, whose inode
+// cannot be the old one's.
 void replaceWithAnotherFile(const QString& destination, const QString&)
 {
-    ASSERT_TRUE(QFile::remove(destination));
-    QFile other(destination);
+    const QString beside = destination + QStringLiteral(".new");
+    QFile other(beside);
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("someone else's notes");
+    other.close();
+    ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(destination).constData()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -330,10 +337,18 @@ TEST_F(FilingUndoTest, AnItemAMigrationMovedOnIsRefusedWithItsOwnMessage)
         path(ArchivePathRouter().route(filedOn, ArchiveDay::fromDate(now)).relativePath()) + QStringLiteral("/old.pdf");
     ASSERT_FALSE(QFileInfo::exists(dayFolder));
     ASSERT_TRUE(QFile::exists(migrated));
+    // The moves set further passes going; paused, none starts, and undo does not wait for one.
+    controller->setPaused(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        const QList<ManagedDayFolder> folders = test::managedFoldersOf(*controller);
+        return !controller->migration().isMigrationInProgress() &&
+               std::ranges::none_of(
+                   folders, [](const ManagedDayFolder& folder) { return folder.pendingRelativePath.has_value(); });
+    }));
 
     const FilingUndoOutcome outcome = undo(filing->id);
     EXPECT_EQ(outcome.status, FilingUndoOutcome::Status::refused);
-    EXPECT_EQ(outcome.message, QStringLiteral("“old.pdf") + FilingUndo::movedOnByMigrationText);
+    EXPECT_EQ(outcome.message, QStringLiteral("“old.pdf”") + FilingUndo::movedOnByMigrationText);
     EXPECT_TRUE(QFile::exists(migrated));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("old.pdf"))));
 }
