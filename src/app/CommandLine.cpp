@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QUuid>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +26,7 @@ constexpr std::array verbNames{
     VerbName{QLatin1StringView("status"), ShellCommand::Verb::status},
     VerbName{QLatin1StringView("explain"), ShellCommand::Verb::explain},
     VerbName{QLatin1StringView("organize"), ShellCommand::Verb::organize},
+    VerbName{QLatin1StringView("undo"), ShellCommand::Verb::undo},
     VerbName{QLatin1StringView("open-today"), ShellCommand::Verb::openToday},
     VerbName{QLatin1StringView("history"), ShellCommand::Verb::history},
     VerbName{QLatin1StringView("files"), ShellCommand::Verb::files},
@@ -93,12 +95,14 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     const QCommandLineOption dryRun(QStringLiteral("dry-run"));
     const QCommandLineOption yes(QStringLiteral("yes"));
     const QCommandLineOption display(QStringLiteral("display"), QString(), QStringLiteral("ID"));
+    const QCommandLineOption last(QStringLiteral("last"));
+    const QCommandLineOption batch(QStringLiteral("batch"));
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    parser.addOptions(
-        {help, version, headless, windowed, folder, organizeExisting, launchAtLogin, json, deep, dryRun, yes, display});
+    parser.addOptions({help, version, headless, windowed, folder, organizeExisting, launchAtLogin, json, deep, dryRun,
+                       yes, display, last, batch});
     parser.addOptions(LibraryCommandRequest::options());
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -135,7 +139,8 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     // explain takes the item after the verb, settings a switch and its value, and the library verbs
     // their words; no other verb takes one.
     const auto library = libraryKind(command.verb);
-    const qsizetype allowed = command.verb == ShellCommand::Verb::explain    ? 2
+    const qsizetype allowed = command.verb == ShellCommand::Verb::explain || command.verb == ShellCommand::Verb::undo
+                                  ? 2
                               : command.verb == ShellCommand::Verb::settings ? 3
                                                                              : 1;
     if (!library && positional.size() > allowed)
@@ -161,7 +166,10 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
                    library || command.verb == ShellCommand::Verb::settings ? command.verb : ShellCommand::Verb::status,
                    QStringLiteral("'quorvel status'")),
           onlyWith(deep, ShellCommand::Verb::organize, organizeUsage),
-          onlyWith(dryRun, ShellCommand::Verb::organize, organizeUsage),
+          onlyWith(dryRun, command.verb == ShellCommand::Verb::undo ? command.verb : ShellCommand::Verb::organize,
+                   QStringLiteral("'quorvel organize' and 'quorvel undo'")),
+          onlyWith(last, ShellCommand::Verb::undo, QStringLiteral("'quorvel undo'")),
+          onlyWith(batch, ShellCommand::Verb::undo, QStringLiteral("'quorvel undo'")),
           onlyWith(yes, ShellCommand::Verb::organize, organizeUsage),
           onlyWith(display, ShellCommand::Verb::openToday, QStringLiteral("'quorvel open-today'"))}) {
         if (!check)
@@ -194,6 +202,19 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
             return usageError(tr("'quorvel explain' needs the path of an item."));
         command.path = positional.at(1);
     }
+    if (command.verb == ShellCommand::Verb::undo) {
+        const bool named = positional.size() > 1;
+        if (int(parser.isSet(last)) + int(parser.isSet(batch)) + int(named) > 1)
+            return usageError(QStringLiteral("'quorvel undo' takes one of --last, --batch or a record ID."));
+        if (named) {
+            if (!QUuid::fromString(positional.at(1)).isNull() && positional.at(1).size() == 36)
+                command.recordID = positional.at(1);
+            else
+                return usageError(
+                    QStringLiteral("'%1' is not a record ID (see 'quorvel history --json').").arg(positional.at(1)));
+        }
+        command.undoBatch = parser.isSet(batch);
+    }
     if (command.verb == ShellCommand::Verb::settings) {
         if (auto parsed = parseSettingWords(positional.mid(1), command); !parsed)
             return usageError(parsed.error());
@@ -224,6 +245,7 @@ QString CommandLine::helpText()
               "       quorvel pause | resume | status [--json]\n"
               "       quorvel organize [--deep] [--dry-run] [--yes]\n"
               "       quorvel explain PATH\n"
+              "       quorvel undo [--last | --batch | ID] [--dry-run]\n"
               "       quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]\n"
               "       quorvel history [TEXT] [--outcome all|succeeded|failed] [--category C] [--limit N] [--json]\n"
               "       quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]\n"
@@ -255,6 +277,13 @@ QString CommandLine::helpText()
               "    --dry-run           print every move it would make now and change nothing\n"
               "    --yes               do not ask before a deep run\n"
               "  explain PATH        say what Quorvel does with an item of your Downloads folder, and why\n"
+              "  undo                put a filed item back where it was, under its old name (or a free\n"
+              "                      name like 'a (1).pdf' when that is taken); refused when the item changed,\n"
+              "                      is gone or was moved on by a migration\n"
+              "    --last              the latest filing not taken back yet (the default)\n"
+              "    --batch             every filing of the latest batch\n"
+              "    ID                  the filing whose record has this ID (see 'history --json')\n"
+              "    --dry-run           say what would go back where, and change nothing\n"
               "  open-today          open today's folder in the file manager, creating it when needed\n"
               "    --display ID        on that display, where the desktop allows placing the window;\n"
               "                        elsewhere it is opened the ordinary way\n"
@@ -274,7 +303,7 @@ QString CommandLine::helpText()
               "  -h, --help          show this help\n"
               "  --version           show the version\n"
               "\n"
-              "setup, pause, resume, status, organize, explain and open-today talk to the running instance\n"
+              "setup, pause, resume, status, organize, explain, undo and open-today talk to the running instance\n"
               "over its control socket in $XDG_RUNTIME_DIR/quorvel; setup, organize and explain run by\n"
               "themselves when no instance runs, and open-today then becomes the running instance.\n"
               "The instance lock lies beside the databases, in $XDG_DATA_HOME/com.tessmark.Quorvel.\n"
@@ -287,7 +316,7 @@ QString CommandLine::helpText()
               "  0  success\n"
               "  1  failure (the reason is printed)\n"
               "  2  usage error\n"
-              "  3  no running instance (pause, resume, status)\n");
+              "  3  no running instance (pause, resume, status, undo)\n");
 }
 
 QString CommandLine::versionText()

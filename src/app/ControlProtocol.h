@@ -17,6 +17,9 @@
 //   {"command":"explain","path":"/home/u/Downloads/a.zip"} → {"ok":true,"message":"…", …the explanation…}
 //   {"command":"organize","deep":false,"dryRun":true}    → {"ok":true,"message":"…","moves":[…]} ("wait":true:
 //                                                            answer once the run's items are filed or gone)
+//   {"command":"undo","recordID":"…"|"batch":true,
+//    "dryRun":false}                                       → {"ok":true,"message":"…","lines":[…]} (neither key:
+//                                                            the latest filing; ok false when nothing went back)
 //   {"command":"open-today","displayID":"DP-1"}           → {"ok":true,"message":"…"} (displayID optional;
 //                                                            before start-up the opening waits for it)
 //   {"command":"settings"}                                 → {"ok":true,"settings":{"notifications":false,…}}
@@ -42,6 +45,7 @@ inline constexpr QLatin1StringView resumeCommand("resume");
 inline constexpr QLatin1StringView setupCommand("setup");
 inline constexpr QLatin1StringView explainCommand("explain");
 inline constexpr QLatin1StringView organizeCommand("organize");
+inline constexpr QLatin1StringView undoCommand("undo");
 
 inline constexpr QLatin1StringView folderKey("folder");
 inline constexpr QLatin1StringView organizeExistingKey("organizeExisting");
@@ -51,6 +55,9 @@ inline constexpr QLatin1StringView deepKey("deep");
 inline constexpr QLatin1StringView dryRunKey("dryRun");
 inline constexpr QLatin1StringView waitKey("wait");
 inline constexpr QLatin1StringView movesKey("moves");
+inline constexpr QLatin1StringView recordIDKey("recordID");
+inline constexpr QLatin1StringView batchKey("batch");
+inline constexpr QLatin1StringView linesKey("lines");
 inline constexpr QLatin1StringView pendingItemsKey("pendingItems");
 inline constexpr QLatin1StringView canTellOpenFilesKey("canTellOpenFiles");
 inline constexpr QLatin1StringView openTodayCommand("open-today");

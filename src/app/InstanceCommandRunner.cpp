@@ -40,6 +40,15 @@ QJsonObject requestFor(const ShellCommand& command)
         return {{ControlProtocol::commandKey, ControlProtocol::organizeCommand},
                 {ControlProtocol::deepKey, command.deep},
                 {ControlProtocol::dryRunKey, command.dryRun}};
+    case ShellCommand::Verb::undo: {
+        QJsonObject request{{ControlProtocol::commandKey, ControlProtocol::undoCommand},
+                            {ControlProtocol::dryRunKey, command.dryRun}};
+        if (command.recordID)
+            request.insert(ControlProtocol::recordIDKey, *command.recordID);
+        else if (command.undoBatch)
+            request.insert(ControlProtocol::batchKey, true);
+        return request;
+    }
     case ShellCommand::Verb::settings: {
         QJsonObject request{{ControlProtocol::commandKey, ControlProtocol::settingsCommand}};
         if (command.setting && command.settingValue) {

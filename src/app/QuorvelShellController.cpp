@@ -121,6 +121,10 @@ QCoro::Task<QJsonObject> QuorvelShellController::handle(QJsonObject request)
                                    request.value(ControlProtocol::waitKey).toBool());
         co_return co_await std::move(organizing);
     }
+    if (command == ControlProtocol::undoCommand) {
+        auto undoing = undo(std::move(request));
+        co_return co_await std::move(undoing);
+    }
     if (command == ControlProtocol::settingsCommand) {
         auto changing = changeSetting(std::move(request));
         co_return co_await std::move(changing);
@@ -196,6 +200,31 @@ QCoro::Task<QJsonObject> QuorvelShellController::organize(bool deep, bool dryRun
             state.statusMessage() + QCoreApplication::translate("QuorvelShellController",
                                                                 "\nSome items were still not final after 10 minutes."));
     co_return ControlProtocol::successWithMessage(state.statusMessage());
+}
+
+QCoro::Task<QJsonObject> QuorvelShellController::undo(QJsonObject request)
+{
+    const bool dryRun = request.value(ControlProtocol::dryRunKey).toBool();
+    const QJsonValue recordID = request.value(ControlProtocol::recordIDKey);
+    FilingUndoOutcome outcome;
+    if (recordID.isString()) {
+        const QUuid id = QUuid::fromString(recordID.toString());
+        if (id.isNull())
+            co_return ControlProtocol::failure(QStringLiteral("'%1' is not a record ID.").arg(recordID.toString()));
+        auto undoing = m_controller->undo(id, dryRun);
+        outcome = co_await std::move(undoing);
+    } else {
+        auto undoing = m_controller->undoLatest(request.value(ControlProtocol::batchKey).toBool(), dryRun);
+        outcome = co_await std::move(undoing);
+    }
+    // Several items: the summary, then one line each.
+    QString text = outcome.message;
+    if (outcome.lines.size() > 1)
+        text += u'\n' + outcome.lines.join(u'\n');
+    if (outcome.restored == 0)
+        co_return ControlProtocol::failure(text);
+    co_return ControlProtocol::success(
+        {{ControlProtocol::messageKey, text}, {ControlProtocol::linesKey, QJsonArray::fromStringList(outcome.lines)}});
 }
 
 QCoro::Task<QJsonObject> QuorvelShellController::setUp(QString folder, bool organizeExisting, bool launchAtLogin)

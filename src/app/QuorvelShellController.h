@@ -42,6 +42,7 @@ public:
 private:
     QCoro::Task<QJsonObject> setUp(QString folder, bool organizeExisting, bool launchAtLogin);
     QCoro::Task<QJsonObject> organize(bool deep, bool dryRun, bool waitUntilFiled);
+    QCoro::Task<QJsonObject> undo(QJsonObject request);
     [[nodiscard]] QJsonArray pendingItems() const;
     [[nodiscard]] bool hasManualItemsPending() const;
     QCoro::Task<QJsonObject> openToday(QJsonObject request);

@@ -20,6 +20,7 @@ struct ShellCommand
         status,        // print the running instance's state
         explain,       // say what would happen to one item of the Downloads folder, and why
         organize,      // organise the files already in the Downloads folder
+        undo,          // take back the latest filing, the latest batch or one filing, in the running instance
         openToday,     // open today's folder in the running instance (becoming it when none runs)
         history,       // list the history from its database, without an instance
         files,         // list the Downloads index from its database, without an instance
@@ -38,8 +39,10 @@ struct ShellCommand
     bool json = false;                    // status, history, files, settings
     std::optional<QString> path;          // explain: as given
     bool deep = false;                    // organize: also the files directly inside top-level folders
-    bool dryRun = false;                  // organize: list the moves, change nothing
+    bool dryRun = false;                  // organize, undo: list the moves, change nothing
     bool yes = false;                     // organize --deep: confirmed on the command line
+    bool undoBatch = false;               // undo --batch: every filing of the latest batch
+    std::optional<QString> recordID;      // undo ID: the filing's record, as given
     std::optional<QString> displayID;     // openToday: the display to open on, already validated
     LibraryCommandRequest library;        // history, files, export
     std::optional<SettingSwitch> setting; // settings: the one switch named

@@ -48,6 +48,9 @@ struct CandidatePipeline::Scan
     // Candidates found final and due, waiting for the next batch, and records not yet saved.
     QList<ReadyItem> ready;
     QList<OperationRecord> unsavedRecords;
+    // Undo entries of the successful filings among the unsaved records.
+    QList<FilingUndoEntry> unsavedUndoEntries;
+    QUuid batchId = QUuid::createUuid();
     Uptime lastProgress{};
     // Saved records the recent list does not show yet, and when it was last read back.
     bool recentStale = false;
@@ -515,6 +518,11 @@ QCoro::Task<> CandidatePipeline::runScan(Scan& scan)
             co_return;
         m_intentsSettled = true;
     }
+    if (!m_takenBackLoaded) {
+        const bool loaded = co_await loadTakenBackItems();
+        if (!self || !loaded)
+            co_return;
+    }
     auto listing = m_context.scanner.snapshotsDirectlyInside(scan.root);
     if (!listing) {
         if (m_hooks.revokeFolderAccess)
@@ -527,6 +535,9 @@ QCoro::Task<> CandidatePipeline::runScan(Scan& scan)
     if (!self || !m_context.state.hasFolderAccess() || m_context.downloadsPath != scan.root)
         co_return;
 
+    co_await forgetChangedTakenBackItems(scan.listing);
+    if (!self)
+        co_return;
     reconcilePending(scan);
     discover(scan);
 
@@ -619,6 +630,8 @@ void CandidatePipeline::discover(Scan& scan)
         if (!hasEvidence && !m_context.scanner.policy().isFileCandidate(snapshot))
             continue;
         if (!policy.sourceDay(snapshot, m_baseline.contains(snapshot), now))
+            continue;
+        if (isTakenBack(snapshot))
             continue;
         if (isPending(snapshot))
             continue;
@@ -1089,6 +1102,9 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::fileBatch(QList<
                                      filing.item.trigger, HistoryOperationKind::fileMove);
         const QString& identity = filing.item.identity;
         if (result.succeeded) {
+            scan.unsavedUndoEntries.append(
+                FilingUndoEntry{filing.recordId, identity, scan.batchId, filing.candidate.isFolder()});
+            m_lastFiledBatch = scan.batchId;
             removePendingCandidate(identity);
             m_baseline.insert(filing.candidate.snapshot);
             ++scan.succeeded;
@@ -1123,8 +1139,9 @@ QCoro::Task<bool> CandidatePipeline::saveRecords(Scan& scan, QList<QUuid> intent
 {
     QPointer<CandidatePipeline> self(this);
     const QList<OperationRecord> records = std::exchange(scan.unsavedRecords, {});
+    const QList<FilingUndoEntry> undoEntries = std::exchange(scan.unsavedUndoEntries, {});
     if (!records.isEmpty() || !intentIds.isEmpty()) {
-        const bool saved = co_await persistOperations(records, intentIds, /*refreshRecent=*/false);
+        const bool saved = co_await persistOperations(records, intentIds, undoEntries, /*refreshRecent=*/false);
         scan.recordFailed = scan.recordFailed || !saved;
         if (!self || !saved)
             co_return false;
@@ -1177,13 +1194,14 @@ QCoro::Task<bool> CandidatePipeline::persistOperation(OperationRecord record)
 }
 
 QCoro::Task<bool> CandidatePipeline::persistOperations(QList<OperationRecord> records, QList<QUuid> intentIds,
-                                                       bool refreshRecent)
+                                                       QList<FilingUndoEntry> undoEntries, bool refreshRecent)
 {
     if (!m_context.historyStore)
         co_return false;
     QPointer<CandidatePipeline> self(this);
-    auto inserting = m_context.historyStore->write(
-        [records, intentIds](HistoryStore& store) { return store.settleFilingIntents(records, intentIds); });
+    auto inserting = m_context.historyStore->write([records, intentIds, undoEntries](HistoryStore& store) {
+        return store.settleFilingIntents(records, intentIds, undoEntries);
+    });
     const auto inserted = co_await inserting;
     if (!self)
         co_return false;
@@ -1233,6 +1251,8 @@ QCoro::Task<bool> CandidatePipeline::settleEarlierIntents(QString root)
         co_return true;
     QList<OperationRecord> records;
     QList<QUuid> ids;
+    QList<FilingUndoEntry> undoEntries;
+    const QUuid batchId = QUuid::createUuid();
     QHash<QString, QHash<QString, QString>> folders; // folder → identity → path
     for (const FilingIntent& intent : *intents) {
         ids.append(intent.id);
@@ -1251,8 +1271,9 @@ QCoro::Task<bool> CandidatePipeline::settleEarlierIntents(QString root)
         records.append(OperationRecord(intent.id, intent.fileName, intent.sourcePath, found, m_context.clock(), true,
                                        std::nullopt, intent.fileCategory, intent.trigger,
                                        HistoryOperationKind::fileMove));
+        undoEntries.append(FilingUndoEntry{intent.id, intent.sourceIdentity, batchId, QFileInfo(found).isDir()});
     }
-    co_return co_await persistOperations(records, ids);
+    co_return co_await persistOperations(records, ids, undoEntries);
 }
 
 void CandidatePipeline::blockAfterRecordFailure(const QString& description)
@@ -1297,6 +1318,91 @@ QCoro::Task<bool> CandidatePipeline::forgetManagedFolder(QString id)
         co_return false;
     }
     co_return true;
+}
+
+// --- Items taken back --------------------------------------------------------------------------
+
+TakenBackItem CandidatePipeline::takenBackItem(const TopLevelFileSnapshot& item)
+{
+    const FileTimestamp modified = item.modificationTimestamp.value_or(FileTimestamp{});
+    return TakenBackItem{item.identity, static_cast<std::int64_t>(item.size.value_or(0)),
+                         modified.seconds * 1'000'000'000 + modified.nanoseconds};
+}
+
+bool CandidatePipeline::isTakenBack(const TopLevelFileSnapshot& item) const
+{
+    const auto found = m_takenBack.constFind(item.identity);
+    return found != m_takenBack.constEnd() && *found == takenBackItem(item);
+}
+
+QCoro::Task<bool> CandidatePipeline::loadTakenBackItems()
+{
+    if (!m_context.historyStore)
+        co_return false;
+    QPointer<CandidatePipeline> self(this);
+    auto reading = m_context.historyStore->read([](HistoryStore& store) { return store.takenBackItems(); });
+    const auto items = co_await reading;
+    if (!self)
+        co_return false;
+    if (!items) {
+        blockAfterRecordFailure(items.error().description());
+        co_return false;
+    }
+    // Entries remembered while the list was being read are the newer ones.
+    for (const TakenBackItem& item : *items)
+        if (!m_takenBack.contains(item.identity))
+            m_takenBack.insert(item.identity, item);
+    m_takenBackLoaded = true;
+    co_return true;
+}
+
+QCoro::Task<bool> CandidatePipeline::rememberTakenBack(TopLevelFileSnapshot item)
+{
+    if (!m_context.historyStore)
+        co_return false;
+    QPointer<CandidatePipeline> self(this);
+    const TakenBackItem entry = takenBackItem(item);
+    auto saving =
+        m_context.historyStore->write([entry](HistoryStore& store) { return store.rememberTakenBackItem(entry); });
+    const auto saved = co_await saving;
+    if (!self)
+        co_return false;
+    if (!saved) {
+        blockAfterRecordFailure(saved.error().description());
+        co_return false;
+    }
+    m_takenBack.insert(entry.identity, entry);
+    m_baseline.insert(item);
+    co_return true;
+}
+
+QCoro::Task<> CandidatePipeline::forgetTakenBackItems()
+{
+    m_takenBack.clear();
+    if (!m_context.historyStore)
+        co_return;
+    auto forgetting = m_context.historyStore->write([](HistoryStore& store) { return store.forgetTakenBackItems({}); });
+    // A list that could not be emptied only keeps items out of automatic filing a while longer.
+    if (const auto forgotten = co_await forgetting; !forgotten)
+        qWarning("Could not forget the items taken back: %s", qUtf8Printable(forgotten.error().description()));
+}
+
+QCoro::Task<> CandidatePipeline::forgetChangedTakenBackItems(QList<TopLevelFileSnapshot> listing)
+{
+    QStringList changed;
+    for (const TopLevelFileSnapshot& item : std::as_const(listing)) {
+        const auto found = m_takenBack.constFind(item.identity);
+        if (found != m_takenBack.constEnd() && *found != takenBackItem(item))
+            changed.append(item.identity);
+    }
+    if (changed.isEmpty() || !m_context.historyStore)
+        co_return;
+    for (const QString& identity : std::as_const(changed))
+        m_takenBack.remove(identity);
+    auto forgetting =
+        m_context.historyStore->write([changed](HistoryStore& store) { return store.forgetTakenBackItems(changed); });
+    if (const auto forgotten = co_await forgetting; !forgotten)
+        qWarning("Could not forget changed items taken back: %s", qUtf8Printable(forgotten.error().description()));
 }
 
 } // namespace quorvel

@@ -9,7 +9,9 @@
 #include "core/KnownFileSet.h"
 #include "core/TopLevelFileSnapshot.h"
 #include "extraction/ExtractionRecognition.h"
+#include "records/FilingUndoEntry.h"
 #include "records/OperationRecord.h"
+#include "records/TakenBackItem.h"
 
 #include <QHash>
 #include <QList>
@@ -132,13 +134,24 @@ public:
 
     // Saving a record or a managed folder; false (and organisation blocked) when the store failed.
     QCoro::Task<bool> persistOperation(OperationRecord record);
-    // Records in one transaction that also drops the filing intents they settle; the recent list is
-    // read back after them unless the caller does that itself.
+    // Records, with what taking their filings back needs, in one transaction that also drops the filing
+    // intents they settle; the recent list is read back after them unless the caller does that itself.
     QCoro::Task<bool> persistOperations(QList<OperationRecord> records, QList<QUuid> intentIds,
-                                        bool refreshRecent = true);
+                                        QList<FilingUndoEntry> undoEntries = {}, bool refreshRecent = true);
     QCoro::Task<bool> persistManagedFolder(ManagedDayFolder folder);
     // Removes the record of a day folder that is gone.
     QCoro::Task<bool> forgetManagedFolder(QString id);
+
+    // Items the user took back out of their day folders are not filed again by themselves: the
+    // baseline keeps them out in immediate mode, and a saved list (identity, size, modification time)
+    // in delayed mode, which ignores the baseline. Written before the item moves back; false (and
+    // organisation blocked) when the store failed.
+    QCoro::Task<bool> rememberTakenBack(TopLevelFileSnapshot item);
+    // Explicitly organising existing files takes them up again.
+    QCoro::Task<> forgetTakenBackItems();
+    [[nodiscard]] bool isTakenBack(const TopLevelFileSnapshot& item) const;
+    // The batch of the latest scan that filed something; shared by its records' undo entries.
+    [[nodiscard]] const QUuid& lastFiledBatch() const { return m_lastFiledBatch; }
 
 Q_SIGNALS:
     // A scan ended (after its batch report), for tests and the status command.
@@ -183,6 +196,10 @@ private:
     QCoro::Task<bool> saveRecords(Scan& scan, QList<QUuid> intentIds, bool lastOfScan = false);
     QCoro::Task<bool> refreshRecentRecords();
     QCoro::Task<bool> settleEarlierIntents(QString root);
+    QCoro::Task<bool> loadTakenBackItems();
+    // Drops the entries of listed items that changed since they were taken back.
+    QCoro::Task<> forgetChangedTakenBackItems(QList<TopLevelFileSnapshot> listing);
+    [[nodiscard]] static TakenBackItem takenBackItem(const TopLevelFileSnapshot& item);
     void showProgress(Scan& scan);
     [[nodiscard]] static HistoryFileCategory categoryOf(const Filing& filing);
     QCoro::Task<> reportBatch(const Scan& scan);
@@ -214,6 +231,9 @@ private:
     int m_completedScans = 0;
     bool m_intentsSettled = false;
     bool m_refreshTodayAfterScan = false;
+    QHash<QString, TakenBackItem> m_takenBack; // by identity
+    bool m_takenBackLoaded = false;
+    QUuid m_lastFiledBatch;
 };
 
 } // namespace quorvel

@@ -57,6 +57,10 @@ QCoro::Task<> ExistingFilesOrganizer::organizeExistingFiles(ExistingFileOrganiza
         co_return;
     }
     QPointer<ExistingFilesOrganizer> self(this);
+    // Asked for explicitly, so the items taken back out of their day folders are filed again too.
+    co_await m_pipeline.forgetTakenBackItems();
+    if (!self)
+        co_return;
     auto selecting = select(scope, *m_context.downloadsPath);
     const Selection selection = co_await std::move(selecting);
     if (!self)

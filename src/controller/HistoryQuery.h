@@ -19,6 +19,10 @@ public:
     HistoryQuery(Actor<HistoryStore>& store, ControllerState& state, QObject* parent = nullptr);
 
     void setOutcome(HistoryOutcomeFilter outcome) { changeFilter(&HistoryFilter::outcome, outcome); }
+    void setOperationKind(std::optional<HistoryOperationKind> kind)
+    {
+        changeFilter(&HistoryFilter::operationKind, kind);
+    }
     void clearFilters();
 
     [[nodiscard]] const HistoryFilter& filter() const override;

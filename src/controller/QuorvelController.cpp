@@ -3,6 +3,7 @@
 #include "controller/CandidatePipeline.h"
 #include "controller/ControllerContext.h"
 #include "controller/ExistingFilesOrganizer.h"
+#include "controller/FilingUndo.h"
 #include "controller/FolderAuthorization.h"
 #include "controller/ItemExplainer.h"
 #include "controller/LibraryQueries.h"
@@ -47,6 +48,17 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
     m_existingFiles = std::make_unique<ExistingFilesOrganizer>(
         *m_context, *m_pipeline, [this](const QString& message) { revokeFolderAccess(message, false); },
         [this] { m_today->refreshTodayFilesNow(); });
+    m_filingUndo = std::make_unique<FilingUndo>(
+        *m_context, *m_pipeline, *m_migration,
+        FilingUndo::Hooks{[this](const QString& message) { pauseAfterBlockingFailure(message); },
+                          [this] { return m_library->refreshRecentOperations(); }});
+    // The batch notification's button takes its batch back; the centre may outlive the controller.
+    m_notificationCenter->setActionHandler(
+        [guard = QPointer<QuorvelController>(this)](const QString& request, const QString& key) {
+            const auto batch = BatchNotificationService::batchToUndo(request, key);
+            if (guard && batch)
+                QCoro::connect(guard->undoBatch(*batch), guard.data(), [](const FilingUndoOutcome&) {});
+        });
     m_calendarMonitor =
         std::make_unique<SystemCalendarMonitor>(QDBusConnection::systemBus(), QStringLiteral("/etc/localtime"),
                                                 liveRealtimeTimerCalls(), m_context->inotifyHub);
@@ -71,6 +83,7 @@ QuorvelController::QuorvelController(QuorvelControllerDependencies dependencies,
 
 QuorvelController::~QuorvelController()
 {
+    m_notificationCenter->setActionHandler({});
     stop();
 }
 
@@ -201,7 +214,10 @@ ManagedFolderMigrationHooks QuorvelController::migrationHooks()
     hooks.refreshRecentOperations = [this] { return m_library->refreshRecentOperations(); };
     hooks.refreshTodayFilesNow = [this] { m_today->refreshTodayFilesNow(); };
     hooks.sendBatchNotification = [this](int succeeded, int failed) -> QCoro::Task<> {
-        if (const auto sent = co_await m_notificationService->sendBatchNotification(succeeded, failed); !sent)
+        const QUuid batch = m_pipeline->lastFiledBatch();
+        const auto sent = co_await m_notificationService->sendBatchNotification(
+            succeeded, failed, batch.isNull() ? std::nullopt : std::optional(batch));
+        if (!sent)
             qWarning("The batch notification could not be posted: %s", qUtf8Printable(sent.error().description()));
     };
     return hooks;
@@ -821,6 +837,33 @@ QuorvelController::planExistingFiles(ExistingFileOrganizationScope scope)
     if (!self)
         co_return std::unexpected(ExistingFilesOrganizer::folderRequiredMessage());
     co_return co_await m_existingFiles->planExistingFiles(scope);
+}
+
+QCoro::Task<FilingUndoOutcome> QuorvelController::undo(QUuid recordID, bool dryRun)
+{
+    QPointer<QuorvelController> self(this);
+    co_await waitForStores();
+    if (!self)
+        co_return FilingUndoOutcome{};
+    co_return co_await m_filingUndo->undo(recordID, dryRun);
+}
+
+QCoro::Task<FilingUndoOutcome> QuorvelController::undoBatch(QUuid batchID, bool dryRun)
+{
+    QPointer<QuorvelController> self(this);
+    co_await waitForStores();
+    if (!self)
+        co_return FilingUndoOutcome{};
+    co_return co_await m_filingUndo->undoBatch(batchID, dryRun);
+}
+
+QCoro::Task<FilingUndoOutcome> QuorvelController::undoLatest(bool wholeBatch, bool dryRun)
+{
+    QPointer<QuorvelController> self(this);
+    co_await waitForStores();
+    if (!self)
+        co_return FilingUndoOutcome{};
+    co_return co_await m_filingUndo->undoLast(wholeBatch, dryRun);
 }
 
 QCoro::Task<ItemExplanation> QuorvelController::explainItem(QString path)

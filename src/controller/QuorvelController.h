@@ -2,6 +2,7 @@
 
 #include "controller/ExistingFileOrganizationScope.h"
 #include "controller/ExistingFilesMovePlan.h"
+#include "controller/FilingUndoOutcome.h"
 #include "controller/ItemExplanation.h"
 #include "controller/QuorvelControllerStoreFactory.h"
 #include "controller/QuorvelControllerStores.h"
@@ -12,6 +13,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 #include <QCoroTask>
 
@@ -30,6 +32,7 @@ class CandidatePipeline;
 struct CandidatePipelineHooks;
 class ControllerState;
 class ExistingFilesOrganizer;
+class FilingUndo;
 class FinderFolderPresenter;
 class FolderAuthorization;
 struct AuthorizationFailure;
@@ -123,6 +126,11 @@ public:
     QCoro::Task<> organizeExistingFiles(ExistingFileOrganizationScope scope);
     // What a run over the scope would move now, and where; changes nothing.
     QCoro::Task<std::expected<ExistingFilesMovePlan, QString>> planExistingFiles(ExistingFileOrganizationScope scope);
+    // Taking back one filing, or every filing of a batch (nothing moves in a dry run). Without an id:
+    // the latest filing (or the latest batch) not taken back yet.
+    QCoro::Task<FilingUndoOutcome> undo(QUuid recordID, bool dryRun = false);
+    QCoro::Task<FilingUndoOutcome> undoBatch(QUuid batchID, bool dryRun = false);
+    QCoro::Task<FilingUndoOutcome> undoLatest(bool wholeBatch, bool dryRun = false);
     // What would happen to one item of the Downloads folder, and why.
     QCoro::Task<ItemExplanation> explainItem(QString path);
 
@@ -193,6 +201,7 @@ private:
     std::unique_ptr<TodayDownloads> m_today;
     std::unique_ptr<LibraryQueries> m_library;
     std::unique_ptr<ExistingFilesOrganizer> m_existingFiles;
+    std::unique_ptr<FilingUndo> m_filingUndo;
     std::unique_ptr<SystemCalendarMonitor> m_calendarMonitor;
     std::unique_ptr<RealtimeAlarm> m_midnightAlarm;
     // Present while the stores open. Its end waits for an open still running, so the controller's

@@ -47,7 +47,17 @@ constexpr TriggerTexts triggerTexts[] = {
 static_assert(std::size(triggerTexts) == allHistoryOperationTriggers.size());
 
 // Indexed by HistoryOperationKind.
-constexpr QStringView kindTexts[] = {u"file_move", u"managed_folder_migration"};
+struct KindTexts
+{
+    QStringView raw;
+    QStringView display;
+};
+
+constexpr KindTexts kindTexts[] = {
+    {u"file_move", u"整理文件"},
+    {u"managed_folder_migration", u"目录迁移"},
+    {u"undo_filing", u"撤销整理"},
+};
 static_assert(std::size(kindTexts) == allHistoryOperationKinds.size());
 
 template <typename Enum> constexpr std::size_t indexOf(Enum value)
@@ -69,7 +79,7 @@ QString rawValue(HistoryOperationTrigger trigger)
 
 QString rawValue(HistoryOperationKind kind)
 {
-    return kindTexts[indexOf(kind)].toString();
+    return kindTexts[indexOf(kind)].raw.toString();
 }
 
 QString displayName(HistoryFileCategory category)
@@ -90,6 +100,11 @@ QString writtenName(HistoryFileCategory category)
 QString writtenName(HistoryOperationTrigger trigger)
 {
     return QString::fromUtf8(triggerTexts[indexOf(trigger)].display);
+}
+
+QString displayName(HistoryOperationKind kind)
+{
+    return kindTexts[indexOf(kind)].display.toString();
 }
 
 QString systemImage(HistoryFileCategory category)
@@ -118,7 +133,7 @@ std::optional<HistoryOperationTrigger> historyOperationTrigger(QStringView rawVa
 std::optional<HistoryOperationKind> historyOperationKind(QStringView rawValue)
 {
     for (HistoryOperationKind kind : allHistoryOperationKinds) {
-        if (kindTexts[indexOf(kind)] == rawValue)
+        if (kindTexts[indexOf(kind)].raw == rawValue)
             return kind;
     }
     return std::nullopt;

@@ -37,6 +37,9 @@ enum class HistoryOperationTrigger {
 enum class HistoryOperationKind {
     fileMove,
     managedFolderMigration,
+    // A filing taken back: the item went from the record's source (its day folder) to its
+    // destination (where it came from). Never taken back itself.
+    undoFiling,
 };
 
 // Every case in the order in which they are offered.
@@ -54,6 +57,7 @@ inline constexpr std::array allHistoryOperationTriggers{
 inline constexpr std::array allHistoryOperationKinds{
     HistoryOperationKind::fileMove,
     HistoryOperationKind::managedFolderMigration,
+    HistoryOperationKind::undoFiling,
 };
 
 [[nodiscard]] QString rawValue(HistoryFileCategory category);
@@ -62,6 +66,7 @@ inline constexpr std::array allHistoryOperationKinds{
 
 [[nodiscard]] QString displayName(HistoryFileCategory category);
 [[nodiscard]] QString displayName(HistoryOperationTrigger trigger);
+[[nodiscard]] QString displayName(HistoryOperationKind kind);
 // The name as written, whatever the desktop's language: exported records keep it.
 [[nodiscard]] QString writtenName(HistoryFileCategory category);
 [[nodiscard]] QString writtenName(HistoryOperationTrigger trigger);

@@ -15,6 +15,7 @@ struct HistoryFilter
     QString searchText;
     HistoryOutcomeFilter outcome = HistoryOutcomeFilter::all;
     std::optional<HistoryFileCategory> category;
+    std::optional<HistoryOperationKind> operationKind = std::nullopt; // any kind
 
     friend bool operator==(const HistoryFilter&, const HistoryFilter&) = default;
 };

@@ -220,6 +220,24 @@ QString HistoryStore::searchIndexScript()
         "PRAGMA user_version = 3;");
 }
 
+QString HistoryStore::undoScript()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS filing_undo (\n"
+                          "    record_id TEXT PRIMARY KEY NOT NULL,\n"
+                          "    item_identity TEXT NOT NULL,\n"
+                          "    batch_id TEXT NOT NULL,\n"
+                          "    is_folder INTEGER NOT NULL CHECK (is_folder IN (0, 1)),\n"
+                          "    undone_by TEXT\n"
+                          ");\n"
+                          "CREATE INDEX IF NOT EXISTS filing_undo_batch ON filing_undo(batch_id);\n"
+                          "CREATE TABLE IF NOT EXISTS taken_back_items (\n"
+                          "    identity TEXT PRIMARY KEY NOT NULL,\n"
+                          "    size INTEGER NOT NULL,\n"
+                          "    modified_ns INTEGER NOT NULL\n"
+                          ");\n"
+                          "PRAGMA user_version = 4;");
+}
+
 std::expected<QString, HistoryStoreError> HistoryStore::defaultDatabasePath()
 {
     const auto folder = ApplicationSupportFolder::path();
@@ -249,7 +267,8 @@ std::expected<HistoryStore, HistoryStoreError> HistoryStore::open(const QString&
         return std::unexpected(failure(Kind::openDatabase, opened.error()));
     // From here on a failure drops the connection with the half-made store.
     HistoryStore store(path, std::move(*opened));
-    const QList<SqliteSchemaUpgrade::Step> steps{{1, schemaScript()}, {schemaVersion, searchIndexScript()}};
+    const QList<SqliteSchemaUpgrade::Step> steps{
+        {1, schemaScript()}, {3, searchIndexScript()}, {schemaVersion, undoScript()}};
     if (auto ready = SqliteSchemaUpgrade::apply(store.m_connection, steps, path); !ready) {
         using Failure = SqliteSchemaUpgrade::Failure;
         switch (ready.error().kind) {
@@ -375,7 +394,8 @@ std::expected<void, HistoryStoreError> HistoryStore::recordFilingIntents(const Q
 }
 
 std::expected<void, HistoryStoreError> HistoryStore::settleFilingIntents(const QList<OperationRecord>& records,
-                                                                         const QList<QUuid>& intentIds)
+                                                                         const QList<QUuid>& intentIds,
+                                                                         const QList<FilingUndoEntry>& undoEntries)
 {
     if (records.isEmpty() && intentIds.isEmpty())
         return {};
@@ -386,6 +406,8 @@ std::expected<void, HistoryStoreError> HistoryStore::settleFilingIntents(const Q
         return std::unexpected(failure(Kind::execute, transaction.error()));
     if (auto inserted = insertRows(records, false, std::nullopt); !inserted)
         return inserted;
+    if (auto kept = insertUndoEntries(undoEntries); !kept)
+        return kept;
     if (!intentIds.isEmpty()) {
         auto statement = prepare(QStringLiteral("DELETE FROM filing_intents WHERE id = ?;"));
         if (!statement)
@@ -462,6 +484,10 @@ HistoryStore::Predicate HistoryStore::predicateSQL(const HistoryFilter& filter,
         clauses.append(QStringLiteral("file_category = ?"));
         predicate.bindings.append(rawValue(*filter.category));
     }
+    if (filter.operationKind) {
+        clauses.append(QStringLiteral("operation_kind = ?"));
+        predicate.bindings.append(rawValue(*filter.operationKind));
+    }
     if (cursor) {
         // The leading range term is implied by the rest; it lets SQLite seek into the time index
         // instead of scanning every newer row, so a deep page costs what the first one does.
@@ -496,8 +522,8 @@ std::expected<qint64, HistoryStoreError> HistoryStore::count(const HistoryFilter
 {
     // The total of every record is kept by triggers: the recent list asks for it after every
     // insert, and counting a long history row by row each time would slow filing down with it.
-    const bool everyRecord =
-        filter.searchText.trimmed().isEmpty() && filter.outcome == HistoryOutcomeFilter::all && !filter.category;
+    const bool everyRecord = filter.searchText.trimmed().isEmpty() && filter.outcome == HistoryOutcomeFilter::all &&
+                             !filter.category && !filter.operationKind;
     if (everyRecord && m_hasCurrentSchema) {
         auto statement = prepare(QStringLiteral("SELECT record_count FROM history_totals WHERE id = 1;"));
         if (!statement)
@@ -631,6 +657,194 @@ std::expected<qint64, HistoryExportError> HistoryStore::exportRecords(const Hist
     if (auto committed = DurableFile::commit(file, destinationPath); !committed)
         return std::unexpected(HistoryExportError{committed.error()});
     return written;
+}
+
+// --- Taking filings back ----------------------------------------------------------------------
+
+std::expected<void, HistoryStoreError> HistoryStore::runStatement(const QString& sql, const QList<Binding>& bindings)
+{
+    auto statement = prepare(sql);
+    if (!statement)
+        return std::unexpected(statement.error());
+    if (auto bound = statement->bindAll(bindings); !bound)
+        return std::unexpected(failure(Kind::bind, bound.error()));
+    if (auto stepped = statement->run(); !stepped)
+        return std::unexpected(failure(Kind::step, stepped.error()));
+    return {};
+}
+
+std::expected<void, HistoryStoreError> HistoryStore::insertUndoEntries(const QList<FilingUndoEntry>& entries)
+{
+    if (entries.isEmpty())
+        return {};
+    auto statement = prepare(QStringLiteral("INSERT OR REPLACE INTO filing_undo (record_id, item_identity, batch_id, "
+                                            "is_folder, undone_by) VALUES (?, ?, ?, ?, NULL);"));
+    if (!statement)
+        return std::unexpected(statement.error());
+    for (const FilingUndoEntry& entry : entries) {
+        statement->reset();
+        const QList<Binding> values{OperationRecord::uuidText(entry.recordId), entry.itemIdentity,
+                                    OperationRecord::uuidText(entry.batchId), std::int64_t{entry.isFolder ? 1 : 0}};
+        if (auto bound = statement->bindAll(values); !bound)
+            return std::unexpected(failure(Kind::bind, bound.error()));
+        if (auto stepped = statement->run(); !stepped)
+            return std::unexpected(failure(Kind::step, stepped.error()));
+    }
+    return {};
+}
+
+std::expected<QList<UndoableFiling>, HistoryStoreError> HistoryStore::undoableFilings(const QString& condition,
+                                                                                      const QList<Binding>& bindings)
+{
+    auto statement = prepare(QStringLiteral("SELECT r.id, r.file_name, r.source_path, r.destination_path, "
+                                            "r.performed_at, r.succeeded, r.error_message, r.file_category, "
+                                            "r.trigger, r.operation_kind, u.item_identity, u.batch_id, u.is_folder, "
+                                            "u.undone_by\n"
+                                            "FROM filing_undo AS u JOIN history_records AS r ON r.id = u.record_id\n") +
+                             condition + u';');
+    if (!statement)
+        return std::unexpected(statement.error());
+    if (auto bound = statement->bindAll(bindings); !bound)
+        return std::unexpected(failure(Kind::bind, bound.error()));
+    QList<UndoableFiling> filings;
+    while (true) {
+        auto row = statement->step();
+        if (!row)
+            return std::unexpected(failure(Kind::step, row.error()));
+        if (!*row)
+            break;
+        auto record = decodeRow(*statement);
+        const auto batch = OperationRecord::parseUuid(statement->columnText(11));
+        if (!record || !batch)
+            return std::unexpected(HistoryStoreError(Kind::invalidRecord));
+        std::optional<QUuid> undoneBy;
+        if (!statement->columnIsNull(13)) {
+            undoneBy = OperationRecord::parseUuid(statement->columnText(13));
+            if (!undoneBy)
+                return std::unexpected(HistoryStoreError(Kind::invalidRecord));
+        }
+        filings.append(UndoableFiling{
+            FilingUndoEntry{record->id, statement->columnText(10), *batch, statement->columnInt64(12) != 0},
+            std::move(*record), undoneBy});
+    }
+    return filings;
+}
+
+std::expected<std::optional<UndoableFiling>, HistoryStoreError> HistoryStore::undoableFiling(const QUuid& recordId)
+{
+    auto found = undoableFilings(QStringLiteral("WHERE u.record_id = ?"), {OperationRecord::uuidText(recordId)});
+    if (!found)
+        return std::unexpected(found.error());
+    if (found->isEmpty())
+        return std::nullopt;
+    return found->constFirst();
+}
+
+std::expected<QList<UndoableFiling>, HistoryStoreError> HistoryStore::undoableBatch(const QUuid& batchId)
+{
+    return undoableFilings(QStringLiteral("WHERE u.batch_id = ? AND u.undone_by IS NULL ORDER BY u.rowid"),
+                           {OperationRecord::uuidText(batchId)});
+}
+
+std::expected<std::optional<UndoableFiling>, HistoryStoreError> HistoryStore::lastUndoableFiling()
+{
+    auto found = undoableFilings(
+        QStringLiteral("WHERE u.undone_by IS NULL AND r.succeeded = 1 ORDER BY u.rowid DESC LIMIT 1"), {});
+    if (!found)
+        return std::unexpected(found.error());
+    if (found->isEmpty())
+        return std::nullopt;
+    return found->constFirst();
+}
+
+std::expected<QList<OperationRecord>, HistoryStoreError> HistoryStore::migrationsSince(const QDateTime& instant)
+{
+    auto statement =
+        prepare(recordColumns + QStringLiteral("WHERE operation_kind = ? AND succeeded = 1 AND performed_at >= ?\n"
+                                               "ORDER BY performed_at, id;"));
+    if (!statement)
+        return std::unexpected(statement.error());
+    const QList<Binding> values{rawValue(HistoryOperationKind::managedFolderMigration), unixSeconds(instant)};
+    if (auto bound = statement->bindAll(values); !bound)
+        return std::unexpected(failure(Kind::bind, bound.error()));
+    QList<OperationRecord> records;
+    while (true) {
+        auto row = statement->step();
+        if (!row)
+            return std::unexpected(failure(Kind::step, row.error()));
+        if (!*row)
+            break;
+        auto record = decodeRow(*statement);
+        if (!record)
+            return std::unexpected(record.error());
+        records.append(std::move(*record));
+    }
+    return records;
+}
+
+std::expected<void, HistoryStoreError> HistoryStore::recordUndo(const OperationRecord& undoRecord,
+                                                                const QUuid& filingRecordId)
+{
+    if (!m_connection.isOpen())
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+    auto transaction = SqliteTransaction::begin(m_connection);
+    if (!transaction)
+        return std::unexpected(failure(Kind::execute, transaction.error()));
+    if (auto inserted = insertRows({undoRecord}, false, std::nullopt); !inserted)
+        return inserted;
+    if (undoRecord.succeeded) {
+        if (auto marked = runStatement(QStringLiteral("UPDATE filing_undo SET undone_by = ? WHERE record_id = ?;"),
+                                       {undoRecord.idText(), OperationRecord::uuidText(filingRecordId)});
+            !marked)
+            return marked;
+    }
+    if (auto committed = transaction->commit(); !committed)
+        return std::unexpected(failure(Kind::execute, committed.error()));
+    return {};
+}
+
+std::expected<QList<TakenBackItem>, HistoryStoreError> HistoryStore::takenBackItems()
+{
+    auto statement =
+        prepare(QStringLiteral("SELECT identity, size, modified_ns FROM taken_back_items ORDER BY rowid;"));
+    if (!statement)
+        return std::unexpected(statement.error());
+    QList<TakenBackItem> items;
+    while (true) {
+        auto row = statement->step();
+        if (!row)
+            return std::unexpected(failure(Kind::step, row.error()));
+        if (!*row)
+            break;
+        items.append(TakenBackItem{statement->columnText(0), statement->columnInt64(1), statement->columnInt64(2)});
+    }
+    return items;
+}
+
+std::expected<void, HistoryStoreError> HistoryStore::rememberTakenBackItem(const TakenBackItem& item)
+{
+    return runStatement(
+        QStringLiteral("INSERT OR REPLACE INTO taken_back_items (identity, size, modified_ns) VALUES (?, ?, ?);"),
+        {item.identity, item.size, item.modifiedNanoseconds});
+}
+
+std::expected<void, HistoryStoreError> HistoryStore::forgetTakenBackItems(const QStringList& identities)
+{
+    if (identities.isEmpty())
+        return runStatement(QStringLiteral("DELETE FROM taken_back_items;"), {});
+    if (!m_connection.isOpen())
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+    auto transaction = SqliteTransaction::begin(m_connection);
+    if (!transaction)
+        return std::unexpected(failure(Kind::execute, transaction.error()));
+    for (const QString& identity : identities)
+        if (auto forgotten =
+                runStatement(QStringLiteral("DELETE FROM taken_back_items WHERE identity = ?;"), {identity});
+            !forgotten)
+            return forgotten;
+    if (auto committed = transaction->commit(); !committed)
+        return std::unexpected(failure(Kind::execute, committed.error()));
+    return {};
 }
 
 } // namespace quorvel

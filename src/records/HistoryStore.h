@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/FilingIntent.h"
+#include "records/FilingUndoEntry.h"
 #include "records/HistoryCursor.h"
 #include "records/HistoryExportError.h"
 #include "records/HistoryExportFormat.h"
@@ -11,6 +12,7 @@
 #include "records/SqliteBinding.h"
 #include "records/SqliteConnection.h"
 #include "records/SubstringSearchStrategy.h"
+#include "records/TakenBackItem.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +31,7 @@ class HistoryStore
 public:
     using Binding = SqliteBinding;
 
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = 4;
     static constexpr int maximumPageSize = 500;
 
     // Opens (creating when missing) and prepares the database; a failed open leaves nothing open.
@@ -57,9 +59,10 @@ public:
     // known, and a batch cut short leaves intents that the next run settles.
     [[nodiscard]] std::expected<void, HistoryStoreError> recordFilingIntents(const QList<FilingIntent>& intents);
     // Writes the records (replacing rows with equal ids) and drops the intents with the given ids,
-    // in one transaction.
-    [[nodiscard]] std::expected<void, HistoryStoreError> settleFilingIntents(const QList<OperationRecord>& records,
-                                                                             const QList<QUuid>& intentIds);
+    // in one transaction, with the undo entries of the successful filings among the records.
+    [[nodiscard]] std::expected<void, HistoryStoreError>
+    settleFilingIntents(const QList<OperationRecord>& records, const QList<QUuid>& intentIds,
+                        const QList<FilingUndoEntry>& undoEntries = {});
     [[nodiscard]] std::expected<QList<FilingIntent>, HistoryStoreError> filingIntents();
 
     [[nodiscard]] std::expected<qint64, HistoryStoreError> count(const HistoryFilter& filter);
@@ -101,6 +104,25 @@ public:
     // The intents of filing batches (see recordFilingIntents); made on every writable open, outside
     // the versioned schema, as readers never look at it.
     [[nodiscard]] static QString filingIntentsScript();
+    // Version 3 to 4: what taking a filing back needs, kept beside (not inside) the history table, whose
+    // replacing insert would delete rows that referred to it; and the items taken back.
+    [[nodiscard]] static QString undoScript();
+
+    // Taking filings back. An entry whose record is gone is not offered.
+    [[nodiscard]] std::expected<std::optional<UndoableFiling>, HistoryStoreError> undoableFiling(const QUuid& recordId);
+    // Every filing of the batch not taken back yet, in filing order.
+    [[nodiscard]] std::expected<QList<UndoableFiling>, HistoryStoreError> undoableBatch(const QUuid& batchId);
+    // The latest filing not taken back yet.
+    [[nodiscard]] std::expected<std::optional<UndoableFiling>, HistoryStoreError> lastUndoableFiling();
+    // Successful migrations performed at or after the instant, oldest first.
+    [[nodiscard]] std::expected<QList<OperationRecord>, HistoryStoreError> migrationsSince(const QDateTime& instant);
+    // The undo's own record and the mark on the filing it took back, in one transaction.
+    [[nodiscard]] std::expected<void, HistoryStoreError> recordUndo(const OperationRecord& undoRecord,
+                                                                    const QUuid& filingRecordId);
+    [[nodiscard]] std::expected<QList<TakenBackItem>, HistoryStoreError> takenBackItems();
+    [[nodiscard]] std::expected<void, HistoryStoreError> rememberTakenBackItem(const TakenBackItem& item);
+    // Empty list: every item.
+    [[nodiscard]] std::expected<void, HistoryStoreError> forgetTakenBackItems(const QStringList& identities);
 
     void setSubstringSearchStrategy(SubstringSearchStrategy strategy) { m_searchStrategy = strategy; }
     // The phrase the search table prefilters this filter's query with, or nothing when the plain
@@ -114,6 +136,11 @@ private:
     }
 
     [[nodiscard]] std::expected<SqliteStatement, HistoryStoreError> prepare(const QString& sql);
+    [[nodiscard]] std::expected<void, HistoryStoreError> insertUndoEntries(const QList<FilingUndoEntry>& entries);
+    [[nodiscard]] std::expected<QList<UndoableFiling>, HistoryStoreError>
+    undoableFilings(const QString& condition, const QList<Binding>& bindings);
+    [[nodiscard]] std::expected<void, HistoryStoreError> runStatement(const QString& sql,
+                                                                      const QList<Binding>& bindings);
     [[nodiscard]] std::expected<void, HistoryStoreError> insertAll(const QList<OperationRecord>& records,
                                                                    bool ignoreExisting,
                                                                    std::optional<HistoryOperationTrigger> trigger);

@@ -53,7 +53,8 @@ QCoro::Task<NotificationAuthorizationStatus> BatchNotificationService::authoriza
 }
 
 QCoro::Task<std::expected<void, BatchNotificationError>>
-BatchNotificationService::sendBatchNotification(int succeededCount, int failedCount) const
+BatchNotificationService::sendBatchNotification(int succeededCount, int failedCount,
+                                                std::optional<QUuid> undoableBatch) const
 {
     if (succeededCount < 0 || failedCount < 0)
         co_return std::unexpected(BatchNotificationError{BatchNotificationError::Kind::negativeCount, {}});
@@ -65,8 +66,12 @@ BatchNotificationService::sendBatchNotification(int succeededCount, int failedCo
         co_return std::expected<void, BatchNotificationError>{};
 
     QuorvelNotificationRequest request;
-    request.identifier =
-        QString::fromUtf16(requestIdentifierPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    request.identifier = QString::fromUtf16(requestIdentifierPrefix) +
+                         undoableBatch.value_or(QUuid::createUuid()).toString(QUuid::WithoutBraces).toUpper();
+    if (undoableBatch && succeededCount > 0) {
+        request.content.actions.append({QString::fromUtf16(undoActionKey),
+                                        QCoreApplication::translate("BatchNotificationService", "撤销整理")});
+    }
     request.content.title = QCoreApplication::translate("BatchNotificationService", "Quorvel 整理完成");
     request.content.body = summaryBody(succeededCount, failedCount);
     request.content.threadIdentifier = QString::fromUtf16(threadIdentifier);
@@ -76,6 +81,17 @@ BatchNotificationService::sendBatchNotification(int succeededCount, int failedCo
         co_return std::unexpected(
             BatchNotificationError{BatchNotificationError::Kind::notificationCenter, added.error()});
     co_return std::expected<void, BatchNotificationError>{};
+}
+
+std::optional<QUuid> BatchNotificationService::batchToUndo(const QString& requestIdentifier, const QString& actionKey)
+{
+    const QString prefix = QString::fromUtf16(requestIdentifierPrefix);
+    if (actionKey != QString::fromUtf16(undoActionKey) || !requestIdentifier.startsWith(prefix))
+        return std::nullopt;
+    const QUuid batch = QUuid::fromString(QStringView(requestIdentifier).mid(prefix.size()));
+    if (batch.isNull())
+        return std::nullopt;
+    return batch;
 }
 
 } // namespace quorvel

@@ -3,10 +3,13 @@
 #include "services/BatchNotificationError.h"
 #include "services/NotificationAuthorizationStatus.h"
 
+#include <QUuid>
+
 #include <QCoroTask>
 
 #include <expected>
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -19,6 +22,8 @@ class BatchNotificationService
 public:
     static constexpr char16_t threadIdentifier[] = u"quorvel.organization";
     static constexpr char16_t requestIdentifierPrefix[] = u"quorvel.batch.";
+    // The button that takes the batch's filings back.
+    static constexpr char16_t undoActionKey[] = u"undo-batch";
 
     explicit BatchNotificationService(std::shared_ptr<QuorvelNotificationCenter> center);
 
@@ -30,8 +35,11 @@ public:
 
     // Posts the summary of `succeededCount` filed and `failedCount` failed items. Posts nothing, and reports
     // no error, when both are zero or permission is neither authorised nor provisional.
-    [[nodiscard]] QCoro::Task<std::expected<void, BatchNotificationError>> sendBatchNotification(int succeededCount,
-                                                                                                 int failedCount) const;
+    // With `undoableBatch` the summary is identified by that batch and offers to take it back.
+    [[nodiscard]] QCoro::Task<std::expected<void, BatchNotificationError>>
+    sendBatchNotification(int succeededCount, int failedCount, std::optional<QUuid> undoableBatch = std::nullopt) const;
+    // The batch whose undo button was chosen, from the request identifier and the action's key.
+    [[nodiscard]] static std::optional<QUuid> batchToUndo(const QString& requestIdentifier, const QString& actionKey);
 
 private:
     std::shared_ptr<QuorvelNotificationCenter> m_center;

@@ -67,9 +67,12 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(const QString& busA
 
 FreedesktopNotificationCenter::~FreedesktopNotificationCenter()
 {
-    if (m_bus->isConnected())
+    if (m_bus->isConnected()) {
         m_bus->disconnect(serviceName, objectPath, interfaceName, QStringLiteral("NotificationClosed"), this,
                           SLOT(forgetClosedNotification(uint, uint)));
+        m_bus->disconnect(serviceName, objectPath, interfaceName, QStringLiteral("ActionInvoked"), this,
+                          SLOT(invokeAction(uint, QString)));
+    }
     m_bus.reset();
     if (!m_privateConnectionName.isEmpty())
         QDBusConnection::disconnectFromBus(m_privateConnectionName);
@@ -77,9 +80,12 @@ FreedesktopNotificationCenter::~FreedesktopNotificationCenter()
 
 void FreedesktopNotificationCenter::subscribeToClosedNotifications()
 {
-    if (m_bus->isConnected())
+    if (m_bus->isConnected()) {
         m_bus->connect(serviceName, objectPath, interfaceName, QStringLiteral("NotificationClosed"), this,
                        SLOT(forgetClosedNotification(uint, uint)));
+        m_bus->connect(serviceName, objectPath, interfaceName, QStringLiteral("ActionInvoked"), this,
+                       SLOT(invokeAction(uint, QString)));
+    }
 }
 
 QCoro::Task<QDBusMessage> FreedesktopNotificationCenter::call(QDBusMessage message)
@@ -99,6 +105,13 @@ QCoro::Task<bool> FreedesktopNotificationCenter::serverAnswers()
     co_return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+QCoro::Task<bool> FreedesktopNotificationCenter::serverShowsActions()
+{
+    const QDBusMessage reply = co_await call(methodCall(QStringLiteral("GetCapabilities")));
+    co_return reply.type() == QDBusMessage::ReplyMessage&& reply.arguments().size() == 1 &&
+        reply.arguments().constFirst().toStringList().contains(QStringLiteral("actions"));
+}
+
 QCoro::Task<std::expected<bool, NotificationCenterError>>
 FreedesktopNotificationCenter::requestAuthorization([[maybe_unused]] NotificationAuthorizationOptions options)
 {
@@ -114,9 +127,15 @@ QCoro::Task<NotificationAuthorizationStatus> FreedesktopNotificationCenter::auth
 QCoro::Task<std::expected<void, NotificationCenterError>>
 FreedesktopNotificationCenter::add(QuorvelNotificationRequest request)
 {
+    // Pairs of key and label; a server without buttons would show the labels as text, if anything.
+    QStringList actions;
+    if (!request.content.actions.isEmpty() && co_await serverShowsActions()) {
+        for (const QuorvelNotificationAction& action : std::as_const(request.content.actions))
+            actions << action.key << action.label;
+    }
     QDBusMessage notify = methodCall(QStringLiteral("Notify"));
     notify << applicationName << quint32(0) << desktopEntryName << request.content.title << request.content.body
-           << QStringList() << hintsFor(request) << qint32(-1);
+           << actions << hintsFor(request) << qint32(-1);
     const QDBusMessage reply = co_await call(notify);
     if (reply.type() != QDBusMessage::ReplyMessage)
         co_return std::unexpected(errorFrom(reply));
@@ -134,6 +153,14 @@ std::optional<QString> FreedesktopNotificationCenter::requestIdentifier(quint32 
     if (found == m_requestIdentifiers.cend())
         return std::nullopt;
     return *found;
+}
+
+void FreedesktopNotificationCenter::invokeAction(uint notificationId, const QString& actionKey)
+{
+    // Other programs' notifications share the signal; only ours are known here.
+    const auto found = m_requestIdentifiers.constFind(notificationId);
+    if (found != m_requestIdentifiers.cend() && m_actionHandler)
+        m_actionHandler(*found, actionKey);
 }
 
 void FreedesktopNotificationCenter::forgetClosedNotification(uint notificationId, [[maybe_unused]] uint reason)

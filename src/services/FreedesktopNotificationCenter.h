@@ -34,22 +34,27 @@ public:
     // authorized when a notification server answers, notDetermined otherwise.
     QCoro::Task<NotificationAuthorizationStatus> authorizationStatus() override;
     // Shows the notification; the request identifier and grouping key travel as hints.
+    // Buttons go along only when the server lists the "actions" capability.
     QCoro::Task<std::expected<void, NotificationCenterError>> add(QuorvelNotificationRequest request) override;
+    void setActionHandler(ActionHandler handler) override { m_actionHandler = std::move(handler); }
 
     // The request identifier of the notification the server numbered `notificationId`, until it closes.
     [[nodiscard]] std::optional<QString> requestIdentifier(quint32 notificationId) const;
 
 private Q_SLOTS:
     void forgetClosedNotification(uint notificationId, uint reason);
+    void invokeAction(uint notificationId, const QString& actionKey);
 
 private:
     void subscribeToClosedNotifications();
     QCoro::Task<QDBusMessage> call(QDBusMessage message);
     QCoro::Task<bool> serverAnswers();
+    QCoro::Task<bool> serverShowsActions();
 
     QString m_privateConnectionName; // empty on the shared session bus
     std::unique_ptr<QDBusConnection> m_bus;
     QHash<quint32, QString> m_requestIdentifiers;
+    ActionHandler m_actionHandler;
 };
 
 } // namespace quorvel

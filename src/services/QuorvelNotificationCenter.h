@@ -8,6 +8,7 @@
 #include <QCoroTask>
 
 #include <expected>
+#include <functional>
 
 namespace quorvel {
 
@@ -28,6 +29,11 @@ public:
 
     // Delivers `request` at once.
     virtual QCoro::Task<std::expected<void, NotificationCenterError>> add(QuorvelNotificationRequest request) = 0;
+
+    // Hears the actions the user chooses, with the identifier of the request that offered them. A
+    // centre that shows no buttons never calls it.
+    using ActionHandler = std::function<void(const QString& requestIdentifier, const QString& actionKey)>;
+    virtual void setActionHandler(ActionHandler handler) { static_cast<void>(handler); }
 };
 
 } // namespace quorvel

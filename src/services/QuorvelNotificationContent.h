@@ -1,5 +1,8 @@
 #pragma once
 
+#include "services/QuorvelNotificationAction.h"
+
+#include <QList>
 #include <QString>
 
 namespace quorvel {
@@ -9,8 +12,9 @@ struct QuorvelNotificationContent
 {
     QString title;
     QString body;
-    QString threadIdentifier;       // notifications with the same value are grouped together
-    bool playsDefaultSound = false; // the desktop's ordinary notification sound
+    QString threadIdentifier;                 // notifications with the same value are grouped together
+    bool playsDefaultSound = false;           // the desktop's ordinary notification sound
+    QList<QuorvelNotificationAction> actions; // shown only where the desktop offers buttons
 };
 
 } // namespace quorvel

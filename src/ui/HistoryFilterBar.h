@@ -25,10 +25,12 @@ public:
 
 private:
     [[nodiscard]] FilterMenuButton* makeExportMenu();
+    [[nodiscard]] FilterMenuButton* makeKindMenu();
 
     LibraryQueries& m_library;
     SegmentedPicker* m_outcome;
     CategoryMenuButton* m_category;
+    FilterMenuButton* m_kind;
     FilterMenuButton* m_export;
 };
 

@@ -101,6 +101,12 @@ std::unique_ptr<QMenu> LibraryCardList::makeContextMenu(int row)
     }
     menu->addAction(SymbolIcons::tintedIcon(QStringLiteral("folder"), color), LibraryTexts::revealAction(), this,
                     onCard(m_actions.reveal));
+    if (m_actions.undo) {
+        menu->addSeparator();
+        QAction* undo = menu->addAction(SymbolIcons::tintedIcon(QStringLiteral("arrow.uturn.backward"), color),
+                                        LibraryTexts::undoFilingAction(), this, onCard(m_actions.undo));
+        undo->setEnabled(m_actions.canUndo && m_actions.canUndo(row));
+    }
     return menu;
 }
 

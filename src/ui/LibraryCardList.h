@@ -26,6 +26,9 @@ public:
         std::function<bool(int row)> canAddToStowly;
         std::function<void(int row)> addToStowly;
         std::function<void(int row)> reveal;
+        // Records only: taking a successful filing back.
+        std::function<bool(int row)> canUndo = {};
+        std::function<void(int row)> undo = {};
     };
 
     // The list owns the model; the caller sets the delegate that paints its cards.

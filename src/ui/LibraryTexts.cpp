@@ -50,7 +50,8 @@ bool LibraryTexts::isFiltering(const DownloadFileFilter& filter)
 
 bool LibraryTexts::isFiltering(const HistoryFilter& filter)
 {
-    return !filter.searchText.isEmpty() || filter.outcome != HistoryOutcomeFilter::all || filter.category.has_value();
+    return !filter.searchText.isEmpty() || filter.outcome != HistoryOutcomeFilter::all || filter.category.has_value() ||
+           filter.operationKind.has_value();
 }
 
 std::optional<QString> LibraryTexts::sizeText(const std::optional<quint64>& size)

@@ -23,6 +23,7 @@ class LibraryTexts
 public:
     [[nodiscard]] static QString revealAction() { return tr("在访达中显示"); }
     [[nodiscard]] static QString addToStowlyAction() { return tr("添加到Stowly"); }
+    [[nodiscard]] static QString undoFilingAction() { return tr("撤销整理"); }
     [[nodiscard]] static QString cardHelp() { return tr("双击在访达中显示；右键打开更多操作"); }
 
     [[nodiscard]] static QString text(LibraryQueryScope scope);

@@ -139,8 +139,10 @@ void OperationRecordCardDelegate::paint(QPainter* painter, const QStyleOptionVie
     x += card.symbolText(x, baseline, systemImage(record.fileCategory), theme.secondary,
                          displayName(record.fileCategory), font.detailMedium);
     x += 8;
-    card.text(x, baseline, content.right() - x, displayName(record.trigger), font.detailMedium, theme.secondary,
-              Qt::ElideRight);
+    // An undo says so instead of how the filing it took back was started.
+    const QString how = record.operationKind == HistoryOperationKind::undoFiling ? displayName(record.operationKind)
+                                                                                 : displayName(record.trigger);
+    card.text(x, baseline, content.right() - x, how, font.detailMedium, theme.secondary, Qt::ElideRight);
 
     // Where it was and where it went.
     const int pathAscent = lineAscent({&font.detailMedium, &font.monospaced});

@@ -118,7 +118,17 @@ void RecentActivityView::makeLists()
                             &library](int row) { return library.canAddHistoryRecordToStowly(m_records->record(row)); },
          .addToStowly = [this, &library](int row) { library.addHistoryRecordToStowly(m_records->record(row)); },
          .reveal = [this, &library](
-                       int row) { QCoro::connect(library.revealHistoryRecord(m_records->record(row)), this, [] {}); }},
+                       int row) { QCoro::connect(library.revealHistoryRecord(m_records->record(row)), this, [] {}); },
+         .canUndo =
+             [this](int row) {
+                 const OperationRecord& record = m_records->record(row);
+                 return record.succeeded && record.operationKind == HistoryOperationKind::fileMove;
+             },
+         // The outcome shows in the status line.
+         .undo =
+             [this](int row) {
+                 QCoro::connect(m_controller.undo(m_records->record(row).id), this, [](const FilingUndoOutcome&) {});
+             }},
         this);
     m_recordList->setObjectName(QStringLiteral("recordList"));
     m_recordList->setItemDelegate(new OperationRecordCardDelegate(m_recordList));

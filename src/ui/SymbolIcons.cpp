@@ -68,6 +68,7 @@ const QList<std::pair<QString, QString>>& symbolTable()
         {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
         {QStringLiteral("arrow.up.arrow.down"), QStringLiteral("view-sort")},
         {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-export")},
+        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("edit-undo")},
         {QStringLiteral("questionmark.circle"), QStringLiteral("help-about")},
         {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
         {QStringLiteral("doc.text"), QStringLiteral("text-x-generic")},

@@ -81,6 +81,16 @@ TEST(CommandLine, turnsArgumentsIntoTypedCommands)
         {{u"explain"_s, u"--"_s, u"--odd name"_s},
          commandWith(Verb::explain, [](ShellCommand& c) { c.path = u"--odd name"_s; })},
         {{u"explain"_s, u"organize"_s}, commandWith(Verb::explain, [](ShellCommand& c) { c.path = u"organize"_s; })},
+        {{u"undo"_s}, commandWith(Verb::undo)},
+        {{u"undo"_s, u"--last"_s}, commandWith(Verb::undo)},
+        {{u"undo"_s, u"--batch"_s, u"--dry-run"_s},
+         commandWith(Verb::undo,
+                     [](ShellCommand& c) {
+                         c.undoBatch = true;
+                         c.dryRun = true;
+                     })},
+        {{u"undo"_s, u"3F2504E0-4F89-41D3-9A0C-0305E82C3301"_s},
+         commandWith(Verb::undo, [](ShellCommand& c) { c.recordID = u"3F2504E0-4F89-41D3-9A0C-0305E82C3301"_s; })},
         {{u"open-today"_s}, commandWith(Verb::openToday)},
         {{u"open-today"_s, u"--display"_s, u"DP-1"_s},
          commandWith(Verb::openToday, [](ShellCommand& c) { c.displayID = u"DP-1"_s; })},
@@ -172,6 +182,14 @@ TEST(CommandLine, reportsUsageErrorsInsteadOfGuessing)
         {{u"settings"_s, u"notifications"_s, u"ON"_s}, u"'ON'"_s},
         {{u"settings"_s, u"notifications"_s, u"on"_s, u"off"_s}, u"off"_s},
         {{u"settings"_s, u"--deep"_s}, u"--deep"_s},
+        {{u"undo"_s, u"--last"_s, u"--batch"_s}, u"one of"_s},
+        {{u"undo"_s, u"--batch"_s, u"3F2504E0-4F89-41D3-9A0C-0305E82C3301"_s}, u"one of"_s},
+        {{u"undo"_s, u"last"_s}, u"'last' is not a record ID"_s},
+        {{u"undo"_s, u"{3F2504E0-4F89-41D3-9A0C-0305E82C3301}"_s}, u"not a record ID"_s},
+        {{u"undo"_s, u"a"_s, u"b"_s}, u"'b'"_s},
+        {{u"undo"_s, u"--deep"_s}, u"--deep"_s},
+        {{u"status"_s, u"--batch"_s}, u"--batch"_s},
+        {{u"pause"_s, u"--dry-run"_s}, u"--dry-run"_s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(u' ').toStdString());

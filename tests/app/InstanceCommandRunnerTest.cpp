@@ -108,7 +108,8 @@ TEST_F(InstanceCommandRunnerTest, setupOfAnotherFolderIsRefusedBeforeAnythingSta
 
 TEST_F(InstanceCommandRunnerTest, verbsForTheRunningInstanceEndWithNoInstanceWhenNoneRuns)
 {
-    for (const auto verb : {ShellCommand::Verb::pause, ShellCommand::Verb::resume, ShellCommand::Verb::status}) {
+    for (const auto verb : {ShellCommand::Verb::pause, ShellCommand::Verb::resume, ShellCommand::Verb::status,
+                            ShellCommand::Verb::undo}) {
         SCOPED_TRACE(int(verb));
         m_errors.clear();
         EXPECT_EQ(run(commandWith(verb)), ExitCode::noInstance);

@@ -130,3 +130,35 @@ TEST(OrganizeProgram, statusListsWhatTheRunningInstanceWaitsFor)
     ASSERT_TRUE(headless->waitForFinished(5000));
     EXPECT_TRUE(QFile::exists(held));
 }
+
+TEST(OrganizeProgram, undoAsksTheRunningInstanceToPutTheLatestFilingBack)
+{
+    const ProgramSandbox sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    ASSERT_TRUE(setUp(sandbox));
+    const auto headless = sandbox.start({u"--headless"_s});
+    QString printed;
+    ASSERT_TRUE(waitForOutput(*headless, printed, u"running headless"_s));
+    const QString file = sandbox.downloads() + u"/report.pdf"_s;
+    const QString filed = sandbox.downloads() + u'/' + todayFolder() + u"/report.pdf"_s;
+    ASSERT_TRUE(writeFile(file, "pdf"));
+    ASSERT_TRUE(QTest::qWaitFor([&filed] { return QFile::exists(filed); }, 30000));
+
+    const auto dry = sandbox.run({u"undo"_s, u"--dry-run"_s});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    EXPECT_TRUE(dry.out.contains(u"“report.pdf”将放回“"_s + sandbox.downloads() + u"”"_s)) << dry.out.toStdString();
+    EXPECT_TRUE(QFile::exists(filed));
+
+    const auto undone = sandbox.run({u"undo"_s, u"--last"_s});
+    EXPECT_EQ(undone.exitCode, 0) << undone.err.toStdString();
+    EXPECT_EQ(undone.out, u"已撤销整理：“report.pdf”已放回原处。\n"_s);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(filed));
+
+    const auto again = sandbox.run({u"undo"_s});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err, u"quorvel: 没有可以撤销的整理。\n"_s);
+
+    headless->terminate();
+    ASSERT_TRUE(headless->waitForFinished(5000));
+}

@@ -96,7 +96,7 @@ TEST_F(HistoryStoreTest, CreatesTheSchemaInWalModeAndStartsEmpty)
     EXPECT_FALSE(page->nextCursor.has_value());
     EXPECT_EQ(page->totalCount, 0);
 
-    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version;")), QStringLiteral("3"));
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version;")), QStringLiteral("4"));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("wal"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE "
                                     "name LIKE 'history%' ORDER BY name);")),
@@ -357,14 +357,14 @@ TEST_F(HistoryStoreTest, RefusesNewerSchemasAndFilesThatAreNotDatabases)
     m_tree.makeDirectory(QStringLiteral("support"));
     {
         SqliteConnection connection = raw();
-        ASSERT_TRUE(connection.execute(QStringLiteral("CREATE TABLE future (x); PRAGMA user_version = 4;")));
+        ASSERT_TRUE(connection.execute(QStringLiteral("CREATE TABLE future (x); PRAGMA user_version = 5;")));
     }
     const QByteArray newer = m_tree.read(QStringLiteral("support/quorvel-history.sqlite"));
     auto refused = HistoryStore::open(databasePath());
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().kind, Kind::unsupportedSchema);
-    EXPECT_EQ(refused.error().version, 4);
-    EXPECT_EQ(refused.error().description(), QStringLiteral("整理历史数据库版本 4 高于当前应用支持的版本。"));
+    EXPECT_EQ(refused.error().version, 5);
+    EXPECT_EQ(refused.error().description(), QStringLiteral("整理历史数据库版本 5 高于当前应用支持的版本。"));
     EXPECT_EQ(m_tree.read(QStringLiteral("support/quorvel-history.sqlite")), newer); // not even the journal mode
     EXPECT_FALSE(m_tree.exists(QStringLiteral("support/quorvel-history.sqlite-wal")));
 

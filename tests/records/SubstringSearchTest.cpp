@@ -636,7 +636,7 @@ TEST_F(EarlierVersionTest, HistoryOfVersion1IsUpgradedWithEveryRowSearchable)
     store->close();
     auto connection = SqliteConnection::open(historyPath());
     ASSERT_TRUE(connection.has_value());
-    EXPECT_EQ(connection->userVersion(), 3);
+    EXPECT_EQ(connection->userVersion(), HistoryStore::schemaVersion);
     connection->close();
     expectIntact(historyPath(), QStringLiteral("history_search"));
 }
@@ -679,7 +679,7 @@ TEST_F(EarlierVersionTest, HistoryOfVersion2IsReadPlainlyThenUpgradedToThePairTa
     store->close();
     auto connection = SqliteConnection::open(historyPath());
     ASSERT_TRUE(connection.has_value());
-    EXPECT_EQ(connection->userVersion(), 3);
+    EXPECT_EQ(connection->userVersion(), HistoryStore::schemaVersion);
     EXPECT_TRUE(scalar(*connection, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'history_search';"))
                     .contains(QStringLiteral("quorvel_bigram")));
     connection->close();
@@ -740,12 +740,12 @@ TEST_F(EarlierVersionTest, ReadOnlyOpeningRefusesNewerAndMissingDatabases)
     {
         auto connection = SqliteConnection::open(historyPath());
         ASSERT_TRUE(connection.has_value());
-        ASSERT_TRUE(connection->execute(QStringLiteral("CREATE TABLE future (x); PRAGMA user_version = 4;")));
+        ASSERT_TRUE(connection->execute(QStringLiteral("CREATE TABLE future (x); PRAGMA user_version = 5;")));
     }
     const auto refused = HistoryStore::openReadOnly(historyPath());
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().kind, HistoryStoreError::Kind::unsupportedSchema);
-    EXPECT_EQ(refused.error().version, 4);
+    EXPECT_EQ(refused.error().version, 5);
 }
 
 } // namespace

@@ -43,20 +43,25 @@ QString FakeNotificationServer::GetServerInformation(QString& vendor, QString& v
 
 QStringList FakeNotificationServer::GetCapabilities()
 {
-    return {QStringLiteral("body"), QStringLiteral("sound")};
+    return m_capabilities;
+}
+
+void FakeNotificationServer::invokeAction(uint id, const QString& key)
+{
+    Q_EMIT ActionInvoked(id, key);
 }
 
 uint FakeNotificationServer::Notify(const QString& applicationName, uint replacesId,
                                     [[maybe_unused]] const QString& applicationIcon, const QString& summary,
-                                    const QString& body, [[maybe_unused]] const QStringList& actions,
-                                    const QVariantMap& hints, [[maybe_unused]] int expireTimeout)
+                                    const QString& body, const QStringList& actions, const QVariantMap& hints,
+                                    [[maybe_unused]] int expireTimeout)
 {
     if (!m_failure.isEmpty()) {
         sendErrorReply(QDBusError::AccessDenied, m_failure);
         return 0;
     }
     const uint id = replacesId != 0 ? replacesId : m_nextId++;
-    m_notifications.append(Notification{id, applicationName, summary, body, hints});
+    m_notifications.append(Notification{id, applicationName, summary, body, hints, actions});
     return id;
 }
 

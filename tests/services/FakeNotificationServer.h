@@ -24,6 +24,7 @@ public:
         QString summary;
         QString body;
         QVariantMap hints;
+        QStringList actions;
     };
 
     explicit FakeNotificationServer(const QString& busAddress);
@@ -36,6 +37,10 @@ public:
     void failNotificationsWith(const QString& message) { m_failure = message; }
     // Tells clients that the notification closed, as a server does when the user dismisses it.
     void close(uint id);
+    // What GetCapabilities lists.
+    void setCapabilities(QStringList capabilities) { m_capabilities = std::move(capabilities); }
+    // Tells clients that the user chose an action, as a server does when a button is clicked.
+    void invokeAction(uint id, const QString& key);
 
 public Q_SLOTS:
     QString GetServerInformation(QString& vendor, QString& version, QString& specificationVersion);
@@ -45,6 +50,7 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void NotificationClosed(uint id, uint reason);
+    void ActionInvoked(uint id, const QString& actionKey);
 
 private:
     QString m_connectionName;
@@ -53,6 +59,7 @@ private:
     QList<Notification> m_notifications;
     QString m_failure;
     uint m_nextId = 1;
+    QStringList m_capabilities{QStringLiteral("body"), QStringLiteral("sound")};
 };
 
 } // namespace quorvel::test

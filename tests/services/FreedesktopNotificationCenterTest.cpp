@@ -123,5 +123,57 @@ TEST_F(FreedesktopNotificationCenterTest, AServerRefusalIsPassedOn)
     EXPECT_EQ(result.error().description(), QStringLiteral("Do not disturb"));
 }
 
+// A summary of filed items offers to take the batch back, as a button where the server shows buttons.
+struct ActionCase
+{
+    const char* name;
+    QStringList capabilities;
+    bool undoable; // the summary names its batch
+    bool showsButton;
+};
+
+class NotificationActionTest : public FreedesktopNotificationCenterTest,
+                               public ::testing::WithParamInterface<ActionCase>
+{
+};
+
+TEST_P(NotificationActionTest, TheUndoButtonIsShownOnlyWhereItCanBeChosenAndNamesItsBatch)
+{
+    const ActionCase& row = GetParam();
+    test::FakeNotificationServer server(m_bus.address());
+    ASSERT_TRUE(server.isServing());
+    server.setCapabilities(row.capabilities);
+    QList<std::pair<QString, QString>> chosen;
+    m_center->setActionHandler([&chosen](const QString& request, const QString& key) {
+        chosen.append({request, key});
+    });
+
+    const QUuid batch = QUuid::createUuid();
+    const auto sent =
+        test::runTask(m_service.sendBatchNotification(5, 0, row.undoable ? std::optional(batch) : std::nullopt));
+    ASSERT_TRUE(sent && *sent);
+    ASSERT_EQ(server.notifications().size(), 1);
+    const auto& notification = server.notifications()[0];
+    EXPECT_EQ(notification.actions, row.showsButton
+                                        ? QStringList({QStringLiteral("undo-batch"), QStringLiteral("撤销整理")})
+                                        : QStringList());
+    if (!row.showsButton)
+        return;
+
+    server.invokeAction(notification.id + 100, QStringLiteral("undo-batch")); // someone else's notification
+    server.invokeAction(notification.id, QStringLiteral("undo-batch"));
+    ASSERT_TRUE(QTest::qWaitFor([&chosen] { return !chosen.isEmpty(); }));
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(BatchNotificationService::batchToUndo(chosen[0].first, chosen[0].second), batch);
+    EXPECT_EQ(BatchNotificationService::batchToUndo(chosen[0].first, QStringLiteral("default")), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServersAndSummaries, NotificationActionTest,
+    ::testing::Values(ActionCase{"buttons", {QStringLiteral("body"), QStringLiteral("actions")}, true, true},
+                      ActionCase{"noButtons", {QStringLiteral("body")}, true, false},
+                      ActionCase{"nothingToTakeBack", {QStringLiteral("actions")}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace quorvel

@@ -3,6 +3,8 @@
 #include "controller/HistoryQuery.h"
 #include "controller/IndexedFileQuery.h"
 #include "controller/LibraryQueries.h"
+#include "core/FileSystemIdentity.h"
+#include "records/HistoryStore.h"
 #include "support/IndexSnapshot.h"
 #include "ui/FilterMenuButton.h"
 #include "ui/IndexedFileListModel.h"
@@ -17,6 +19,7 @@
 #include "ui/SegmentedPicker.h"
 #include "ui/ThemedLabel.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -567,6 +570,65 @@ TEST_F(RecentActivityCardTest, DoubleClickingACardShowsItInTheFileManager)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, card.center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_openedPaths.isEmpty(); }, 10000));
     EXPECT_TRUE(m_openedPaths.front().startsWith(m_environment.downloads()));
+}
+
+// A real filing taken back from its card: the menu offers it only on a successful filing, and the
+// outcome shows on the status line. Undo records are found through the kind filter.
+TEST_F(RecentActivityViewTest, ARecordsMenuTakesASuccessfulFilingBackAndTheKindFilterFindsTheUndo)
+{
+    controller().context().downloadsPath = m_environment.downloads();
+    state().setHasFolderAccess(true);
+    const QString filed = m_environment.tree().writeFile(u"Downloads/Day 2026-12-18/plan.pdf"_s, "plan");
+    const QString original = m_environment.downloads() + u"/plan.pdf"_s;
+    const OperationRecord filing(QUuid::createUuid(), u"plan.pdf"_s, original, filed, QDateTime::currentDateTimeUtc(),
+                                 true, std::nullopt, std::nullopt, HistoryOperationTrigger::automaticDownload,
+                                 HistoryOperationKind::fileMove);
+    const FilingUndoEntry entry{filing.id, FileSystemIdentity::identifier(filed, false, true).value(),
+                                QUuid::createUuid(), false};
+    const OperationRecord failed = operation(1, false);
+    ASSERT_TRUE(controller()
+                    .context()
+                    .historyStore
+                    ->write([filing, entry, failed](HistoryStore& store) {
+                        return store.settleFilingIntents({failed, filing}, {}, {entry});
+                    })
+                    .result()
+                    .has_value());
+    library().setLibraryQueryScope(LibraryQueryScope::operations);
+    open();
+    const auto rowOf = [this](const QString& name) {
+        for (int row = 0; row < records()->rowCount(); ++row)
+            if (records()->record(row).fileName == name)
+                return row;
+        return -1;
+    };
+    ASSERT_EQ(records()->rowCount(), 2);
+
+    const std::unique_ptr<QMenu> failedMenu = m_view->recordList()->makeContextMenu(rowOf(failed.fileName));
+    ASSERT_EQ(failedMenu->actions().size(), 3);
+    EXPECT_EQ(failedMenu->actions()[2]->text(), u"撤销整理"_s);
+    EXPECT_FALSE(failedMenu->actions()[2]->isEnabled());
+
+    const std::unique_ptr<QMenu> menu = m_view->recordList()->makeContextMenu(rowOf(u"plan.pdf"_s));
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[0]->text(), u"在访达中显示"_s);
+    EXPECT_TRUE(menu->actions()[1]->isSeparator());
+    QAction* undo = menu->actions()[2];
+    EXPECT_EQ(undo->text(), u"撤销整理"_s);
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(original); }, 10000));
+    EXPECT_FALSE(QFile::exists(filed));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state().statusMessage() == u"已撤销整理：“plan.pdf”已放回原处。"_s; }));
+
+    chooseFromMenu(u"historyKindMenu"_s, u"撤销整理"_s);
+    waitUntilIdle();
+    ASSERT_EQ(records()->rowCount(), 1);
+    EXPECT_EQ(records()->record(0).operationKind, HistoryOperationKind::undoFiling);
+    EXPECT_EQ(records()->record(0).destinationPath, original);
+    chooseFromMenu(u"historyKindMenu"_s, u"全部操作"_s);
+    waitUntilIdle();
+    EXPECT_EQ(records()->rowCount(), 3);
 }
 
 TEST_F(RecentActivityViewTest, ThePanelOpensTheBrowserFromItsRowAndDropsItWhenClosed)

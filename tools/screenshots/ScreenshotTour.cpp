@@ -12,11 +12,15 @@
 #include "controller/QuorvelController.h"
 #include "controller/TodayDownloads.h"
 #include "services/QuorvelUpdater.h"
+#include "ui/LibraryCardList.h"
+#include "ui/OperationRecordListModel.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QFile>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -283,6 +287,7 @@ bool ScreenshotTour::captureRecentActivity()
 
     library.setLibraryQueryScope(LibraryQueryScope::operations);
     complete &= waitForLibraryQueries() && capture(QStringLiteral("browser-records"), [this] { return panel(); });
+    complete &= captureRecordMenu(QStringLiteral("季度报告.pdf"));
     if (HistoryQuery* history = library.historyQuery())
         history->updateSearchText(tr("不存在的文件"));
     QTest::qWait(300);
@@ -293,6 +298,52 @@ bool ScreenshotTour::captureRecentActivity()
     if (HistoryQuery* history = library.historyQuery())
         history->clearFilters();
     library.hideRecentActivity();
+    return complete;
+}
+
+bool ScreenshotTour::captureRecordMenu(const QString& fileName)
+{
+    QWidget* window = panel();
+    auto* list = window ? window->findChild<LibraryCardList*>(QStringLiteral("recordList")) : nullptr;
+    auto* records = list ? qobject_cast<OperationRecordListModel*>(list->cards()) : nullptr;
+    int row = -1;
+    for (int index = 0; records && index < records->rowCount(); ++index) {
+        if (records->record(index).fileName == fileName && records->record(index).succeeded)
+            row = index;
+    }
+    if (row < 0) {
+        log() << "screenshots: browser-record-menu: no card of a filed " << fileName << '\n';
+        log().flush();
+        return false;
+    }
+    list->scrollTo(records->index(row));
+    bool complete = true;
+    for (const auto& [palette, variant] :
+         {std::pair(lightPalette(), QStringLiteral("light")), std::pair(darkPalette(), QStringLiteral("dark"))}) {
+        QApplication::setPalette(palette);
+        QTest::qWait(200);
+        const QRect card = list->visualRect(records->index(row));
+        const QPoint at = list->viewport()->mapTo(window, card.center() - QPoint(card.width() / 4, 0));
+        const std::unique_ptr<QMenu> menu = list->makeContextMenu(row);
+        menu->popup(window->mapToGlobal(at));
+        QTest::qWait(200);
+        // A menu is a window of its own: it is drawn over the panel where it opened.
+        QPixmap image = window->grab();
+        {
+            QPainter painter(&image);
+            painter.drawPixmap(at, menu->grab());
+        }
+        menu->close();
+        const QString file =
+            m_output.filePath(QStringLiteral("browser-record-menu-") + variant + QStringLiteral(".png"));
+        if (!image.save(file)) {
+            log() << "screenshots: " << file << ": could not be written\n";
+            complete = false;
+        } else {
+            log() << file << ' ' << image.width() << 'x' << image.height() << '\n';
+        }
+        log().flush();
+    }
     return complete;
 }
 

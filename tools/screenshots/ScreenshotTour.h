@@ -39,6 +39,8 @@ private:
     // The activity browser in both scopes: with results, with nothing matching, and failing.
     bool captureRecentActivity();
     bool waitForLibraryQueries();
+    // The context menu of a filing's card in the browser, drawn over the panel where it opens.
+    bool captureRecordMenu(const QString& fileName);
     [[nodiscard]] QWidget* panel() const;
 
     QuorvelApp& m_app;

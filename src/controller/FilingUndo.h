@@ -1,0 +1,77 @@
+#pragma once
+
+#include "controller/FilingUndoOutcome.h"
+#include "core/FilingReversal.h"
+#include "records/FilingUndoEntry.h"
+
+#include <QObject>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace quorvel {
+
+class CandidatePipeline;
+class ManagedFolderMigration;
+struct ControllerContext;
+
+// Taking filings back: one record, or every filing of a batch. Runs through the engine's actor like
+// any move, never while a migration runs or a migration intent waits; each item taken back gets its
+// own history record, and is kept out of automatic filing by the pipeline.
+class FilingUndo : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Hooks
+    {
+        std::function<void(const QString& message)> pauseAfterBlockingFailure;
+        std::function<QCoro::Task<std::optional<QString>>()> refreshRecentOperations;
+    };
+
+    FilingUndo(ControllerContext& context, CandidatePipeline& pipeline, ManagedFolderMigration& migration, Hooks hooks,
+               QObject* parent = nullptr);
+
+    QCoro::Task<FilingUndoOutcome> undo(QUuid recordId, bool dryRun);
+    QCoro::Task<FilingUndoOutcome> undoBatch(QUuid batchId, bool dryRun);
+    // The latest filing, or every filing of the latest batch, not taken back yet.
+    QCoro::Task<FilingUndoOutcome> undoLast(bool wholeBatch, bool dryRun);
+
+    // The texts of the refusals, one per reason.
+    [[nodiscard]] static QString refusalMessage(FilingReversal::Outcome outcome, const QString& name);
+    static inline const QString movedOnByMigrationText = QStringLiteral("所在的日期目录已被目录迁移移走，未撤销整理。");
+    static inline const QString migrationRunningMessage =
+        QStringLiteral("目录迁移正在进行或尚待完成，暂时不能撤销整理。");
+    static inline const QString nothingToUndoMessage = QStringLiteral("没有可以撤销的整理。");
+    static inline const QString notUndoableMessage = QStringLiteral("这条记录不是一次成功的整理，不能撤销。");
+    static inline const QString alreadyUndoneMessage = QStringLiteral("这次整理已经撤销过了。");
+    static inline const QString folderRequiredMessage = QStringLiteral("请先授权“下载”文件夹。");
+
+private:
+    struct ItemOutcome
+    {
+        bool restored = false;
+        bool blocked = false; // a record could not be saved: stop
+        QString line;
+    };
+
+    QCoro::Task<FilingUndoOutcome> run(QList<UndoableFiling> filings, bool dryRun);
+    QCoro::Task<ItemOutcome> undoOne(UndoableFiling filing, QString root, bool dryRun);
+    QCoro::Task<bool> movedOnByMigration(OperationRecord filing);
+    QCoro::Task<bool> recordUndo(OperationRecord undoRecord, QUuid filingId);
+    QCoro::Task<bool> migrationBlocks();
+    [[nodiscard]] std::optional<QString> refusalBeforeStart() const;
+    void report(const FilingUndoOutcome& outcome);
+    // A real run shows its outcome on the status line; a dry run only answers.
+    FilingUndoOutcome reported(FilingUndoOutcome outcome, bool dryRun);
+
+    ControllerContext& m_context;
+    CandidatePipeline& m_pipeline;
+    ManagedFolderMigration& m_migration;
+    Hooks m_hooks;
+};
+
+} // namespace quorvel
