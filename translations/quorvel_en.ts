@@ -156,6 +156,10 @@
         <source>Quorvel 整理完成</source>
         <translation>Quorvel finished filing</translation>
     </message>
+    <message>
+        <source>撤销整理</source>
+        <translation>Undo</translation>
+    </message>
 </context>
 <context>
     <name>BatchStatus</name>
@@ -305,154 +309,178 @@
         <translation>--display needs an identifier of letters, digits, &apos;-&apos; and &apos;_&apos;.</translation>
     </message>
     <message>
-        <source>Usage: quorvel [--headless | --windowed]
-       quorvel setup [--folder DIR] [--organize-existing] [--launch-at-login]
-       quorvel pause | resume | status [--json]
-       quorvel organize [--deep] [--dry-run] [--yes]
-       quorvel explain PATH
-       quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]
-       quorvel history [TEXT] [--outcome all|succeeded|failed] [--category C] [--limit N] [--json]
-       quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]
-                     [--limit N] [--json]
-       quorvel export csv|json FILE [--outcome O] [--category C]
-       quorvel settings [KEY [on|off]] [--json]
-       quorvel --version | --help
-
-Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.
-
-Commands:
-  (none)              run Quorvel for this user with its tray icon (headless without a
-                      display); only one instance runs at a time
-  --headless          run without any window, printing each status line with its time
-  --windowed          show the panel in an ordinary window instead of at the tray icon
-  setup               authorise your Downloads folder and start organising it
-    --folder DIR        the folder to authorise (default: your XDG download folder);
-                        it must be that folder, not your home folder
-    --organize-existing also organise the files that are already there
-    --launch-at-login   start Quorvel when you log in
-  pause               pause automatic organisation (nothing changes when already paused)
-  resume              resume automatic organisation (nothing changes when already running)
-  status              show the running instance&apos;s state
-    --json              as one JSON object
-  organize            organise the files already in your Downloads folder, each under the day
-                      of its own date, once it is final
-    --deep              also the files directly inside its ordinary folders (asks first on a
-                        terminal)
-    --dry-run           print every move it would make now and change nothing
-    --yes               do not ask before a deep run
-  explain PATH        say what Quorvel does with an item of your Downloads folder, and why
-  open-today          open today&apos;s folder in the file manager, creating it when needed
-    --display ID        on that display, where the desktop allows placing the window;
-                        elsewhere it is opened the ordinary way
-  quorvel://…         the same, as a URL (what the desktop passes when such a URL is opened)
-  history [TEXT]      list the newest filing records (50 unless --limit N), optionally only
-                      those whose names or paths contain TEXT
-  files [TEXT]        list the files of the Downloads index in the same way
-  export csv|json FILE  write the filing records to FILE
-                      history, files and export read the databases directly, whether or
-                      not an instance runs, and never change them (after a crash left a
-                      -wal file beside a database, SQLite may add its -shm file to read it)
-  settings            list the switches as &apos;KEY: on|off&apos; lines (--json: one object)
-    KEY                 only that switch: notifications, delayed-organization,
-                        organize-extracted-folders or launch-at-login
-    KEY on|off          switch it, in the running instance (which reports it on its status
-                        line) or, when none runs, in the preferences for the next start
-  -h, --help          show this help
-  --version           show the version
-
-setup, pause, resume, status, organize, explain and open-today talk to the running instance
-over its control socket in $XDG_RUNTIME_DIR/quorvel; setup, organize and explain run by
-themselves when no instance runs, and open-today then becomes the running instance.
-The instance lock lies beside the databases, in $XDG_DATA_HOME/com.tessmark.Quorvel.
-
-Text output shows the control characters and bidirectional marks of names escaped, as \n,
-\r, \t, \xHH (other C0 controls, DEL) or \uHHHH (C1 controls, U+200E, U+200F, U+202A-U+202E,
-U+2066-U+2069, U+061C), and a backslash as \\; --json output carries names unchanged.
-
-Exit codes:
-  0  success
-  1  failure (the reason is printed)
-  2  usage error
-  3  no running instance (pause, resume, status)
-</source>
-        <translation>Usage: quorvel [--headless | --windowed]
-       quorvel setup [--folder DIR] [--organize-existing] [--launch-at-login]
-       quorvel pause | resume | status [--json]
-       quorvel organize [--deep] [--dry-run] [--yes]
-       quorvel explain PATH
-       quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]
-       quorvel history [TEXT] [--outcome all|succeeded|failed] [--category C] [--limit N] [--json]
-       quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]
-                     [--limit N] [--json]
-       quorvel export csv|json FILE [--outcome O] [--category C]
-       quorvel settings [KEY [on|off]] [--json]
-       quorvel --version | --help
-
-Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.
-
-Commands:
-  (none)              run Quorvel for this user with its tray icon (headless without a
-                      display); only one instance runs at a time
-  --headless          run without any window, printing each status line with its time
-  --windowed          show the panel in an ordinary window instead of at the tray icon
-  setup               authorise your Downloads folder and start organising it
-    --folder DIR        the folder to authorise (default: your XDG download folder);
-                        it must be that folder, not your home folder
-    --organize-existing also organise the files that are already there
-    --launch-at-login   start Quorvel when you log in
-  pause               pause automatic organisation (nothing changes when already paused)
-  resume              resume automatic organisation (nothing changes when already running)
-  status              show the running instance&apos;s state
-    --json              as one JSON object
-  organize            organise the files already in your Downloads folder, each under the day
-                      of its own date, once it is final
-    --deep              also the files directly inside its ordinary folders (asks first on a
-                        terminal)
-    --dry-run           print every move it would make now and change nothing
-    --yes               do not ask before a deep run
-  explain PATH        say what Quorvel does with an item of your Downloads folder, and why
-  open-today          open today&apos;s folder in the file manager, creating it when needed
-    --display ID        on that display, where the desktop allows placing the window;
-                        elsewhere it is opened the ordinary way
-  quorvel://…         the same, as a URL (what the desktop passes when such a URL is opened)
-  history [TEXT]      list the newest filing records (50 unless --limit N), optionally only
-                      those whose names or paths contain TEXT
-  files [TEXT]        list the files of the Downloads index in the same way
-  export csv|json FILE  write the filing records to FILE
-                      history, files and export read the databases directly, whether or
-                      not an instance runs, and never change them (after a crash left a
-                      -wal file beside a database, SQLite may add its -shm file to read it)
-  settings            list the switches as &apos;KEY: on|off&apos; lines (--json: one object)
-    KEY                 only that switch: notifications, delayed-organization,
-                        organize-extracted-folders or launch-at-login
-    KEY on|off          switch it, in the running instance (which reports it on its status
-                        line) or, when none runs, in the preferences for the next start
-  -h, --help          show this help
-  --version           show the version
-
-setup, pause, resume, status, organize, explain and open-today talk to the running instance
-over its control socket in $XDG_RUNTIME_DIR/quorvel; setup, organize and explain run by
-themselves when no instance runs, and open-today then becomes the running instance.
-The instance lock lies beside the databases, in $XDG_DATA_HOME/com.tessmark.Quorvel.
-
-Text output shows the control characters and bidirectional marks of names escaped, as \n,
-\r, \t, \xHH (other C0 controls, DEL) or \uHHHH (C1 controls, U+200E, U+200F, U+202A-U+202E,
-U+2066-U+2069, U+061C), and a backslash as \\; --json output carries names unchanged.
-
-Exit codes:
-  0  success
-  1  failure (the reason is printed)
-  2  usage error
-  3  no running instance (pause, resume, status)
-</translation>
-    </message>
-    <message>
         <source>Try &apos;quorvel --help&apos;.</source>
         <translation>Try &apos;quorvel --help&apos;.</translation>
     </message>
     <message>
         <source>No display is available; running headless.</source>
         <translation>No display is available; running headless.</translation>
+    </message>
+    <message>
+        <source>&apos;quorvel undo&apos; takes one of --last, --batch or a record ID.</source>
+        <translation>&apos;quorvel undo&apos; takes one of --last, --batch or a record ID.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a record ID (see &apos;quorvel history --json&apos;).</source>
+        <translation>&apos;%1&apos; is not a record ID (see &apos;quorvel history --json&apos;).</translation>
+    </message>
+    <message>
+        <source>Usage: quorvel [--headless | --windowed]
+       quorvel setup [--folder DIR] [--organize-existing] [--launch-at-login]
+       quorvel pause | resume | status [--json]
+       quorvel organize [--deep] [--dry-run] [--yes]
+       quorvel explain PATH
+       quorvel undo [--last | --batch | ID] [--dry-run]
+       quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]
+       quorvel history [TEXT] [--outcome all|succeeded|failed] [--category C] [--limit N] [--json]
+       quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]
+                     [--limit N] [--json]
+       quorvel export csv|json FILE [--outcome O] [--category C]
+       quorvel settings [KEY [on|off]] [--json]
+       quorvel --version | --help
+
+Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.
+
+Commands:
+  (none)              run Quorvel for this user with its tray icon (headless without a
+                      display); only one instance runs at a time
+  --headless          run without any window, printing each status line with its time
+  --windowed          show the panel in an ordinary window instead of at the tray icon
+  setup               authorise your Downloads folder and start organising it
+    --folder DIR        the folder to authorise (default: your XDG download folder);
+                        it must be that folder, not your home folder
+    --organize-existing also organise the files that are already there
+    --launch-at-login   start Quorvel when you log in
+  pause               pause automatic organisation (nothing changes when already paused)
+  resume              resume automatic organisation (nothing changes when already running)
+  status              show the running instance&apos;s state
+    --json              as one JSON object
+  organize            organise the files already in your Downloads folder, each under the day
+                      of its own date, once it is final
+    --deep              also the files directly inside its ordinary folders (asks first on a
+                        terminal)
+    --dry-run           print every move it would make now and change nothing
+    --yes               do not ask before a deep run
+  explain PATH        say what Quorvel does with an item of your Downloads folder, and why
+  undo                put a filed item back where it was, under its old name (or a free
+                      name like &apos;a (1).pdf&apos; when that is taken); refused when the item changed,
+                      is gone or was moved on by a migration
+    --last              the latest filing not taken back yet (the default)
+    --batch             every filing of the latest batch
+    ID                  the filing whose record has this ID (see &apos;history --json&apos;)
+    --dry-run           say what would go back where, and change nothing
+  open-today          open today&apos;s folder in the file manager, creating it when needed
+    --display ID        on that display, where the desktop allows placing the window;
+                        elsewhere it is opened the ordinary way
+  quorvel://…         the same, as a URL (what the desktop passes when such a URL is opened)
+  history [TEXT]      list the newest filing records (50 unless --limit N), optionally only
+                      those whose names or paths contain TEXT
+  files [TEXT]        list the files of the Downloads index in the same way
+  export csv|json FILE  write the filing records to FILE
+                      history, files and export read the databases directly, whether or
+                      not an instance runs, and never change them (after a crash left a
+                      -wal file beside a database, SQLite may add its -shm file to read it)
+  settings            list the switches as &apos;KEY: on|off&apos; lines (--json: one object)
+    KEY                 only that switch: notifications, delayed-organization,
+                        organize-extracted-folders or launch-at-login
+    KEY on|off          switch it, in the running instance (which reports it on its status
+                        line) or, when none runs, in the preferences for the next start
+  -h, --help          show this help
+  --version           show the version
+
+setup, pause, resume, status, organize, explain, undo and open-today talk to the running instance
+over its control socket in $XDG_RUNTIME_DIR/quorvel; setup, organize and explain run by
+themselves when no instance runs, and open-today then becomes the running instance.
+The instance lock lies beside the databases, in $XDG_DATA_HOME/com.tessmark.Quorvel.
+
+Text output shows the control characters and bidirectional marks of names escaped, as \n,
+\r, \t, \xHH (other C0 controls, DEL) or \uHHHH (C1 controls, U+200E, U+200F, U+202A-U+202E,
+U+2066-U+2069, U+061C), and a backslash as \\; --json output carries names unchanged.
+
+Exit codes:
+  0  success
+  1  failure (the reason is printed)
+  2  usage error
+  3  no running instance (pause, resume, status, undo)
+</source>
+        <translation>Usage: quorvel [--headless | --windowed]
+       quorvel setup [--folder DIR] [--organize-existing] [--launch-at-login]
+       quorvel pause | resume | status [--json]
+       quorvel organize [--deep] [--dry-run] [--yes]
+       quorvel explain PATH
+       quorvel undo [--last | --batch | ID] [--dry-run]
+       quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]
+       quorvel history [TEXT] [--outcome all|succeeded|failed] [--category C] [--limit N] [--json]
+       quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]
+                     [--limit N] [--json]
+       quorvel export csv|json FILE [--outcome O] [--category C]
+       quorvel settings [KEY [on|off]] [--json]
+       quorvel --version | --help
+
+Quorvel files each finished download in your Downloads folder into a folder for the day it arrived.
+
+Commands:
+  (none)              run Quorvel for this user with its tray icon (headless without a
+                      display); only one instance runs at a time
+  --headless          run without any window, printing each status line with its time
+  --windowed          show the panel in an ordinary window instead of at the tray icon
+  setup               authorise your Downloads folder and start organising it
+    --folder DIR        the folder to authorise (default: your XDG download folder);
+                        it must be that folder, not your home folder
+    --organize-existing also organise the files that are already there
+    --launch-at-login   start Quorvel when you log in
+  pause               pause automatic organisation (nothing changes when already paused)
+  resume              resume automatic organisation (nothing changes when already running)
+  status              show the running instance&apos;s state
+    --json              as one JSON object
+  organize            organise the files already in your Downloads folder, each under the day
+                      of its own date, once it is final
+    --deep              also the files directly inside its ordinary folders (asks first on a
+                        terminal)
+    --dry-run           print every move it would make now and change nothing
+    --yes               do not ask before a deep run
+  explain PATH        say what Quorvel does with an item of your Downloads folder, and why
+  undo                put a filed item back where it was, under its old name (or a free
+                      name like &apos;a (1).pdf&apos; when that is taken); refused when the item changed,
+                      is gone or was moved on by a migration
+    --last              the latest filing not taken back yet (the default)
+    --batch             every filing of the latest batch
+    ID                  the filing whose record has this ID (see &apos;history --json&apos;)
+    --dry-run           say what would go back where, and change nothing
+  open-today          open today&apos;s folder in the file manager, creating it when needed
+    --display ID        on that display, where the desktop allows placing the window;
+                        elsewhere it is opened the ordinary way
+  quorvel://…         the same, as a URL (what the desktop passes when such a URL is opened)
+  history [TEXT]      list the newest filing records (50 unless --limit N), optionally only
+                      those whose names or paths contain TEXT
+  files [TEXT]        list the files of the Downloads index in the same way
+  export csv|json FILE  write the filing records to FILE
+                      history, files and export read the databases directly, whether or
+                      not an instance runs, and never change them (after a crash left a
+                      -wal file beside a database, SQLite may add its -shm file to read it)
+  settings            list the switches as &apos;KEY: on|off&apos; lines (--json: one object)
+    KEY                 only that switch: notifications, delayed-organization,
+                        organize-extracted-folders or launch-at-login
+    KEY on|off          switch it, in the running instance (which reports it on its status
+                        line) or, when none runs, in the preferences for the next start
+  -h, --help          show this help
+  --version           show the version
+
+setup, pause, resume, status, organize, explain, undo and open-today talk to the running instance
+over its control socket in $XDG_RUNTIME_DIR/quorvel; setup, organize and explain run by
+themselves when no instance runs, and open-today then becomes the running instance.
+The instance lock lies beside the databases, in $XDG_DATA_HOME/com.tessmark.Quorvel.
+
+Text output shows the control characters and bidirectional marks of names escaped, as \n,
+\r, \t, \xHH (other C0 controls, DEL) or \uHHHH (C1 controls, U+200E, U+200F, U+202A-U+202E,
+U+2066-U+2069, U+061C), and a backslash as \\; --json output carries names unchanged.
+
+Exit codes:
+  0  success
+  1  failure (the reason is printed)
+  2  usage error
+  3  no running instance (pause, resume, status, undo)
+</translation>
     </message>
 </context>
 <context>
@@ -719,6 +747,13 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>FilingReversal</name>
+    <message>
+        <source>“%1”正被其他程序使用，未撤销整理。</source>
+        <translation>“%1” is in use by another program; the filing was not undone.</translation>
+    </message>
+</context>
+<context>
     <name>HeadlessSession</name>
     <message>
         <source>Quorvel %1 is running headless; control socket %2. Stop it with Ctrl+C or SIGTERM.</source>
@@ -806,6 +841,14 @@ Exit codes:
     <message>
         <source>旧版记录</source>
         <translation>Earlier version</translation>
+    </message>
+    <message>
+        <source>整理文件</source>
+        <translation>Filing</translation>
+    </message>
+    <message>
+        <source>撤销整理</source>
+        <translation>Undo filing</translation>
     </message>
 </context>
 <context>
@@ -1166,6 +1209,10 @@ Exit codes:
     <message>
         <source>双击在访达中显示；右键打开更多操作</source>
         <translation>Double-click to show in the file manager; right-click for more actions</translation>
+    </message>
+    <message>
+        <source>撤销整理</source>
+        <translation>Undo filing</translation>
     </message>
 </context>
 <context>
@@ -1635,6 +1682,124 @@ Some items were still not final after 10 minutes.</translation>
     </message>
 </context>
 <context>
+    <name>quorvel::FilingUndo</name>
+    <message numerus="yes">
+        <source>可以撤销 %n 项整理。</source>
+        <translation>
+            <numerusform>%n filing can be undone.</numerusform>
+            <numerusform>%n filings can be undone.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>可以撤销 %n 项整理，%1 项不能撤销。</source>
+        <translation>
+            <numerusform>%n filing can be undone; %1 cannot.</numerusform>
+            <numerusform>%n filings can be undone; %1 cannot.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>未撤销任何整理：%n 项不能撤销。</source>
+        <translation>
+            <numerusform>Nothing was undone: %n filing cannot be undone.</numerusform>
+            <numerusform>Nothing was undone: %n filings cannot be undone.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已撤销 %n 项整理。</source>
+        <translation>
+            <numerusform>Undid %n filing.</numerusform>
+            <numerusform>Undid %n filings.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已撤销 %n 项整理，%1 项未能撤销。</source>
+        <translation>
+            <numerusform>Undid %n filing; %1 could not be undone.</numerusform>
+            <numerusform>Undid %n filings; %1 could not be undone.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>“%1”已不在整理后的位置，未撤销整理。</source>
+        <translation>“%1” is no longer where it was filed; the filing was not undone.</translation>
+    </message>
+    <message>
+        <source>“%1”已不是当初整理的那一项（已被替换），未撤销整理。</source>
+        <translation>“%1” is not the item that was filed (it was replaced); the filing was not undone.</translation>
+    </message>
+    <message>
+        <source>“%1”原来所在的文件夹已不存在，未撤销整理。</source>
+        <translation>The folder “%1” came from no longer exists; the filing was not undone.</translation>
+    </message>
+    <message>
+        <source>“%1”原来所在的文件夹已变成链接，未撤销整理。</source>
+        <translation>The folder “%1” came from has become a link; the filing was not undone.</translation>
+    </message>
+    <message>
+        <source>“%1”未能放回原处，未撤销整理。</source>
+        <translation>“%1” could not be put back; the filing was not undone.</translation>
+    </message>
+    <message>
+        <source>本地记录存储不可用，未撤销整理。</source>
+        <translation>The local record store is unavailable; the filing was not undone.</translation>
+    </message>
+    <message>
+        <source>“%1”将以“%2”放回“%3”（原名称已被占用）。</source>
+        <translation>“%1” would go back to “%3” as “%2” (its old name is taken).</translation>
+    </message>
+    <message>
+        <source>“%1”将放回“%2”。</source>
+        <translation>“%1” would go back to “%2”.</translation>
+    </message>
+    <message>
+        <source>“%1”未撤销整理：无法保存撤销信息。</source>
+        <translation>“%1” was not put back: what undoing needs could not be saved.</translation>
+    </message>
+    <message>
+        <source>“%1”未能放回原处：%2</source>
+        <translation>“%1” could not be put back: %2</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>已撤销整理：原名称“%1”已被占用，已以“%2”放回原处。</source>
+        <translation>Filing undone: the name “%1” was taken, so it went back as “%2”.</translation>
+    </message>
+    <message>
+        <source>已撤销整理：“%1”已放回原处。</source>
+        <translation>Filing undone: “%1” is back where it was.</translation>
+    </message>
+    <message>
+        <source>无法保存整理记录，自动整理已暂停：%1</source>
+        <translation>Cannot save the filing record; automatic filing is paused: %1</translation>
+    </message>
+    <message>
+        <source>“%1”所在的日期目录已被目录迁移移走，未撤销整理。</source>
+        <translation>The day folder of “%1” was moved by a folder migration; the filing was not undone.</translation>
+    </message>
+    <message>
+        <source>目录迁移正在进行或尚待完成，暂时不能撤销整理。</source>
+        <translation>A folder migration is running or pending; filings cannot be undone right now.</translation>
+    </message>
+    <message>
+        <source>没有可以撤销的整理。</source>
+        <translation>There is no filing to undo.</translation>
+    </message>
+    <message>
+        <source>这条记录不是一次成功的整理，不能撤销。</source>
+        <translation>This record is not a successful filing and cannot be undone.</translation>
+    </message>
+    <message>
+        <source>这次整理已经撤销过了。</source>
+        <translation>This filing has already been undone.</translation>
+    </message>
+    <message>
+        <source>请先授权“下载”文件夹。</source>
+        <translation>Authorise your Downloads folder first.</translation>
+    </message>
+</context>
+<context>
     <name>quorvel::FolderAuthorization</name>
     <message>
         <source>授权 Quorvel 访问“下载”文件夹</source>
@@ -1697,6 +1862,18 @@ Some items were still not final after 10 minutes.</translation>
     <message>
         <source>导出 JSON…</source>
         <translation>Export JSON…</translation>
+    </message>
+    <message>
+        <source>操作类型</source>
+        <translation>Operation type</translation>
+    </message>
+    <message>
+        <source>只显示一种操作的记录</source>
+        <translation>Show the records of one kind of operation only</translation>
+    </message>
+    <message>
+        <source>全部操作</source>
+        <translation>All operations</translation>
     </message>
 </context>
 <context>
@@ -2293,6 +2470,10 @@ Some items were still not final after 10 minutes.</translation>
     <message>
         <source>已授权“下载”文件夹。</source>
         <translation>Downloads folder authorised.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a record ID.</source>
+        <translation>&apos;%1&apos; is not a record ID.</translation>
     </message>
 </context>
 <context>

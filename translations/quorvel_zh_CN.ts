@@ -153,6 +153,10 @@
         <source>Quorvel 整理完成</source>
         <translation>Quorvel 整理完成</translation>
     </message>
+    <message>
+        <source>撤销整理</source>
+        <translation>撤销整理</translation>
+    </message>
 </context>
 <context>
     <name>BatchStatus</name>
@@ -298,11 +302,28 @@
         <translation>--display 需要由字母、数字、“-”和“_”组成的标识。</translation>
     </message>
     <message>
+        <source>Try &apos;quorvel --help&apos;.</source>
+        <translation>运行 &apos;quorvel --help&apos; 查看用法。</translation>
+    </message>
+    <message>
+        <source>No display is available; running headless.</source>
+        <translation>没有可用的显示器；以无界面方式运行。</translation>
+    </message>
+    <message>
+        <source>&apos;quorvel undo&apos; takes one of --last, --batch or a record ID.</source>
+        <translation>&apos;quorvel undo&apos; 只接受 --last、--batch 或一个记录 ID 中的一个。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a record ID (see &apos;quorvel history --json&apos;).</source>
+        <translation>&apos;%1&apos; 不是记录 ID（见 &apos;quorvel history --json&apos;）。</translation>
+    </message>
+    <message>
         <source>Usage: quorvel [--headless | --windowed]
        quorvel setup [--folder DIR] [--organize-existing] [--launch-at-login]
        quorvel pause | resume | status [--json]
        quorvel organize [--deep] [--dry-run] [--yes]
        quorvel explain PATH
+       quorvel undo [--last | --batch | ID] [--dry-run]
        quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]
        quorvel history [TEXT] [--outcome all|succeeded|failed] [--category C] [--limit N] [--json]
        quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]
@@ -334,6 +355,13 @@ Commands:
     --dry-run           print every move it would make now and change nothing
     --yes               do not ask before a deep run
   explain PATH        say what Quorvel does with an item of your Downloads folder, and why
+  undo                put a filed item back where it was, under its old name (or a free
+                      name like &apos;a (1).pdf&apos; when that is taken); refused when the item changed,
+                      is gone or was moved on by a migration
+    --last              the latest filing not taken back yet (the default)
+    --batch             every filing of the latest batch
+    ID                  the filing whose record has this ID (see &apos;history --json&apos;)
+    --dry-run           say what would go back where, and change nothing
   open-today          open today&apos;s folder in the file manager, creating it when needed
     --display ID        on that display, where the desktop allows placing the window;
                         elsewhere it is opened the ordinary way
@@ -353,7 +381,7 @@ Commands:
   -h, --help          show this help
   --version           show the version
 
-setup, pause, resume, status, organize, explain and open-today talk to the running instance
+setup, pause, resume, status, organize, explain, undo and open-today talk to the running instance
 over its control socket in $XDG_RUNTIME_DIR/quorvel; setup, organize and explain run by
 themselves when no instance runs, and open-today then becomes the running instance.
 The instance lock lies beside the databases, in $XDG_DATA_HOME/com.tessmark.Quorvel.
@@ -366,13 +394,14 @@ Exit codes:
   0  success
   1  failure (the reason is printed)
   2  usage error
-  3  no running instance (pause, resume, status)
+  3  no running instance (pause, resume, status, undo)
 </source>
         <translation>用法： quorvel [--headless | --windowed]
        quorvel setup [--folder DIR] [--organize-existing] [--launch-at-login]
        quorvel pause | resume | status [--json]
        quorvel organize [--deep] [--dry-run] [--yes]
        quorvel explain PATH
+       quorvel undo [--last | --batch | ID] [--dry-run]
        quorvel open-today [--display ID] | quorvel quorvel://open-today-folder[?display-id=ID]
        quorvel history [TEXT] [--outcome all|succeeded|failed] [--category C] [--limit N] [--json]
        quorvel files [TEXT] [--presence current|unavailable|all] [--category C] [--oldest-first]
@@ -402,6 +431,13 @@ Quorvel 把“下载”文件夹中每个已完成的下载，归入其到达当
     --dry-run           列出现在将执行的每次移动，但不做任何改变
     --yes               深度整理前不再询问
   explain PATH        说明 Quorvel 会如何处理“下载”文件夹中的某个项目，以及原因
+  undo                把已整理的项目放回原处、恢复原名称（原名称已被占用时改用
+                      “a (1).pdf”这样的空闲名称）；项目已改变、已不在或已被目录迁移
+                      移走时拒绝
+    --last              最近一次尚未撤销的整理（默认）
+    --batch             最近一批的全部整理
+    ID                  记录为此 ID 的那次整理（见 &apos;history --json&apos;）
+    --dry-run           说明会把什么放回哪里，但不做任何改变
   open-today          在文件管理器中打开今日文件夹，需要时先创建
     --display ID        在该显示器上打开（桌面允许指定窗口位置时）；
                         否则按通常方式打开
@@ -421,7 +457,7 @@ Quorvel 把“下载”文件夹中每个已完成的下载，归入其到达当
   -h, --help          显示本帮助
   --version           显示版本
 
-setup、pause、resume、status、organize、explain 和 open-today 通过
+setup、pause、resume、status、organize、explain、undo 和 open-today 通过
 $XDG_RUNTIME_DIR/quorvel 中的控制套接字与正在运行的实例通信；没有实例运行时，
 setup、organize 和 explain 自行完成，open-today 则成为正在运行的实例。
 实例锁位于数据库旁，在 $XDG_DATA_HOME/com.tessmark.Quorvel 中。
@@ -434,16 +470,8 @@ setup、organize 和 explain 自行完成，open-today 则成为正在运行的�
   0  成功
   1  失败（会输出原因）
   2  用法错误
-  3  没有正在运行的实例（pause、resume、status）
+  3  没有正在运行的实例（pause、resume、status、undo）
 </translation>
-    </message>
-    <message>
-        <source>Try &apos;quorvel --help&apos;.</source>
-        <translation>运行 &apos;quorvel --help&apos; 查看用法。</translation>
-    </message>
-    <message>
-        <source>No display is available; running headless.</source>
-        <translation>没有可用的显示器；以无界面方式运行。</translation>
     </message>
 </context>
 <context>
@@ -710,6 +738,13 @@ setup、organize 和 explain 自行完成，open-today 则成为正在运行的�
     </message>
 </context>
 <context>
+    <name>FilingReversal</name>
+    <message>
+        <source>“%1”正被其他程序使用，未撤销整理。</source>
+        <translation>“%1”正被其他程序使用，未撤销整理。</translation>
+    </message>
+</context>
+<context>
     <name>HeadlessSession</name>
     <message>
         <source>Quorvel %1 is running headless; control socket %2. Stop it with Ctrl+C or SIGTERM.</source>
@@ -797,6 +832,14 @@ setup、organize 和 explain 自行完成，open-today 则成为正在运行的�
     <message>
         <source>旧版记录</source>
         <translation>旧版记录</translation>
+    </message>
+    <message>
+        <source>整理文件</source>
+        <translation>整理文件</translation>
+    </message>
+    <message>
+        <source>撤销整理</source>
+        <translation>撤销整理</translation>
     </message>
 </context>
 <context>
@@ -1154,6 +1197,10 @@ setup、organize 和 explain 自行完成，open-today 则成为正在运行的�
     <message>
         <source>双击在访达中显示；右键打开更多操作</source>
         <translation>双击在访达中显示；右键打开更多操作</translation>
+    </message>
+    <message>
+        <source>撤销整理</source>
+        <translation>撤销整理</translation>
     </message>
 </context>
 <context>
@@ -1621,6 +1668,119 @@ Some items were still not final after 10 minutes.</source>
     </message>
 </context>
 <context>
+    <name>quorvel::FilingUndo</name>
+    <message numerus="yes">
+        <source>可以撤销 %n 项整理。</source>
+        <translation>
+            <numerusform>可以撤销 %n 项整理。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>可以撤销 %n 项整理，%1 项不能撤销。</source>
+        <translation>
+            <numerusform>可以撤销 %n 项整理，%1 项不能撤销。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>未撤销任何整理：%n 项不能撤销。</source>
+        <translation>
+            <numerusform>未撤销任何整理：%n 项不能撤销。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已撤销 %n 项整理。</source>
+        <translation>
+            <numerusform>已撤销 %n 项整理。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已撤销 %n 项整理，%1 项未能撤销。</source>
+        <translation>
+            <numerusform>已撤销 %n 项整理，%1 项未能撤销。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>“%1”已不在整理后的位置，未撤销整理。</source>
+        <translation>“%1”已不在整理后的位置，未撤销整理。</translation>
+    </message>
+    <message>
+        <source>“%1”已不是当初整理的那一项（已被替换），未撤销整理。</source>
+        <translation>“%1”已不是当初整理的那一项（已被替换），未撤销整理。</translation>
+    </message>
+    <message>
+        <source>“%1”原来所在的文件夹已不存在，未撤销整理。</source>
+        <translation>“%1”原来所在的文件夹已不存在，未撤销整理。</translation>
+    </message>
+    <message>
+        <source>“%1”原来所在的文件夹已变成链接，未撤销整理。</source>
+        <translation>“%1”原来所在的文件夹已变成链接，未撤销整理。</translation>
+    </message>
+    <message>
+        <source>“%1”未能放回原处，未撤销整理。</source>
+        <translation>“%1”未能放回原处，未撤销整理。</translation>
+    </message>
+    <message>
+        <source>本地记录存储不可用，未撤销整理。</source>
+        <translation>本地记录存储不可用，未撤销整理。</translation>
+    </message>
+    <message>
+        <source>“%1”将以“%2”放回“%3”（原名称已被占用）。</source>
+        <translation>“%1”将以“%2”放回“%3”（原名称已被占用）。</translation>
+    </message>
+    <message>
+        <source>“%1”将放回“%2”。</source>
+        <translation>“%1”将放回“%2”。</translation>
+    </message>
+    <message>
+        <source>“%1”未撤销整理：无法保存撤销信息。</source>
+        <translation>“%1”未撤销整理：无法保存撤销信息。</translation>
+    </message>
+    <message>
+        <source>“%1”未能放回原处：%2</source>
+        <translation>“%1”未能放回原处：%2</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>已撤销整理：原名称“%1”已被占用，已以“%2”放回原处。</source>
+        <translation>已撤销整理：原名称“%1”已被占用，已以“%2”放回原处。</translation>
+    </message>
+    <message>
+        <source>已撤销整理：“%1”已放回原处。</source>
+        <translation>已撤销整理：“%1”已放回原处。</translation>
+    </message>
+    <message>
+        <source>无法保存整理记录，自动整理已暂停：%1</source>
+        <translation>无法保存整理记录，自动整理已暂停：%1</translation>
+    </message>
+    <message>
+        <source>“%1”所在的日期目录已被目录迁移移走，未撤销整理。</source>
+        <translation>“%1”所在的日期目录已被目录迁移移走，未撤销整理。</translation>
+    </message>
+    <message>
+        <source>目录迁移正在进行或尚待完成，暂时不能撤销整理。</source>
+        <translation>目录迁移正在进行或尚待完成，暂时不能撤销整理。</translation>
+    </message>
+    <message>
+        <source>没有可以撤销的整理。</source>
+        <translation>没有可以撤销的整理。</translation>
+    </message>
+    <message>
+        <source>这条记录不是一次成功的整理，不能撤销。</source>
+        <translation>这条记录不是一次成功的整理，不能撤销。</translation>
+    </message>
+    <message>
+        <source>这次整理已经撤销过了。</source>
+        <translation>这次整理已经撤销过了。</translation>
+    </message>
+    <message>
+        <source>请先授权“下载”文件夹。</source>
+        <translation>请先授权“下载”文件夹。</translation>
+    </message>
+</context>
+<context>
     <name>quorvel::FolderAuthorization</name>
     <message>
         <source>授权 Quorvel 访问“下载”文件夹</source>
@@ -1683,6 +1843,18 @@ Some items were still not final after 10 minutes.</source>
     <message>
         <source>导出 JSON…</source>
         <translation>导出 JSON…</translation>
+    </message>
+    <message>
+        <source>操作类型</source>
+        <translation>操作类型</translation>
+    </message>
+    <message>
+        <source>只显示一种操作的记录</source>
+        <translation>只显示一种操作的记录</translation>
+    </message>
+    <message>
+        <source>全部操作</source>
+        <translation>全部操作</translation>
     </message>
 </context>
 <context>
@@ -2277,6 +2449,10 @@ Some items were still not final after 10 minutes.</source>
     <message>
         <source>已授权“下载”文件夹。</source>
         <translation>已授权“下载”文件夹。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a record ID.</source>
+        <translation>&apos;%1&apos; 不是记录 ID。</translation>
     </message>
 </context>
 <context>

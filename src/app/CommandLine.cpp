@@ -205,13 +205,12 @@ std::expected<ShellCommand, QString> CommandLine::parse(const QStringList& argum
     if (command.verb == ShellCommand::Verb::undo) {
         const bool named = positional.size() > 1;
         if (int(parser.isSet(last)) + int(parser.isSet(batch)) + int(named) > 1)
-            return usageError(QStringLiteral("'quorvel undo' takes one of --last, --batch or a record ID."));
+            return usageError(tr("'quorvel undo' takes one of --last, --batch or a record ID."));
         if (named) {
             if (!QUuid::fromString(positional.at(1)).isNull() && positional.at(1).size() == 36)
                 command.recordID = positional.at(1);
             else
-                return usageError(
-                    QStringLiteral("'%1' is not a record ID (see 'quorvel history --json').").arg(positional.at(1)));
+                return usageError(tr("'%1' is not a record ID (see 'quorvel history --json').").arg(positional.at(1)));
         }
         command.undoBatch = parser.isSet(batch);
     }

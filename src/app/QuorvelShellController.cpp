@@ -210,7 +210,7 @@ QCoro::Task<QJsonObject> QuorvelShellController::undo(QJsonObject request)
     if (recordID.isString()) {
         const QUuid id = QUuid::fromString(recordID.toString());
         if (id.isNull())
-            co_return ControlProtocol::failure(QStringLiteral("'%1' is not a record ID.").arg(recordID.toString()));
+            co_return ControlProtocol::failure(tr("'%1' is not a record ID.").arg(recordID.toString()));
         auto undoing = m_controller->undo(id, dryRun);
         outcome = co_await std::move(undoing);
     } else {

@@ -1,5 +1,7 @@
 #include "controller/FilingUndo.h"
 
+#include <QCoreApplication>
+
 #include "controller/CandidatePipeline.h"
 #include "controller/ControllerContext.h"
 #include "controller/ManagedFolderMigration.h"
@@ -17,11 +19,6 @@ namespace {
 
 using Outcome = FilingReversal::Outcome;
 
-QString quoted(const QString& text)
-{
-    return QStringLiteral("“") + text + QStringLiteral("”");
-}
-
 FilingReversal::Request requestOf(const UndoableFiling& filing)
 {
     const QString source = PosixPath::standardized(filing.record.sourcePath);
@@ -38,14 +35,17 @@ QString summary(int restored, int refused, bool dryRun)
 {
     if (dryRun) {
         if (refused == 0)
-            return QStringLiteral("可以撤销 %1 项整理。").arg(restored);
-        return QStringLiteral("可以撤销 %1 项整理，%2 项不能撤销。").arg(restored).arg(refused);
+            return QCoreApplication::translate("quorvel::FilingUndo", "可以撤销 %n 项整理。", nullptr, restored);
+        return QCoreApplication::translate("quorvel::FilingUndo", "可以撤销 %n 项整理，%1 项不能撤销。", nullptr,
+                                           restored)
+            .arg(refused);
     }
     if (restored == 0)
-        return QStringLiteral("未撤销任何整理：%1 项不能撤销。").arg(refused);
+        return QCoreApplication::translate("quorvel::FilingUndo", "未撤销任何整理：%n 项不能撤销。", nullptr, refused);
     if (refused == 0)
-        return QStringLiteral("已撤销 %1 项整理。").arg(restored);
-    return QStringLiteral("已撤销 %1 项整理，%2 项未能撤销。").arg(restored).arg(refused);
+        return QCoreApplication::translate("quorvel::FilingUndo", "已撤销 %n 项整理。", nullptr, restored);
+    return QCoreApplication::translate("quorvel::FilingUndo", "已撤销 %n 项整理，%1 项未能撤销。", nullptr, restored)
+        .arg(refused);
 }
 
 FilingUndoOutcome unavailable(const QString& message)
@@ -68,27 +68,27 @@ QString FilingUndo::refusalMessage(Outcome outcome, const QString& name)
 {
     switch (outcome) {
     case Outcome::itemGone:
-        return quoted(name) + QStringLiteral("已不在整理后的位置，未撤销整理。");
+        return tr("“%1”已不在整理后的位置，未撤销整理。").arg(name);
     case Outcome::identityChanged:
-        return quoted(name) + QStringLiteral("已不是当初整理的那一项（已被替换），未撤销整理。");
+        return tr("“%1”已不是当初整理的那一项（已被替换），未撤销整理。").arg(name);
     case Outcome::originalFolderGone:
-        return quoted(name) + QStringLiteral("原来所在的文件夹已不存在，未撤销整理。");
+        return tr("“%1”原来所在的文件夹已不存在，未撤销整理。").arg(name);
     case Outcome::originalFolderIsLink:
-        return quoted(name) + QStringLiteral("原来所在的文件夹已变成链接，未撤销整理。");
+        return tr("“%1”原来所在的文件夹已变成链接，未撤销整理。").arg(name);
     case Outcome::restored:
     case Outcome::wouldRestore:
     case Outcome::failed:
         break;
     }
-    return quoted(name) + QStringLiteral("未能放回原处，未撤销整理。");
+    return tr("“%1”未能放回原处，未撤销整理。").arg(name);
 }
 
 std::optional<QString> FilingUndo::refusalBeforeStart() const
 {
     if (!m_context.historyStore)
-        return QStringLiteral("本地记录存储不可用，未撤销整理。");
+        return tr("本地记录存储不可用，未撤销整理。");
     if (!m_context.downloadsPath || !m_context.state.hasFolderAccess())
-        return folderRequiredMessage;
+        return folderRequiredMessage();
     return std::nullopt;
 }
 
@@ -117,11 +117,11 @@ QCoro::Task<FilingUndoOutcome> FilingUndo::undo(QUuid recordId, bool dryRun)
     if (!found)
         co_return reported(unavailable(found.error().description()), dryRun);
     if (!*found)
-        co_return reported(unavailable(notUndoableMessage), dryRun);
+        co_return reported(unavailable(notUndoableMessage()), dryRun);
     if ((*found)->undoneBy)
-        co_return reported(unavailable(alreadyUndoneMessage), dryRun);
+        co_return reported(unavailable(alreadyUndoneMessage()), dryRun);
     if (!isUndoable(**found))
-        co_return reported(unavailable(notUndoableMessage), dryRun);
+        co_return reported(unavailable(notUndoableMessage()), dryRun);
     QList<UndoableFiling> filings;
     filings.append(**found);
     co_return co_await run(std::move(filings), dryRun);
@@ -141,7 +141,7 @@ QCoro::Task<FilingUndoOutcome> FilingUndo::undoBatch(QUuid batchId, bool dryRun)
         co_return reported(unavailable(found.error().description()), dryRun);
     found->removeIf([](const UndoableFiling& filing) { return !isUndoable(filing); });
     if (found->isEmpty())
-        co_return reported(unavailable(nothingToUndoMessage), dryRun);
+        co_return reported(unavailable(nothingToUndoMessage()), dryRun);
     co_return co_await run(*found, dryRun);
 }
 
@@ -157,7 +157,7 @@ QCoro::Task<FilingUndoOutcome> FilingUndo::undoLast(bool wholeBatch, bool dryRun
     if (!found)
         co_return reported(unavailable(found.error().description()), dryRun);
     if (!*found)
-        co_return reported(unavailable(nothingToUndoMessage), dryRun);
+        co_return reported(unavailable(nothingToUndoMessage()), dryRun);
     if (wholeBatch)
         co_return co_await undoBatch((*found)->entry.batchId, dryRun);
     QList<UndoableFiling> filings;
@@ -241,8 +241,7 @@ QCoro::Task<bool> FilingUndo::recordUndo(OperationRecord undoRecord, QUuid filin
         co_return false;
     if (!written) {
         if (m_hooks.pauseAfterBlockingFailure)
-            m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法保存整理记录，自动整理已暂停：") +
-                                              written.error().description());
+            m_hooks.pauseAfterBlockingFailure(recordFailureMessage(written.error().description()));
         co_return false;
     }
     if (m_hooks.refreshRecentOperations) {
@@ -252,7 +251,7 @@ QCoro::Task<bool> FilingUndo::recordUndo(OperationRecord undoRecord, QUuid filin
             co_return false;
         if (failure) {
             if (m_hooks.pauseAfterBlockingFailure)
-                m_hooks.pauseAfterBlockingFailure(QStringLiteral("无法保存整理记录，自动整理已暂停：") + *failure);
+                m_hooks.pauseAfterBlockingFailure(recordFailureMessage(*failure));
             co_return false;
         }
     }
@@ -290,7 +289,7 @@ QCoro::Task<FilingUndo::ItemOutcome> FilingUndo::undoOne(UndoableFiling filing, 
         if (result.outcome == Outcome::itemGone && co_await movedOnByMigration(filing.record)) {
             if (!self)
                 co_return item;
-            co_return co_await refuse(quoted(name) + movedOnByMigrationText);
+            co_return co_await refuse(movedOnByMigrationMessage(name));
         }
         if (!self)
             co_return item;
@@ -299,11 +298,10 @@ QCoro::Task<FilingUndo::ItemOutcome> FilingUndo::undoOne(UndoableFiling filing, 
     const QString restoredName = PosixPath::lastComponent(result.restoredPath);
     if (dryRun) {
         item.restored = true;
+        const QString folder = QFileInfo(result.restoredPath).path();
         item.line = result.tookCollisionName
-                        ? quoted(name) + QStringLiteral("将以") + quoted(restoredName) + QStringLiteral("放回") +
-                              quoted(QFileInfo(result.restoredPath).path()) + QStringLiteral("（原名称已被占用）。")
-                        : quoted(name) + QStringLiteral("将放回") + quoted(QFileInfo(result.restoredPath).path()) +
-                              QStringLiteral("。");
+                        ? tr("“%1”将以“%2”放回“%3”（原名称已被占用）。").arg(name, restoredName, folder)
+                        : tr("“%1”将放回“%2”。").arg(name, folder);
         co_return item;
     }
 
@@ -316,11 +314,11 @@ QCoro::Task<FilingUndo::ItemOutcome> FilingUndo::undoOne(UndoableFiling filing, 
         co_return item;
     if (!remembered) {
         item.blocked = true;
-        item.line = quoted(name) + QStringLiteral("未撤销整理：无法保存撤销信息。");
+        item.line = tr("“%1”未撤销整理：无法保存撤销信息。").arg(name);
         co_return item;
     }
     if (m_migration.isMigrationInProgress() || m_context.downloadsPath != root || !m_context.state.hasFolderAccess()) {
-        item.line = migrationRunningMessage;
+        item.line = migrationRunningMessage();
         co_return item;
     }
 
@@ -332,8 +330,7 @@ QCoro::Task<FilingUndo::ItemOutcome> FilingUndo::undoOne(UndoableFiling filing, 
         co_return item;
     if (result.outcome != Outcome::restored) {
         const QString line = result.outcome == Outcome::failed
-                                 ? quoted(name) + QStringLiteral("未能放回原处：") +
-                                       result.errorMessage.value_or(QStringLiteral("未知错误"))
+                                 ? tr("“%1”未能放回原处：%2").arg(name, result.errorMessage.value_or(tr("未知错误")))
                                  : refusalMessage(result.outcome, name);
         co_return co_await refuse(line);
     }
@@ -350,10 +347,8 @@ QCoro::Task<FilingUndo::ItemOutcome> FilingUndo::undoOne(UndoableFiling filing, 
                            m_context.clock(), true, result.errorMessage, filing.record.fileCategory,
                            filing.record.trigger, HistoryOperationKind::undoFiling);
     item.restored = true;
-    item.line = result.tookCollisionName
-                    ? QStringLiteral("已撤销整理：原名称") + quoted(name) + QStringLiteral("已被占用，已以") +
-                          quoted(finalName) + QStringLiteral("放回原处。")
-                    : QStringLiteral("已撤销整理：") + quoted(name) + QStringLiteral("已放回原处。");
+    item.line = result.tookCollisionName ? tr("已撤销整理：原名称“%1”已被占用，已以“%2”放回原处。").arg(name, finalName)
+                                         : tr("已撤销整理：“%1”已放回原处。").arg(name);
     item.blocked = !co_await recordUndo(record, filing.record.id);
     co_return item;
 }

@@ -42,13 +42,22 @@ public:
 
     // The texts of the refusals, one per reason.
     [[nodiscard]] static QString refusalMessage(FilingReversal::Outcome outcome, const QString& name);
-    static inline const QString movedOnByMigrationText = QStringLiteral("所在的日期目录已被目录迁移移走，未撤销整理。");
-    static inline const QString migrationRunningMessage =
-        QStringLiteral("目录迁移正在进行或尚待完成，暂时不能撤销整理。");
-    static inline const QString nothingToUndoMessage = QStringLiteral("没有可以撤销的整理。");
-    static inline const QString notUndoableMessage = QStringLiteral("这条记录不是一次成功的整理，不能撤销。");
-    static inline const QString alreadyUndoneMessage = QStringLiteral("这次整理已经撤销过了。");
-    static inline const QString folderRequiredMessage = QStringLiteral("请先授权“下载”文件夹。");
+    [[nodiscard]] static QString recordFailureMessage(const QString& cause)
+    {
+        return tr("无法保存整理记录，自动整理已暂停：%1").arg(cause);
+    }
+    [[nodiscard]] static QString movedOnByMigrationMessage(const QString& name)
+    {
+        return tr("“%1”所在的日期目录已被目录迁移移走，未撤销整理。").arg(name);
+    }
+    [[nodiscard]] static QString migrationRunningMessage()
+    {
+        return tr("目录迁移正在进行或尚待完成，暂时不能撤销整理。");
+    }
+    [[nodiscard]] static QString nothingToUndoMessage() { return tr("没有可以撤销的整理。"); }
+    [[nodiscard]] static QString notUndoableMessage() { return tr("这条记录不是一次成功的整理，不能撤销。"); }
+    [[nodiscard]] static QString alreadyUndoneMessage() { return tr("这次整理已经撤销过了。"); }
+    [[nodiscard]] static QString folderRequiredMessage() { return tr("请先授权“下载”文件夹。"); }
 
 private:
     struct ItemOutcome

@@ -4,11 +4,18 @@
 #include "platform/PosixPath.h"
 #include "platform/WriteLeaseProbe.h"
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 
 namespace quorvel {
 
 namespace {
+
+QString inUseMessage(const QString& name)
+{
+    return QCoreApplication::translate("FilingReversal", "“%1”正被其他程序使用，未撤销整理。").arg(name);
+}
 
 bool isLink(const QString& path)
 {
@@ -85,8 +92,7 @@ FilingReversal::Result FilingReversal::reverse(const Request& request, const QSt
     if (!request.isFolder) {
         lock = operations.lockFile(current);
         if (!lock) {
-            result.errorMessage =
-                QStringLiteral("“") + request.originalName + QStringLiteral("”正被其他程序使用，未撤销整理。");
+            result.errorMessage = inUseMessage(request.originalName);
             return result;
         }
         if (!lock->isHeldOn(current)) {
@@ -94,8 +100,7 @@ FilingReversal::Result FilingReversal::reverse(const Request& request, const QSt
             return result;
         }
         if (WriteLeaseProbe::probe(lock->descriptor()) == WriteLeaseProbe::Result::openElsewhere) {
-            result.errorMessage =
-                QStringLiteral("“") + request.originalName + QStringLiteral("”正被其他程序使用，未撤销整理。");
+            result.errorMessage = inUseMessage(request.originalName);
             return result;
         }
     }
@@ -113,7 +118,7 @@ FilingReversal::Result FilingReversal::reverse(const Request& request, const QSt
     const QString dayFolder = PosixPath::standardized(current.left(current.lastIndexOf(u'/')));
     for (const QString& folder : {PosixPath::standardized(request.originalFolder), dayFolder}) {
         if (auto synced = operations.syncFolder(folder); !synced && !result.errorMessage)
-            result.errorMessage = ArchiveEngine::folderSyncWarningPrefix + synced.error();
+            result.errorMessage = ArchiveEngine::folderSyncWarningPrefix() + synced.error();
     }
     return result;
 }

@@ -50,13 +50,13 @@ static_assert(std::size(triggerTexts) == allHistoryOperationTriggers.size());
 struct KindTexts
 {
     QStringView raw;
-    QStringView display;
+    const char* display;
 };
 
 constexpr KindTexts kindTexts[] = {
-    {u"file_move", u"整理文件"},
-    {u"managed_folder_migration", u"目录迁移"},
-    {u"undo_filing", u"撤销整理"},
+    {u"file_move", QT_TRANSLATE_NOOP("HistoryClassification", "整理文件")},
+    {u"managed_folder_migration", QT_TRANSLATE_NOOP("HistoryClassification", "目录迁移")},
+    {u"undo_filing", QT_TRANSLATE_NOOP("HistoryClassification", "撤销整理")},
 };
 static_assert(std::size(kindTexts) == allHistoryOperationKinds.size());
 
@@ -104,7 +104,7 @@ QString writtenName(HistoryOperationTrigger trigger)
 
 QString displayName(HistoryOperationKind kind)
 {
-    return kindTexts[indexOf(kind)].display.toString();
+    return QCoreApplication::translate("HistoryClassification", kindTexts[indexOf(kind)].display);
 }
 
 QString systemImage(HistoryFileCategory category)

@@ -69,8 +69,8 @@ BatchNotificationService::sendBatchNotification(int succeededCount, int failedCo
     request.identifier = QString::fromUtf16(requestIdentifierPrefix) +
                          undoableBatch.value_or(QUuid::createUuid()).toString(QUuid::WithoutBraces).toUpper();
     if (undoableBatch && succeededCount > 0) {
-        request.content.actions.append({QString::fromUtf16(undoActionKey),
-                                        QCoreApplication::translate("BatchNotificationService", "撤销整理")});
+        request.content.actions.append(
+            {QString::fromUtf16(undoActionKey), QCoreApplication::translate("BatchNotificationService", "撤销整理")});
     }
     request.content.title = QCoreApplication::translate("BatchNotificationService", "Quorvel 整理完成");
     request.content.body = summaryBody(succeededCount, failedCount);

@@ -78,15 +78,15 @@ FilterMenuButton* HistoryFilterBar::makeKindMenu()
 {
     auto* menu = new FilterMenuButton(this);
     menu->setObjectName(QStringLiteral("historyKindMenu"));
-    menu->setAccessibleName(QStringLiteral("操作类型"));
-    menu->setAccessibleDescription(QStringLiteral("只显示一种操作的记录"));
+    menu->setAccessibleName(tr("操作类型"));
+    menu->setAccessibleDescription(tr("只显示一种操作的记录"));
     const auto choose = [this](std::optional<HistoryOperationKind> kind) {
         return [this, kind] {
             if (HistoryQuery* history = m_library.historyQuery())
                 history->setOperationKind(kind);
         };
     };
-    menu->entries()->addAction(QStringLiteral("全部操作"), this, choose(std::nullopt));
+    menu->entries()->addAction(tr("全部操作"), this, choose(std::nullopt));
     for (HistoryOperationKind kind : allHistoryOperationKinds)
         menu->entries()->addAction(displayName(kind), this, choose(kind));
     return menu;
@@ -94,7 +94,7 @@ FilterMenuButton* HistoryFilterBar::makeKindMenu()
 
 void HistoryFilterBar::showFilter(const HistoryFilter& filter, qint64 totalCount)
 {
-    m_kind->setLabel(filter.operationKind ? displayName(*filter.operationKind) : QStringLiteral("全部操作"),
+    m_kind->setLabel(filter.operationKind ? displayName(*filter.operationKind) : tr("全部操作"),
                      QStringLiteral("line.3.horizontal.decrease.circle"));
     const auto chosen = std::find(outcomes.begin(), outcomes.end(), filter.outcome);
     m_outcome->setCurrent(int(chosen - outcomes.begin()));

@@ -182,8 +182,8 @@ TEST_P(UndoOneItemTest, GoesBackUnderItsNameWithItsOwnRecordAndIsNotFiledAgain)
     EXPECT_EQ(undone[0].fileCategory, filing->fileCategory);
 
     // Once is all: neither the filing again nor the undo's own record can be taken back.
-    EXPECT_EQ(undo(filing->id).message, FilingUndo::alreadyUndoneMessage);
-    EXPECT_EQ(undo(undone[0].id).message, FilingUndo::notUndoableMessage);
+    EXPECT_EQ(undo(filing->id).message, FilingUndo::alreadyUndoneMessage());
+    EXPECT_EQ(undo(undone[0].id).message, FilingUndo::notUndoableMessage());
 
     // The next scans leave it where the user wanted it.
     ASSERT_TRUE(fileWhatIsNew());
@@ -231,7 +231,7 @@ TEST_F(FilingUndoTest, ABatchOfFiveGoesBackInOneCallAfterADryRunThatMovesNothing
         EXPECT_FALSE(QFile::exists(todayFolder() + u'/' + name)) << name.toStdString();
     }
     EXPECT_EQ(undoRecords().size(), 5);
-    EXPECT_EQ(runTask(controller->undoBatch(batch))->message, FilingUndo::nothingToUndoMessage);
+    EXPECT_EQ(runTask(controller->undoBatch(batch))->message, FilingUndo::nothingToUndoMessage());
 }
 
 // --- Refusals --------------------------------------------------------------------------------------
@@ -348,7 +348,7 @@ TEST_F(FilingUndoTest, AnItemAMigrationMovedOnIsRefusedWithItsOwnMessage)
 
     const FilingUndoOutcome outcome = undo(filing->id);
     EXPECT_EQ(outcome.status, FilingUndoOutcome::Status::refused);
-    EXPECT_EQ(outcome.message, QStringLiteral("“old.pdf”") + FilingUndo::movedOnByMigrationText);
+    EXPECT_EQ(outcome.message, FilingUndo::movedOnByMigrationMessage(QStringLiteral("old.pdf")));
     EXPECT_TRUE(QFile::exists(migrated));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("old.pdf"))));
 }
@@ -369,7 +369,7 @@ TEST_F(FilingUndoTest, NothingIsTakenBackWhileAMigrationIntentWaits)
 
     const FilingUndoOutcome outcome = undo(filing->id);
     EXPECT_EQ(outcome.status, FilingUndoOutcome::Status::unavailable);
-    EXPECT_EQ(outcome.message, FilingUndo::migrationRunningMessage);
+    EXPECT_EQ(outcome.message, FilingUndo::migrationRunningMessage());
     EXPECT_TRUE(QFile::exists(filing->destinationPath));
     EXPECT_TRUE(undoRecords().isEmpty());
 }
