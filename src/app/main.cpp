@@ -197,6 +197,7 @@ int main(int argc, char* argv[])
     case ShellCommand::Verb::explain:
     case ShellCommand::Verb::organize:
     case ShellCommand::Verb::settings:
+    case ShellCommand::Verb::undo:
         break;
     case ShellCommand::Verb::openToday: {
         const std::optional<RuntimeFolder> runtime = folder();

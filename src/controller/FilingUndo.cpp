@@ -185,7 +185,7 @@ QCoro::Task<FilingUndoOutcome> FilingUndo::run(QList<UndoableFiling> filings, bo
     if (!self)
         co_return unavailable(QString());
     if (blocked) {
-        const FilingUndoOutcome outcome = unavailable(migrationRunningMessage);
+        const FilingUndoOutcome outcome = unavailable(migrationRunningMessage());
         if (!dryRun)
             report(outcome);
         co_return outcome;

@@ -55,6 +55,24 @@ HistoryStoreError failure(Kind kind, const SqliteError& error)
     return HistoryStoreError(kind, error.message);
 }
 
+// Every row the statement yields, each decoded; the first failing step or row ends it.
+template <typename Row, typename Decode>
+std::expected<QList<Row>, HistoryStoreError> collectRows(SqliteStatement& statement, Decode decode)
+{
+    QList<Row> rows;
+    while (true) {
+        const auto stepped = statement.step();
+        if (!stepped)
+            return std::unexpected(failure(Kind::step, stepped.error()));
+        if (!*stepped)
+            return rows;
+        std::expected<Row, HistoryStoreError> row = decode(statement);
+        if (!row)
+            return std::unexpected(row.error());
+        rows.append(std::move(*row));
+    }
+}
+
 // Unix seconds exactly as stored; milliseconds are all a QDateTime holds.
 double unixSeconds(const QDateTime& date)
 {
@@ -431,22 +449,16 @@ std::expected<QList<FilingIntent>, HistoryStoreError> HistoryStore::filingIntent
                                             "file_category, trigger FROM filing_intents ORDER BY rowid;"));
     if (!statement)
         return std::unexpected(statement.error());
-    QList<FilingIntent> intents;
-    while (true) {
-        const auto row = statement->step();
-        if (!row)
-            return std::unexpected(failure(Kind::step, row.error()));
-        if (!*row)
-            break;
-        const auto id = OperationRecord::parseUuid(statement->columnText(0));
-        const auto category = historyFileCategory(statement->columnText(5));
-        const auto trigger = historyOperationTrigger(statement->columnText(6));
-        if (!id || !category || !trigger)
-            return std::unexpected(HistoryStoreError(Kind::invalidRecord));
-        intents.append(FilingIntent{*id, statement->columnText(1), statement->columnText(2), statement->columnText(3),
-                                    statement->columnText(4), *category, *trigger});
-    }
-    return intents;
+    return collectRows<FilingIntent>(
+        *statement, [](SqliteStatement& row) -> std::expected<FilingIntent, HistoryStoreError> {
+            const auto id = OperationRecord::parseUuid(row.columnText(0));
+            const auto category = historyFileCategory(row.columnText(5));
+            const auto trigger = historyOperationTrigger(row.columnText(6));
+            if (!id || !category || !trigger)
+                return std::unexpected(HistoryStoreError(Kind::invalidRecord));
+            return FilingIntent{*id,       row.columnText(1), row.columnText(2), row.columnText(3), row.columnText(4),
+                                *category, *trigger};
+        });
 }
 
 std::expected<void, HistoryStoreError> HistoryStore::append(const QList<OperationRecord>& records)
@@ -706,28 +718,21 @@ std::expected<QList<UndoableFiling>, HistoryStoreError> HistoryStore::undoableFi
         return std::unexpected(statement.error());
     if (auto bound = statement->bindAll(bindings); !bound)
         return std::unexpected(failure(Kind::bind, bound.error()));
-    QList<UndoableFiling> filings;
-    while (true) {
-        auto row = statement->step();
-        if (!row)
-            return std::unexpected(failure(Kind::step, row.error()));
-        if (!*row)
-            break;
-        auto record = decodeRow(*statement);
-        const auto batch = OperationRecord::parseUuid(statement->columnText(11));
-        if (!record || !batch)
-            return std::unexpected(HistoryStoreError(Kind::invalidRecord));
-        std::optional<QUuid> undoneBy;
-        if (!statement->columnIsNull(13)) {
-            undoneBy = OperationRecord::parseUuid(statement->columnText(13));
-            if (!undoneBy)
+    return collectRows<UndoableFiling>(
+        *statement, [](SqliteStatement& row) -> std::expected<UndoableFiling, HistoryStoreError> {
+            auto record = decodeRow(row);
+            const auto batch = OperationRecord::parseUuid(row.columnText(11));
+            if (!record || !batch)
                 return std::unexpected(HistoryStoreError(Kind::invalidRecord));
-        }
-        filings.append(UndoableFiling{
-            FilingUndoEntry{record->id, statement->columnText(10), *batch, statement->columnInt64(12) != 0},
-            std::move(*record), undoneBy});
-    }
-    return filings;
+            std::optional<QUuid> undoneBy;
+            if (!row.columnIsNull(13)) {
+                undoneBy = OperationRecord::parseUuid(row.columnText(13));
+                if (!undoneBy)
+                    return std::unexpected(HistoryStoreError(Kind::invalidRecord));
+            }
+            return UndoableFiling{FilingUndoEntry{record->id, row.columnText(10), *batch, row.columnInt64(12) != 0},
+                                  std::move(*record), undoneBy};
+        });
 }
 
 std::expected<std::optional<UndoableFiling>, HistoryStoreError> HistoryStore::undoableFiling(const QUuid& recordId)
@@ -767,26 +772,14 @@ std::expected<QList<OperationRecord>, HistoryStoreError> HistoryStore::migration
     const QList<Binding> values{rawValue(HistoryOperationKind::managedFolderMigration), unixSeconds(instant)};
     if (auto bound = statement->bindAll(values); !bound)
         return std::unexpected(failure(Kind::bind, bound.error()));
-    QList<OperationRecord> records;
-    while (true) {
-        auto row = statement->step();
-        if (!row)
-            return std::unexpected(failure(Kind::step, row.error()));
-        if (!*row)
-            break;
-        auto record = decodeRow(*statement);
-        if (!record)
-            return std::unexpected(record.error());
-        records.append(std::move(*record));
-    }
-    return records;
+    return collectRows<OperationRecord>(*statement, [](SqliteStatement& row) { return decodeRow(row); });
 }
 
 std::expected<void, HistoryStoreError> HistoryStore::recordUndo(const OperationRecord& undoRecord,
                                                                 const QUuid& filingRecordId)
 {
     if (!m_connection.isOpen())
-        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed()));
     auto transaction = SqliteTransaction::begin(m_connection);
     if (!transaction)
         return std::unexpected(failure(Kind::execute, transaction.error()));
@@ -809,16 +802,10 @@ std::expected<QList<TakenBackItem>, HistoryStoreError> HistoryStore::takenBackIt
         prepare(QStringLiteral("SELECT identity, size, modified_ns FROM taken_back_items ORDER BY rowid;"));
     if (!statement)
         return std::unexpected(statement.error());
-    QList<TakenBackItem> items;
-    while (true) {
-        auto row = statement->step();
-        if (!row)
-            return std::unexpected(failure(Kind::step, row.error()));
-        if (!*row)
-            break;
-        items.append(TakenBackItem{statement->columnText(0), statement->columnInt64(1), statement->columnInt64(2)});
-    }
-    return items;
+    return collectRows<TakenBackItem>(
+        *statement, [](SqliteStatement& row) -> std::expected<TakenBackItem, HistoryStoreError> {
+            return TakenBackItem{row.columnText(0), row.columnInt64(1), row.columnInt64(2)};
+        });
 }
 
 std::expected<void, HistoryStoreError> HistoryStore::rememberTakenBackItem(const TakenBackItem& item)
@@ -833,7 +820,7 @@ std::expected<void, HistoryStoreError> HistoryStore::forgetTakenBackItems(const 
     if (identities.isEmpty())
         return runStatement(QStringLiteral("DELETE FROM taken_back_items;"), {});
     if (!m_connection.isOpen())
-        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed));
+        return std::unexpected(HistoryStoreError(Kind::openDatabase, connectionClosed()));
     auto transaction = SqliteTransaction::begin(m_connection);
     if (!transaction)
         return std::unexpected(failure(Kind::execute, transaction.error()));
