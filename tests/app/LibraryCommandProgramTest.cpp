@@ -125,12 +125,12 @@ TEST_F(LibraryCommandProgramTest, RefusesANewerDatabaseAndReportsBadArguments)
     {
         auto connection = SqliteConnection::open(m_historyPath);
         ASSERT_TRUE(connection.has_value());
-        ASSERT_TRUE(connection->execute(u"PRAGMA user_version = 4;"_s));
+        ASSERT_TRUE(connection->execute(u"PRAGMA user_version = 5;"_s));
     }
     const auto before = databaseFiles();
     const auto newer = m_sandbox.run({u"history"_s});
     EXPECT_EQ(newer.exitCode, 1);
-    EXPECT_TRUE(newer.err.contains(u"整理历史数据库版本 4 高于当前应用支持的版本。"_s)) << newer.err.toStdString();
+    EXPECT_TRUE(newer.err.contains(u"整理历史数据库版本 5 高于当前应用支持的版本。"_s)) << newer.err.toStdString();
     const auto exportRun = m_sandbox.run({u"export"_s, u"json"_s, m_sandbox.home() + u"/out.json"_s});
     EXPECT_EQ(exportRun.exitCode, 1);
     EXPECT_TRUE(exportRun.err.startsWith(u"quorvel: 导出整理记录失败："_s)) << exportRun.err.toStdString();

@@ -41,7 +41,7 @@ double contrast(const QColor& a, const QColor& b)
 TEST(SymbolIcons, EverySymbolHasAThemeNameAndADrawingOfItsOwn)
 {
     const QStringList names = SymbolIcons::names();
-    EXPECT_EQ(names.size(), 52);
+    EXPECT_EQ(names.size(), 53);
     EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size());
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
