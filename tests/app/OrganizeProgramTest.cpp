@@ -138,7 +138,8 @@ TEST(OrganizeProgram, undoAsksTheRunningInstanceToPutTheLatestFilingBack)
     ASSERT_TRUE(setUp(sandbox));
     const auto headless = sandbox.start({u"--headless"_s});
     QString printed;
-    ASSERT_TRUE(waitForOutput(*headless, printed, u"running headless"_s));
+    // A file there before the start finished would count as already present, not as a new download.
+    ASSERT_TRUE(waitForOutput(*headless, printed, u"Watching the Downloads folder"_s));
     const QString file = sandbox.downloads() + u"/report.pdf"_s;
     const QString filed = sandbox.downloads() + u'/' + todayFolder() + u"/report.pdf"_s;
     ASSERT_TRUE(writeFile(file, "pdf"));
