@@ -334,8 +334,8 @@ bool ScreenshotTour::captureRecordMenu(const QString& fileName)
             painter.drawPixmap(at, menu->grab());
         }
         menu->close();
-        const QString file =
-            m_output.filePath(QStringLiteral("browser-record-menu-") + variant + QStringLiteral(".png"));
+        const QString file = m_output.filePath(QStringLiteral("browser-record-menu-") + m_language + u'-' + variant +
+                                               QStringLiteral(".png"));
         if (!image.save(file)) {
             log() << "screenshots: " << file << ": could not be written\n";
             complete = false;
