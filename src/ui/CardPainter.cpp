@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QStyleOptionViewItem>
 
 namespace quorvel {
 
@@ -52,18 +53,16 @@ CardPainter::CardPainter(QPainter& painter, const Theme& theme) : m_painter(pain
     m_painter.setRenderHint(QPainter::Antialiasing);
 }
 
-QRect CardPainter::cardRect(const QRect& row)
+QRect CardPainter::drawCard(const QStyleOptionViewItem& row)
 {
-    return row.adjusted(listInset, 0, -listInset, -cardSpacing);
-}
-
-void CardPainter::background(const QRect& card, bool hovered)
-{
+    // Inset at the sides of the list, the gap to the next card below.
+    const QRect frame = row.rect.adjusted(listInset, 0, -listInset, -cardSpacing);
     QColor fill = m_theme.secondary;
-    fill.setAlphaF(hovered ? 0.11f : 0.065f);
+    fill.setAlphaF(row.state.testFlag(QStyle::State_MouseOver) ? 0.11f : 0.065f);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(card), 10, 10);
+    shape.addRoundedRect(QRectF(frame), 10, 10);
     m_painter.fillPath(shape, fill);
+    return frame.adjusted(cardInset, cardInset, -cardInset, -cardInset);
 }
 
 int CardPainter::symbolSize(const QFont& font)

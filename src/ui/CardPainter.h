@@ -8,6 +8,7 @@
 #include <QString>
 
 class QPainter;
+class QStyleOptionViewItem;
 
 namespace quorvel {
 
@@ -38,9 +39,9 @@ public:
 
     CardPainter(QPainter& painter, const Theme& theme);
 
-    // The card's frame inside the row of the list: inset at the sides, the gap to the next below.
-    [[nodiscard]] static QRect cardRect(const QRect& row);
-    void background(const QRect& card, bool hovered);
+    // Draws the card of a list row, lighter while the pointer is over it; returns the area inside its
+    // inset, where the content goes.
+    QRect drawCard(const QStyleOptionViewItem& row);
     // A symbol followed by a text, on the baseline; returns the width used.
     int symbolText(int x, int baseline, const QString& symbol, const QColor& color, const QString& text,
                    const QFont& font);

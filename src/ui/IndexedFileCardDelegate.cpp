@@ -55,10 +55,7 @@ void IndexedFileCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const Theme theme = Theme::from(option.palette);
     painter->save();
     CardPainter card(*painter, theme);
-    const QRect frame = CardPainter::cardRect(option.rect);
-    card.background(frame, option.state.testFlag(QStyle::State_MouseOver));
-    const QRect content = frame.adjusted(CardPainter::cardInset, CardPainter::cardInset, -CardPainter::cardInset,
-                                         -CardPainter::cardInset);
+    const QRect content = card.drawCard(option);
 
     // Presence, name, and the category at the end.
     int baseline = content.top() + firstLineAscent(font);

@@ -115,10 +115,7 @@ void OperationRecordCardDelegate::paint(QPainter* painter, const QStyleOptionVie
     const Theme theme = Theme::from(option.palette);
     painter->save();
     CardPainter card(*painter, theme);
-    const QRect frame = CardPainter::cardRect(option.rect);
-    card.background(frame, option.state.testFlag(QStyle::State_MouseOver));
-    const QRect content = frame.adjusted(CardPainter::cardInset, CardPainter::cardInset, -CardPainter::cardInset,
-                                         -CardPainter::cardInset);
+    const QRect content = card.drawCard(option);
     const Layout lines = layout(record, font, content.width());
 
     // Outcome, name, and the time at the end.
