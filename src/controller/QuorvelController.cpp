@@ -841,29 +841,27 @@ QuorvelController::planExistingFiles(ExistingFileOrganizationScope scope)
 
 QCoro::Task<FilingUndoOutcome> QuorvelController::undo(QUuid recordID, bool dryRun)
 {
-    QPointer<QuorvelController> self(this);
-    co_await waitForStores();
-    if (!self)
-        co_return FilingUndoOutcome{};
-    co_return co_await m_filingUndo->undo(recordID, dryRun);
+    return undoOnceStoresOpen([recordID, dryRun](FilingUndo& undo) { return undo.undo(recordID, dryRun); });
 }
 
 QCoro::Task<FilingUndoOutcome> QuorvelController::undoBatch(QUuid batchID, bool dryRun)
 {
-    QPointer<QuorvelController> self(this);
-    co_await waitForStores();
-    if (!self)
-        co_return FilingUndoOutcome{};
-    co_return co_await m_filingUndo->undoBatch(batchID, dryRun);
+    return undoOnceStoresOpen([batchID, dryRun](FilingUndo& undo) { return undo.undoBatch(batchID, dryRun); });
 }
 
 QCoro::Task<FilingUndoOutcome> QuorvelController::undoLatest(bool wholeBatch, bool dryRun)
+{
+    return undoOnceStoresOpen([wholeBatch, dryRun](FilingUndo& undo) { return undo.undoLast(wholeBatch, dryRun); });
+}
+
+QCoro::Task<FilingUndoOutcome>
+QuorvelController::undoOnceStoresOpen(std::function<QCoro::Task<FilingUndoOutcome>(FilingUndo&)> undoing)
 {
     QPointer<QuorvelController> self(this);
     co_await waitForStores();
     if (!self)
         co_return FilingUndoOutcome{};
-    co_return co_await m_filingUndo->undoLast(wholeBatch, dryRun);
+    co_return co_await undoing(*m_filingUndo);
 }
 
 QCoro::Task<ItemExplanation> QuorvelController::explainItem(QString path)

@@ -168,6 +168,9 @@ Q_SIGNALS:
     void backgroundRunFinished();
 
 private:
+    // Undo needs the history: each form waits for the stores, then asks the undo.
+    QCoro::Task<FilingUndoOutcome>
+    undoOnceStoresOpen(std::function<QCoro::Task<FilingUndoOutcome>(FilingUndo&)> undoing);
     [[nodiscard]] ControllerState* statePointer() const;
     struct OpenedStores;
     void adoptInjectedStores(QuorvelControllerStores stores);
