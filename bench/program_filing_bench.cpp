@@ -254,7 +254,9 @@ void BM_ClosedDownloadToDayFolder(benchmark::State& state)
 }
 BENCHMARK(BM_ClosedDownloadToDayFolder)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-// Organising 10,000 files already in Downloads, asked for when the folder is authorised.
+// Organising 10,000 files already in Downloads, asked for when the folder is authorised. Files that
+// sat in Downloads have been quiet for longer than the 2 s a file must be; ones written a moment
+// before would wait for the rest of it, which is not the cost being measured.
 void BM_OrganizeExistingFiles(benchmark::State& state)
 {
     const ProgramSandbox sandbox;
@@ -262,6 +264,7 @@ void BM_OrganizeExistingFiles(benchmark::State& state)
         state.SkipWithError("could not create the files");
         return;
     }
+    QThread::msleep(2100);
     for (auto _ : state) {
         const RunningInstance instance(sandbox, RunningInstance::Authorisation::throughTheInstanceOrganizing);
         if (!instance.isReady()) {

@@ -37,6 +37,8 @@ struct CandidatePipeline::Scan
 {
     QString root;
     bool discoverAutomaticFiles = false;
+    // Looking the zone up costs more than examining an item; a scan lasts a few seconds at most.
+    ArchiveCalendar calendar = ControllerContext::calendar();
     QList<TopLevelFileSnapshot> listing;
     QHash<QString, TopLevelFileSnapshot> table;
     ExtractionRecognition recognition;
@@ -214,10 +216,11 @@ bool CandidatePipeline::enqueuePendingCandidate(const TopLevelFileSnapshot& snap
         return false;
     removePendingCandidate(snapshot.identity);
     const Uptime now = m_context.uptime();
+    const Uptime lastActivity = extractedFolder ? now : lastActivityOf(snapshot, now);
     PendingCandidate candidate;
     candidate.snapshot = snapshot;
     candidate.finalization.quietInterval = fileQuietInterval;
-    candidate.finalization.lastActivityUptime = now;
+    candidate.finalization.lastActivityUptime = lastActivity;
     candidate.origin = origin;
     candidate.organizationScope = scope;
     candidate.waitingReason = Reason::stillChanging();
@@ -227,7 +230,7 @@ bool CandidatePipeline::enqueuePendingCandidate(const TopLevelFileSnapshot& snap
             m_context.inotifyHub, snapshot.url, FileFinalizationMonitor::defaultEventMask, nullptr, m_context.uptime);
         QPointer<CandidatePipeline> self(this);
         const QString identity = snapshot.identity;
-        const auto started = monitor->start(now, [self, identity](const FileFinalizationEvent& event) {
+        const auto started = monitor->start(lastActivity, [self, identity](const FileFinalizationEvent& event) {
             // Posted: handling may remove the candidate, and with it this very monitor.
             if (self)
                 QTimer::singleShot(0, self.data(), [self, identity, event] {
@@ -250,6 +253,17 @@ bool CandidatePipeline::enqueuePendingCandidate(const TopLevelFileSnapshot& snap
     }
     m_pending.insert(snapshot.identity, std::move(candidate));
     return true;
+}
+
+// A file has been quiet since its change time: the kernel moves it with everything the file's monitor
+// would report, and nothing outside the kernel can set it. So what sat in Downloads does not wait
+// again, and a download found late waits only what is left of its interval.
+Uptime CandidatePipeline::lastActivityOf(const TopLevelFileSnapshot& file, Uptime now) const
+{
+    if (!file.statusChangeTimestamp)
+        return now;
+    const Uptime quietFor = m_context.fileSystemNow() - *file.statusChangeTimestamp;
+    return now - std::clamp(quietFor, Uptime::zero(), fileQuietInterval);
 }
 
 bool CandidatePipeline::isPending(const TopLevelFileSnapshot& file) const
@@ -685,7 +699,7 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
         stored.extractedFolder = *evidence;
     }
 
-    const ArchiveCalendar calendar = ControllerContext::calendar();
+    const ArchiveCalendar& calendar = scan.calendar;
     const AutomaticOrganizationPolicy policy(m_context.state.delayedOrganizationEnabled(), calendar);
     if (isRuntime) {
         if (m_context.state.isPaused()) {
@@ -703,10 +717,13 @@ CandidatePipeline::Continuation CandidatePipeline::examineCandidate(const QStrin
     }
 
     // Observation and finality.
-    stored.snapshot = fresh;
+    const std::optional<FileTimestamp> previousChange = std::exchange(stored.snapshot, fresh).statusChangeTimestamp;
     const Uptime observedAt = m_context.uptime();
     bool quiet = false;
     if (!stored.isFolder()) {
+        // A change that kept the size and the date (attributes, a rename) still restarts the wait.
+        if (fresh.statusChangeTimestamp != previousChange)
+            stored.finalization.lastActivityUptime = std::max(stored.finalization.lastActivityUptime, observedAt);
         if (!fresh.size) {
             stored.waitingReason = Reason::stillChanging();
             return nextCandidate;
@@ -997,7 +1014,8 @@ QCoro::Task<CandidatePipeline::Continuation> CandidatePipeline::fileBatch(QList<
         const TopLevelFileSnapshot& fresh = item.fresh;
         const bool unchanged = again && isSameFile(item.identity, fresh.incarnation, *again) &&
                                again->size == fresh.size && again->modificationDate == fresh.modificationDate &&
-                               again->modificationTimestamp == fresh.modificationTimestamp;
+                               again->modificationTimestamp == fresh.modificationTimestamp &&
+                               again->statusChangeTimestamp == fresh.statusChangeTimestamp;
         if (!stillFinal || !unchanged ||
             (item.isRuntime && policy.sourceDay(*again, false, m_context.clock()) != item.day)) {
             abandon();

@@ -209,6 +209,7 @@ private:
     void discover(Scan& scan);
     [[nodiscard]] bool automaticOrganizationRuns() const;
     [[nodiscard]] bool runtimeWorldChanged(qint64 generation) const;
+    [[nodiscard]] Uptime lastActivityOf(const TopLevelFileSnapshot& file, Uptime now) const;
     [[nodiscard]] bool isBrowserPlaceholder(const TopLevelFileSnapshot& file, const Scan& scan) const;
     void setWaitingReason(const QString& identity, const QString& reason);
     void startScanTask(bool discoverAutomaticFiles);

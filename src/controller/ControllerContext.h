@@ -8,11 +8,13 @@
 #include "core/FileCandidateScanner.h"
 #include "extraction/ExtractedFolderRecognizer.h"
 #include "monitoring/InotifyHub.h"
+#include "platform/FileTimestamp.h"
 #include "platform/MonotonicClock.h"
 #include "records/DownloadsIndexStore.h"
 #include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +37,8 @@ struct ControllerContext
     WallClock clock;
     // The system uptime that quiet intervals are measured on; tests step it instead of sleeping.
     UptimeSource uptime = monotonicUptime;
+    // The kernel's clock, which stamps file times: how long ago a file last changed.
+    std::function<FileTimestamp()> fileSystemNow = FileTimestamp::now;
     ControllerState state;
     InotifyHub inotifyHub;
 

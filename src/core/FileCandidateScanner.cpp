@@ -60,6 +60,8 @@ std::optional<TopLevelFileSnapshot> FileCandidateScanner::snapshotOf(int directo
         snapshot.modificationDate = utcDate(info.stx_mtime);
         snapshot.modificationTimestamp = FileTimestamp::fromStatx(info.stx_mtime);
     }
+    if (info.stx_mask & STATX_CTIME)
+        snapshot.statusChangeTimestamp = FileTimestamp::fromStatx(info.stx_ctime);
     if (info.stx_mask & STATX_BTIME)
         snapshot.incarnation = FileTimestamp::fromStatx(info.stx_btime);
     else if (info.stx_mask & STATX_CTIME)

@@ -25,7 +25,9 @@ struct TopLevelFileSnapshot
     std::optional<QDateTime> creationDate;              // statx birth time where the file system reports it
     std::optional<QDateTime> modificationDate;          // to the millisecond, as records store it
     std::optional<FileTimestamp> modificationTimestamp; // the same time to the nanosecond, for change checks
-    std::optional<QDateTime> addedToDirectoryDate;      // not reported on Linux; the only mutable field
+    // Stamped by the kernel at every change of contents or attributes, a rename or a new link included.
+    std::optional<FileTimestamp> statusChangeTimestamp;
+    std::optional<QDateTime> addedToDirectoryDate; // not reported on Linux; the only mutable field
     // Tells this file from a later one given the same inode after it was freed: the birth time where
     // the file system keeps one, else the change time when the snapshot was taken.
     std::optional<FileTimestamp> incarnation;

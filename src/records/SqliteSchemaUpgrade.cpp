@@ -13,9 +13,10 @@ SqliteSchemaUpgrade::apply(SqliteConnection& connection, const QList<Step>& step
         return std::unexpected(Failure{kind, std::move(error), 0});
     };
     // Recursive triggers make a replacing insert fire the delete trigger that keeps a search table in
-    // step with its rows.
+    // step with its rows. Such an insert needs a statement journal, which by default is a temporary
+    // file created and unlinked for every row; it only ever undoes one statement, so memory will do.
     if (auto set = connection.execute(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 3000; "
-                                                     "PRAGMA recursive_triggers = ON;"));
+                                                     "PRAGMA recursive_triggers = ON; PRAGMA temp_store = MEMORY;"));
         !set) {
         return failed(Failure::Kind::execute, set.error());
     }

@@ -38,6 +38,8 @@ public:
         controller->context().uptime = [uptime = uptime, step] {
             return Uptime(std::chrono::seconds(*uptime += step));
         };
+        // The file clock set back to 1970: only the uptime above makes files quiet.
+        controller->context().fileSystemNow = [] { return FileTimestamp{}; };
     }
 
     bool authorize()

@@ -74,6 +74,9 @@ protected:
         dependencies.engineOperations = std::move(operations);
         controller = std::make_unique<QuorvelController>(std::move(dependencies));
         controller->context().uptime = [this] { return uptime; };
+        // The file clock set back to 1970: no file has been quiet before it is seen, so quiet
+        // intervals run on the test's uptime alone.
+        controller->context().fileSystemNow = [] { return FileTimestamp{}; };
         if (identities)
             controller->context().scanner = FileCandidateScanner(DownloadCandidatePolicy(), identities);
         pipeline().setTiming({1h, 1h, false});
@@ -185,6 +188,47 @@ TEST_F(CandidatePipelineTest, AGrowingFileIsFiledOnlyOnceItWasQuietForTwoSeconds
     EXPECT_EQ(records[0].fileCategory, HistoryFileCategory::document);
     EXPECT_EQ(state().statusMessage(), QStringLiteral("已整理 1 个项目。")) << state().statusMessage().toStdString();
     EXPECT_EQ(environment.notifications->addedRequests.size(), 1);
+}
+
+// A file has been quiet since the kernel last stamped a change on it: one that sat in Downloads is
+// filed at the first look, one changed a moment ago waits the rest of its interval, and a clock that
+// reads earlier than the change gives no credit at all.
+TEST_F(CandidatePipelineTest, AFileWaitsOnlyWhatIsLeftOfItsQuietIntervalAfterItsLastChange)
+{
+    struct Row
+    {
+        const char* name;
+        std::chrono::milliseconds sinceChange; // by the file clock when the file is first seen
+        const char* firstReason;               // "" when filed at once
+        std::chrono::milliseconds left;
+    };
+    const Row rows[] = {
+        {"sat-there.pdf", 3h, "", 0ms},
+        {"just-closed.pdf", 500ms, "quiet for 0.5 of 2 s", 1500ms},
+        {"clock-set-back.pdf", -1h, "still changing", 2000ms},
+    };
+    start();
+    qsizetype filedSoFar = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QString::fromUtf8(row.name);
+        const QString path = write(name);
+        const auto changed = controller->context().scanner.snapshot(path)->statusChangeTimestamp;
+        ASSERT_TRUE(changed);
+        controller->context().fileSystemNow = [changed, since = row.sinceChange] { return *changed + since; };
+        ASSERT_TRUE(scan());
+        if (row.left > 0ms) {
+            EXPECT_EQ(waitingReason(path), QString::fromUtf8(row.firstReason));
+            uptime += row.left - 1ms;
+            ASSERT_TRUE(scan());
+            EXPECT_TRUE(QFile::exists(path));
+            uptime += 1ms;
+            ASSERT_TRUE(scan());
+        }
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(QFile::exists(todayFolder() + u'/' + name));
+        EXPECT_EQ(history().size(), ++filedSoFar);
+    }
 }
 
 // A file another process still has in hand is left pending, with no failure record, and filed

@@ -56,6 +56,9 @@ public:
         dependencies.openFolder = [](const QString&) {};
         dependencies.clock = [this] { return now; };
         controller = std::make_unique<QuorvelController>(std::move(dependencies));
+        // The file clock set back to 1970: files written by the test wait their whole quiet interval
+        // from the run, however long the set-up took.
+        controller->context().fileSystemNow = [] { return FileTimestamp{}; };
     }
 
     bool authorize()
