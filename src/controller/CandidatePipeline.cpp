@@ -17,6 +17,7 @@
 #include "monitoring/DownloadsTreeChangeEvent.h"
 #include "monitoring/DownloadsTreeEventFlag.h"
 #include "platform/FileInUseProbe.h"
+#include "platform/FileSystemClock.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/PosixPath.h"
 #include "records/FileTypeClassifier.h"
@@ -257,10 +258,12 @@ bool CandidatePipeline::enqueuePendingCandidate(const TopLevelFileSnapshot& snap
 
 // A file has been quiet since its change time: the kernel moves it with everything the file's monitor
 // would report, and nothing outside the kernel can set it. So what sat in Downloads does not wait
-// again, and a download found late waits only what is left of its interval.
+// again, and a download found late waits only what is left of its interval. Only where this
+// machine's clock stamped that time: a server's clock running behind would pass a file still being
+// written.
 Uptime CandidatePipeline::lastActivityOf(const TopLevelFileSnapshot& file, Uptime now) const
 {
-    if (!file.statusChangeTimestamp)
+    if (!file.statusChangeTimestamp || !FileSystemClock::stampsWithThisMachinesClock(file.url))
         return now;
     const Uptime quietFor = m_context.fileSystemNow() - *file.statusChangeTimestamp;
     return now - std::clamp(quietFor, Uptime::zero(), fileQuietInterval);

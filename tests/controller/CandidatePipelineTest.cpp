@@ -12,6 +12,7 @@
 #include "core/FileCandidateScanner.h"
 #include "core/FileSystemIdentity.h"
 #include "core/QuorvelDirectoryOwnershipMarker.h"
+#include "platform/FileSystemClock.h"
 #include "platform/PosixPath.h"
 #include "platform/UniqueFd.h"
 #include "records/HistoryStore.h"
@@ -208,6 +209,8 @@ TEST_F(CandidatePipelineTest, AFileWaitsOnlyWhatIsLeftOfItsQuietIntervalAfterIts
         {"clock-set-back.pdf", -1h, "still changing", 2000ms},
     };
     start();
+    if (!FileSystemClock::stampsWithThisMachinesClock(environment.downloads()))
+        GTEST_SKIP() << "the temporary folder is on a file system whose times a server may stamp";
     qsizetype filedSoFar = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
