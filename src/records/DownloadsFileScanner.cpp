@@ -194,8 +194,11 @@ public:
             m_left = size;
         }
         char* const stored = m_next;
-        std::memcpy(stored, first.data(), first.size());
-        std::memcpy(stored + first.size(), second.data(), second.size());
+        // An empty view may have no data at all, and memcpy's pointers must never be null.
+        if (!first.empty())
+            std::memcpy(stored, first.data(), first.size());
+        if (!second.empty())
+            std::memcpy(stored + first.size(), second.data(), second.size());
         m_next += length;
         m_left -= length;
         return stored;
