@@ -4,6 +4,7 @@
 
 #include "support/TemporaryTree.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -58,8 +59,13 @@ TEST_F(HistoryQueryTest, APageOfAnOlderQueryArrivingAfterANewerSearchChangesNoth
     QList<QList<OperationRecord>> shown;
     QObject::connect(&query, &HistoryQuery::recordsChanged, &query, [&] { shown.append(query.records()); });
 
-    query.reset();                                  // a page for the whole failed list is on its way…
-    query.updateSearchText(QStringLiteral("beta")); // …when a search begins
+    // The store's worker is held, so the page for the whole failed list is still on its way when
+    // the search begins; a page already read would be handed over at once, before the search.
+    QSemaphore gate;
+    static_cast<void>(m_store->read([&gate](HistoryStore&) { return gate.tryAcquire(1, 10000); }));
+    query.reset();
+    query.updateSearchText(QStringLiteral("beta"));
+    gate.release();
     waitUntilIdle(query);
     ASSERT_EQ(shown.size(), 1); // only the search's page was ever shown
     EXPECT_EQ(query.records().size(), 30);
