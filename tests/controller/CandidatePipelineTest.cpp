@@ -61,7 +61,6 @@ protected:
         if (identities)
             operations.itemIdentity = identities;
         environment.settings().setValue(ControllerPreferences::onboardingCompletedKey, true);
-        environment.chooser.answer = environment.downloads();
         QuorvelControllerDependencies dependencies;
         dependencies.preferences = &environment.settings();
         dependencies.clock = [this] { return now; };
@@ -80,16 +79,7 @@ protected:
         controller->context().fileSystemNow = [] { return FileTimestamp{}; };
         if (identities)
             controller->context().scanner = FileCandidateScanner(DownloadCandidatePolicy(), identities);
-        pipeline().setTiming({1h, 1h, false});
-        // Tree changes would restart quiet intervals and start scans the test did not ask for.
-        QObject::disconnect(&controller->library().reconciler(), nullptr, &pipeline(), nullptr);
-        QObject::disconnect(&controller->library().reconciler(), &DownloadsIndexReconciler::treeChangesReconciled,
-                            controller.get(), nullptr);
-        QSignalSpy folderWork(controller.get(), &QuorvelController::folderWorkFinished);
-        ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
-        ASSERT_TRUE(controller->state().hasFolderAccess());
-        // The folder's work (index, migration, root monitor) goes on in a task of its own.
-        ASSERT_TRUE(QTest::qWaitFor([&folderWork] { return folderWork.count() > 0; }));
+        ASSERT_TRUE(environment.authorizeWithScansLeftToTheTest(*controller));
     }
 
     CandidatePipeline& pipeline() { return controller->pipeline(); }

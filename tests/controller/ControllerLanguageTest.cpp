@@ -109,27 +109,9 @@ protected:
     {
         environment.settings().setValue(ControllerPreferences::onboardingCompletedKey, true);
         environment.settings().setValue(ControllerPreferences::notificationsEnabledKey, true);
-        environment.chooser.answer = environment.downloads();
-        QuorvelControllerDependencies dependencies;
-        dependencies.preferences = &environment.settings();
-        dependencies.stores = environment.openStores();
-        dependencies.folderChooser = &environment.chooser;
-        dependencies.notificationCenter = environment.notifications;
-        dependencies.loginItemService = std::make_unique<LoginItemService>(
-            environment.tree().path(QStringLiteral("config/autostart/quorvel.desktop")),
-            QStringLiteral("/usr/bin/quorvel"));
-        dependencies.openFolder = [](const QString&) {};
-        controller = std::make_unique<QuorvelController>(std::move(dependencies));
+        controller = environment.makeController();
         controller->context().uptime = [this] { return uptime; };
-        controller->pipeline().setTiming({1h, 1h, false});
-        // Tree changes would start scans the test did not ask for.
-        QObject::disconnect(&controller->library().reconciler(), nullptr, &controller->pipeline(), nullptr);
-        QObject::disconnect(&controller->library().reconciler(), &DownloadsIndexReconciler::treeChangesReconciled,
-                            controller.get(), nullptr);
-        QSignalSpy folderWork(controller.get(), &QuorvelController::folderWorkFinished);
-        ASSERT_TRUE(runVoidTask(controller->chooseDownloadsFolder()));
-        ASSERT_TRUE(controller->state().hasFolderAccess());
-        ASSERT_TRUE(QTest::qWaitFor([&folderWork] { return folderWork.count() > 0; }));
+        ASSERT_TRUE(environment.authorizeWithScansLeftToTheTest(*controller));
     }
 
     // Finds the new downloads, then files them once they have been quiet.

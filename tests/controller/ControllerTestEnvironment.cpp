@@ -1,6 +1,9 @@
 #include "ControllerTestEnvironment.h"
 
+#include "controller/CandidatePipeline.h"
 #include "controller/ControllerContext.h"
+#include "controller/DownloadsIndexReconciler.h"
+#include "controller/LibraryQueries.h"
 #include "records/DownloadsIndexStore.h"
 #include "records/HistoryStore.h"
 #include "records/LocalMetadataStore.h"
@@ -9,6 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "support/TaskRunner.h"
+
+using namespace std::chrono_literals;
 
 namespace quorvel::test {
 
@@ -66,6 +75,18 @@ std::unique_ptr<QuorvelController> ControllerTestEnvironment::makeController(boo
                               std::make_shared<FreedesktopFileManager>(QStringLiteral("unix:path=/nonexistent/bus")),
                               [](QString) -> QCoro::Task<bool> { co_return true; });
     return std::make_unique<QuorvelController>(std::move(dependencies));
+}
+
+bool ControllerTestEnvironment::authorizeWithScansLeftToTheTest(QuorvelController& controller)
+{
+    controller.pipeline().setTiming({1h, 1h, false});
+    QObject::disconnect(&controller.library().reconciler(), nullptr, &controller.pipeline(), nullptr);
+    QObject::disconnect(&controller.library().reconciler(), &DownloadsIndexReconciler::treeChangesReconciled,
+                        &controller, nullptr);
+    chooser.answer = downloads();
+    QSignalSpy folderWork(&controller, &QuorvelController::folderWorkFinished);
+    return runVoidTask(controller.chooseDownloadsFolder()) && controller.state().hasFolderAccess() &&
+           QTest::qWaitFor([&folderWork] { return folderWork.count() > 0; });
 }
 
 QList<OperationRecord> historyOf(QuorvelController& controller)

@@ -62,6 +62,10 @@ public:
     [[nodiscard]] QuorvelControllerStores openStores();
     // A controller over real stores, the recording centre and the fixed chooser.
     [[nodiscard]] std::unique_ptr<QuorvelController> makeController(bool injectStores = true);
+    // Leaves every scan to the test (the debounce and retry timers out of the way, tree changes no
+    // longer starting scans), then authorises the Downloads folder through the fixed chooser and waits
+    // for the folder's own work.
+    [[nodiscard]] bool authorizeWithScansLeftToTheTest(QuorvelController& controller);
 
     std::shared_ptr<FakeNotificationCenter> notifications = std::make_shared<FakeNotificationCenter>();
     FixedFolderChooser chooser;
