@@ -214,10 +214,7 @@ ManagedFolderMigrationHooks QuorvelController::migrationHooks()
     hooks.refreshRecentOperations = [this] { return m_library->refreshRecentOperations(); };
     hooks.refreshTodayFilesNow = [this] { m_today->refreshTodayFilesNow(); };
     hooks.sendBatchNotification = [this](int succeeded, int failed) -> QCoro::Task<> {
-        const QUuid batch = m_pipeline->lastFiledBatch();
-        const auto sent = co_await m_notificationService->sendBatchNotification(
-            succeeded, failed, batch.isNull() ? std::nullopt : std::optional(batch));
-        if (!sent)
+        if (const auto sent = co_await m_notificationService->sendBatchNotification(succeeded, failed); !sent)
             qWarning("The batch notification could not be posted: %s", qUtf8Printable(sent.error().description()));
     };
     return hooks;
@@ -232,8 +229,12 @@ CandidatePipelineHooks QuorvelController::pipelineHooks()
     hooks.refreshTodayFilesNow = [this] { m_today->refreshTodayFilesNow(); };
     hooks.refreshRecentOperations = [this] { return m_library->refreshRecentOperations(); };
     hooks.sendBatchNotification = [this](int succeeded, int failed) -> QCoro::Task<> {
+        // Sent only for a scan that filed something: its batch is the one the notification can undo.
+        const QUuid batch = m_pipeline->lastFiledBatch();
+        const auto sent = co_await m_notificationService->sendBatchNotification(
+            succeeded, failed, batch.isNull() ? std::nullopt : std::optional(batch));
         // A summary that cannot be posted is not worth more than a log line.
-        if (const auto sent = co_await m_notificationService->sendBatchNotification(succeeded, failed); !sent)
+        if (!sent)
             qWarning("The batch notification could not be posted: %s", qUtf8Printable(sent.error().description()));
     };
     return hooks;

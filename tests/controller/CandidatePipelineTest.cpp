@@ -178,7 +178,11 @@ TEST_F(CandidatePipelineTest, AGrowingFileIsFiledOnlyOnceItWasQuietForTwoSeconds
     EXPECT_EQ(records[0].trigger, HistoryOperationTrigger::automaticDownload);
     EXPECT_EQ(records[0].fileCategory, HistoryFileCategory::document);
     EXPECT_EQ(state().statusMessage(), QStringLiteral("已整理 1 个项目。")) << state().statusMessage().toStdString();
-    EXPECT_EQ(environment.notifications->addedRequests.size(), 1);
+    // The notification offers to take this very batch back.
+    ASSERT_EQ(environment.notifications->addedRequests.size(), 1);
+    const QuorvelNotificationRequest& posted = environment.notifications->addedRequests.front();
+    EXPECT_EQ(posted.content.actions.size(), 1);
+    EXPECT_TRUE(posted.identifier.endsWith(pipeline().lastFiledBatch().toString(QUuid::WithoutBraces).toUpper()));
 }
 
 // A file has been quiet since the kernel last stamped a change on it: one that sat in Downloads is
