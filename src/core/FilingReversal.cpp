@@ -6,8 +6,6 @@
 
 #include <QCoreApplication>
 
-#include <sys/stat.h>
-
 namespace quorvel {
 
 namespace {
@@ -15,14 +13,6 @@ namespace {
 QString inUseMessage(const QString& name)
 {
     return QCoreApplication::translate("FilingReversal", "“%1”正被其他程序使用，未撤销整理。").arg(name);
-}
-
-bool isLink(const QString& path)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(PosixPath::encode(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 } // namespace
@@ -50,7 +40,7 @@ std::optional<FilingReversal::Outcome> FilingReversal::refusal(const Request& re
     const auto pieces = PosixPath::componentsBelow(folder, standardRoot);
     if (!pieces || pieces->size() != 1)
         return Outcome::originalFolderGone;
-    if (isLink(folder) || m_engine.containsSymbolicLink(standardRoot, *pieces))
+    if (m_engine.containsSymbolicLink(standardRoot, *pieces))
         return Outcome::originalFolderIsLink;
     if (!operations.isDirectory(folder))
         return Outcome::originalFolderGone;
